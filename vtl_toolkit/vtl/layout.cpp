@@ -117,6 +117,18 @@ QWidget* top_level_of(QWidget* widget)
 
 } // namespace
 
+void relayout_top_level(QWidget* widget, bool repaint)
+{
+    QWidget* top = top_level_of(widget);
+    if (!top)
+        return;
+    const QSize size = top->size();
+    top->resize(size.width(), size.height() + 1);
+    top->resize(size);
+    if (repaint)
+        top->repaint();
+}
+
 bool operator<(const cell_position& a, const cell_position& b)
 {
     if (a.row != b.row)
@@ -188,7 +200,7 @@ void cell::resize_row(int new_height, float)
     if (entry == new_height)
         return;
     entry = new_height;
-    layout->force_relayout(true);
+    relayout_top_level(layout->parentWidget(), true);
 }
 
 void cell::resize_column(int new_width, float)
@@ -199,7 +211,7 @@ void cell::resize_column(int new_width, float)
     if (entry == new_width)
         return;
     entry = new_width;
-    layout->force_relayout(false);
+    relayout_top_level(layout->parentWidget(), false);
 }
 
 // Changes both or, when either already has its size, nothing.
@@ -213,7 +225,7 @@ void cell::resize_row_column(int new_width, int new_height, float)
         return;
     width_entry = new_width;
     height_entry = new_height;
-    layout->force_relayout(false);
+    relayout_top_level(layout->parentWidget(), false);
 }
 
 void cell::apply_properties(const property_vector& properties)
@@ -495,19 +507,6 @@ int& layout::column_width_entry(int column)
     if (column >= static_cast<int>(column_widths.size()))
         column_widths.resize(column + 1, 0);
     return column_widths[column];
-}
-
-// Growing the top-level widget by one pixel and back makes every layout under it lay out again at once.
-void layout::force_relayout(bool repaint)
-{
-    QWidget* top = top_level_of(parentWidget());
-    if (!top)
-        return;
-    const QSize size = top->size();
-    top->resize(size.width(), size.height() + 1);
-    top->resize(size);
-    if (repaint)
-        top->repaint();
 }
 
 void layout::set_column_width(int column, int width)

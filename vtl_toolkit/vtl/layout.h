@@ -148,6 +148,10 @@ extern vtl::flag_property widget_size_as_cell_column_width;
 
 class layout;
 
+// Grows the topmost ancestor of widget (or widget itself) by one pixel and back, which makes every layout under it
+// lay out again at once.
+void relayout_top_level(QWidget* widget, bool repaint);
+
 // Grid position; ordered by row, then column, so walks over a grid go in reading order.
 struct cell_position
 {
@@ -285,7 +289,6 @@ private:
     void forget_content(QWidget* gone);
     int& row_height_entry(int row);
     int& column_width_entry(int column);
-    void force_relayout(bool repaint);
 
     std::map<cell_position, cell> cells;
     std::vector<int> row_heights;

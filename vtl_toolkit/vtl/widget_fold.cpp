@@ -42,13 +42,7 @@ widget_fold::widget_fold(QString title, QPushButton* button, double resize_value
 
     setLayout(layout);
 
-    QWidget* top = this;
-    while (top->parentWidget())
-        top = top->parentWidget();
-    const QSize size = top->size();
-    top->resize(size.width(), size.height() + 1);
-    top->resize(size);
-    top->repaint();
+    relayout_top_level(this, true);
 }
 
 vtl::qt::cell* widget_fold::own_cell() const
