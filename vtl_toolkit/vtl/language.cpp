@@ -1,5 +1,7 @@
 #include "vtl/language.h"
 
+#include "vtl/message_box.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDesktopServices>
@@ -62,6 +64,22 @@ QString get_language_suffix(const QString& key)
     if (language_suffixes.contains(language) && supported_languages.contains(QLocale(language)))
         return language_suffixes.value(language);
     return language_suffixes.value(QLocale::English);
+}
+
+bool ask_for_application_restart_if_language_changed(QWidget* parent, const QString& previous)
+{
+    if (get_language_suffix(QStringLiteral("lang")) == previous)
+        return false;
+    // Only the explicit "Quit now" quits: a dismissed box answers Cancel and the user keeps working.
+    const auto answer = message_box::question(
+        parent, QObject::tr("Application language changed"),
+        QObject::tr("The application language has been changed.\nThe application needs to be restarted to use the "
+                    "new language."),
+        QObject::tr("Continue working"), QObject::tr("Quit now"), QMessageBox::Yes);
+    if (answer != QMessageBox::No)
+        return false;
+    QCoreApplication::quit();
+    return true;
 }
 
 void open_help(const QString& page_template)
