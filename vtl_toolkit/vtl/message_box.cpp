@@ -1,5 +1,7 @@
 #include "vtl/message_box.h"
 
+#include "vtl/dark_theme.h"
+
 #include <QCloseEvent>
 #include <QDialogButtonBox>
 #include <QKeyEvent>
@@ -23,15 +25,6 @@ const char* const message_box_sheet =
     "136,133,50%);}";
 
 const char* const icon_label_sheet = "background: none; background-color: rgb(47,47,47); color: rgb(184,196,191);";
-
-// Shared tail of both input dialog sheets: tooltip and scroll bar rules.
-const char* const dialog_sheet_tail =
-    "QToolTip{border:1px solid rgb(99,99,99);background-image:none;background-color:rgb(47,47,47);}QScrollBar:"
-    "vertical{border: none; background-color:rgb(47,47,47); width:11px; margin: 0px 0px 0px 0px; "
-    "}QScrollBar::handle:vertical{border: 1px solid black; border-radius: 5px; background: rgb(0,0,0); "
-    "min-height: 20px;}QScrollBar::add-line:vertical{background: black; height: 0px; subcontrol-position: bottom; "
-    "subcontrol-origin: margin;}QScrollBar::sub-line:vertical{background: black; height: 0px; "
-    "subcontrol-position: top; subcontrol-origin: margin;}";
 
 const char* const input_dialog_sheet =
     "* {background: none;background-color: rgb(47,47,47);border-image: none;color: rgb(198,213,210); "
@@ -104,7 +97,8 @@ bool run_dialog(QInputDialog& dialog, bool* ok)
 void style_dialog_with(QInputDialog& dialog, const char* sheet)
 {
     dialog.setWindowFlags(dialog.windowFlags() & ~Qt::WindowContextHelpButtonHint);
-    dialog.setStyleSheet(QLatin1String(sheet) + QLatin1String(dialog_sheet_tail));
+    dialog.setStyleSheet(QLatin1String(sheet) + QLatin1String(dark_theme::tooltip_rule) +
+                         QLatin1String(dark_theme::scrollbar_rules));
 }
 
 } // namespace
