@@ -43,10 +43,23 @@ std::optional<int> read_number(const std::string& part)
     return int(value);
 }
 
-bool separators_at(const std::string& date, char separator, size_t first, size_t second)
+// A date form: text length, separator and its two positions, then where year, month and day start.
+struct date_form
 {
-    return date[first] == separator && date[second] == separator;
-}
+    size_t length;
+    char separator;
+    size_t first_separator, second_separator;
+    size_t year, month, day, year_length;
+};
+
+const date_form date_forms[] = {
+    {8, '-', 2, 5, 0, 3, 6, 2},  // YY-MM-DD
+    {8, '.', 2, 5, 6, 3, 0, 2},  // DD.MM.YY
+    {8, '/', 2, 5, 6, 0, 3, 2},  // MM/DD/YY
+    {10, '-', 4, 7, 0, 5, 8, 4}, // YYYY-MM-DD
+    {10, '.', 2, 5, 6, 3, 0, 4}, // DD.MM.YYYY
+    {10, '/', 2, 5, 6, 0, 3, 4}, // MM/DD/YYYY
+};
 
 int expand_two_digit_year(int year)
 {
@@ -69,37 +82,22 @@ void sleep_double(double seconds)
 
 time_t timestamp_conversion(const std::string& date)
 {
-    struct part_positions
-    {
-        size_t year, month, day, year_length;
-    };
-    std::optional<part_positions> parts;
-    if (date.size() == 8) {
-        if (separators_at(date, '-', 2, 5))
-            parts = part_positions{0, 3, 6, 2};
-        else if (separators_at(date, '.', 2, 5))
-            parts = part_positions{6, 3, 0, 2};
-        else if (separators_at(date, '/', 2, 5))
-            parts = part_positions{6, 0, 3, 2};
-    } else if (date.size() == 10) {
-        if (separators_at(date, '-', 4, 7))
-            parts = part_positions{0, 5, 8, 4};
-        else if (separators_at(date, '.', 2, 5))
-            parts = part_positions{6, 3, 0, 4};
-        else if (separators_at(date, '/', 2, 5))
-            parts = part_positions{6, 0, 3, 4};
-    }
+    const auto form = std::find_if(std::begin(date_forms), std::end(date_forms), [&date](const date_form& f) {
+        return date.size() == f.length && date[f.first_separator] == f.separator &&
+               date[f.second_separator] == f.separator;
+    });
+    const bool recognised = form != std::end(date_forms);
 
     int year = date.size() == 8 ? 2000 : 0;
     int month = 0;
     int day = 0;
-    if (parts) {
-        const auto y = read_number(date.substr(parts->year, parts->year_length));
-        const auto m = read_number(date.substr(parts->month, 2));
-        const auto d = read_number(date.substr(parts->day, 2));
+    if (recognised) {
+        const auto y = read_number(date.substr(form->year, form->year_length));
+        const auto m = read_number(date.substr(form->month, 2));
+        const auto d = read_number(date.substr(form->day, 2));
         if (!y || !m || !d)
             return time_t(-1);
-        year = parts->year_length == 2 ? expand_two_digit_year(*y) : *y;
+        year = form->year_length == 2 ? expand_two_digit_year(*y) : *y;
         month = *m;
         day = *d;
     }
