@@ -6,7 +6,6 @@
 #include <QMutexLocker>
 #include <QThread>
 
-#include <atomic>
 #include <iostream>
 
 namespace vtl {
@@ -19,8 +18,6 @@ bool with_context = false;
 
 // Constant-initialised and never destroyed, so lines written by exit handlers and late threads stay whole.
 QBasicMutex console_mutex;
-
-std::atomic<bool> fatal_box_shown{false};
 
 const char* prefix_of(QtMsgType type)
 {
@@ -40,16 +37,15 @@ const char* prefix_of(QtMsgType type)
 }
 
 // A widget may only be created by a finished QApplication on its own thread; anywhere else (no application yet,
-// inside its constructor, while it is torn down, a worker thread, a fatal message raised while the box is up)
-// the flushed line is all there is and Qt aborts.
+// inside its constructor, while it is torn down, a worker thread) the flushed line is all there is and Qt aborts.
+// A fatal message raised while the box is up never gets here: Qt passes messages raised inside a handler to its
+// default handler.
 bool can_show_fatal_box()
 {
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
     if (!app || QCoreApplication::startingUp() || QCoreApplication::closingDown())
         return false;
-    if (QThread::currentThread() != app->thread())
-        return false;
-    return !fatal_box_shown.exchange(true);
+    return QThread::currentThread() == app->thread();
 }
 
 void show_fatal_box(const QString& msg)
