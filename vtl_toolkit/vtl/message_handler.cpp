@@ -73,13 +73,14 @@ void handle_qt_message(QtMsgType type, const QMessageLogContext& context, const 
     if (!prefix)
         return;
 
-    QByteArray text = qFormatLogMessage(type, context, msg).toUtf8();
-    const int nul = text.indexOf('\0');
+    QByteArray line = prefix + qFormatLogMessage(type, context, msg).toUtf8();
+    const int nul = line.indexOf('\0');
     if (nul >= 0)
-        text.truncate(nul);
+        line.truncate(nul);
     if (with_context && context.file && context.function)
-        text += " (" + QByteArray(context.file) + ':' + QByteArray::number(context.line) + ", " +
+        line += " (" + QByteArray(context.file) + ':' + QByteArray::number(context.line) + ", " +
                 QByteArray(context.function) + ')';
+    line += '\n';
 
     if (log_message_hook)
         log_message_hook(QLatin1String(prefix) + msg + QLatin1Char('\n'));
@@ -87,7 +88,8 @@ void handle_qt_message(QtMsgType type, const QMessageLogContext& context, const 
     {
         std::ostream& stream = type == QtCriticalMsg || type == QtFatalMsg ? std::cerr : std::cout;
         QMutexLocker lock(&console_mutex);
-        stream << prefix << text.constData() << '\n' << std::flush;
+        // One insertion, so that the tee never puts another thread's output inside the line.
+        stream.write(line.constData(), line.size()).flush();
     }
 
     if (type == QtFatalMsg && can_show_fatal_box())
