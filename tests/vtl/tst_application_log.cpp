@@ -1,6 +1,8 @@
 #include "vtl/application_log.h"
 #include "vtl/message_handler.h"
 
+#include "child_process.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
@@ -19,7 +21,6 @@
 
 namespace {
 
-const char scenario_variable[] = "TST_SCENARIO";
 const char result_variable[] = "TST_RESULT";
 const QString ruler(80, QLatin1Char('-'));
 
@@ -223,39 +224,21 @@ int run_scenario(int argc, char** argv)
     return timed_out ? 3 : 0;
 }
 
-struct child_result
+struct scenario_result : child_result
 {
-    int code = -1;
-    QByteArray out;
-    QByteArray err;
+    // What the scenario wrote into its result file.
     QString result;
 };
 
-child_result run_child(const QByteArray& scenario)
+scenario_result run_scenario_child(const QByteArray& scenario)
 {
     QTemporaryDir folder;
     const QString result_path = folder.filePath(QStringLiteral("result"));
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(scenario_variable), QString::fromLatin1(scenario));
-    env.insert(QString::fromLatin1(result_variable), result_path);
-    QProcess child;
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(), QStringList());
-    child_result result;
-    if (!child.waitForFinished(30000)) {
-        child.kill();
-        child.waitForFinished();
-        qWarning("child %s did not finish", scenario.constData());
-        return result;
-    }
-    result.code = child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
-    // The offscreen platform's warning about window sizes is no part of what the scenarios write.
-    const QByteArray noise("Warning: This plugin does not support propagateSizeHints()\n");
-    result.out = child.readAllStandardOutput().replace(noise, "");
-    result.err = child.readAllStandardError();
+    scenario_result result;
+    static_cast<child_result&>(result) = run_child(scenario, {}, {{QString::fromLatin1(result_variable), result_path}});
     QFile file(result_path);
     if (file.open(QIODevice::ReadOnly)) {
-        const QByteArray bytes = file.readAll().replace(noise, "");
+        const QByteArray bytes = without_platform_noise(file.readAll());
         result.result = QString::fromUtf8(bytes.constData(), bytes.size());
     }
     return result;
@@ -325,7 +308,7 @@ void tst_application_log::cleanup()
 
 void tst_application_log::capture_both_streams()
 {
-    const child_result child = run_child("capture");
+    const scenario_result child = run_scenario_child("capture");
     QCOMPARE(child.code, 0);
     QCOMPARE(child.result, QString::fromUtf8("abc\0def\nto standard error\nWarning: warned\n", 42));
     QCOMPARE(child.out, QByteArray("abc\0def\nWarning: warned\nafter the log\n", 38));
@@ -335,14 +318,14 @@ void tst_application_log::capture_both_streams()
 // The first 1023 bytes end inside the two bytes of the "ä" and reach the log one tick before the rest.
 void tst_application_log::split_utf8_sequence()
 {
-    const child_result child = run_child("split-sequence");
+    const scenario_result child = run_scenario_child("split-sequence");
     QCOMPARE(child.code, 0);
     QCOMPARE(child.result, QString(1022, QLatin1Char('a')) + QString::fromUtf8("äb\n"));
 }
 
 void tst_application_log::threads_lose_nothing()
 {
-    const child_result child = run_child("threads");
+    const scenario_result child = run_scenario_child("threads");
     QCOMPARE(child.code, 0);
     QStringList expected;
     for (int t = 0; t < 6; ++t)
@@ -357,7 +340,7 @@ void tst_application_log::threads_lose_nothing()
 
 void tst_application_log::hidden_text_is_bounded()
 {
-    const child_result child = run_child("hidden-limit");
+    const scenario_result child = run_scenario_child("hidden-limit");
     QCOMPARE(child.code, 0);
     QCOMPARE(child.out.count('\n'), 200001);
     const QStringList lines = child.result.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -373,7 +356,7 @@ void tst_application_log::hidden_text_is_bounded()
 
 void tst_application_log::help_command()
 {
-    const child_result child = run_child("help");
+    const scenario_result child = run_scenario_child("help");
     QCOMPARE(child.code, 0);
     QCOMPARE(child.result, QStringLiteral("List of commands:\n    help\n|"));
 }
@@ -397,7 +380,7 @@ void tst_application_log::failed_save()
     QFETCH(QByteArray, scenario);
     QFETCH(QString, text);
     QFETCH(QByteArray, out);
-    const child_result child = run_child(scenario);
+    const scenario_result child = run_scenario_child(scenario);
     QCOMPARE(child.code, 0);
     QCOMPARE(child.out, out);
     const QStringList boxes = child.result.split(QLatin1Char('\n')).filter(QLatin1String("application logs"));

@@ -1,5 +1,7 @@
 #include "vtl/message_handler.h"
 
+#include "child_process.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLoggingCategory>
@@ -11,10 +13,8 @@
 #include <csignal>
 #include <cstdio>
 
-// The handler is process-wide, so every case runs in a child: this program started again with TST_SCENARIO set.
+// The handler is process-wide, so every case runs in a child.
 namespace {
-
-const char scenario_variable[] = "TST_SCENARIO";
 
 void write_stderr(const QByteArray& bytes)
 {
@@ -117,41 +117,6 @@ int run_scenario(int argc, char** argv)
         return 0;
     }
     return run_gui_scenario(argc, argv, scenario);
-}
-
-struct child_result
-{
-    QProcess::ExitStatus status = QProcess::NormalExit;
-    int code = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-child_result run_child(const QByteArray& scenario, const QStringList& arguments,
-                       const QMap<QString, QString>& environment = {}, const QStringList& unset = {})
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(scenario_variable), QString::fromLatin1(scenario));
-    for (auto it = environment.cbegin(); it != environment.cend(); ++it)
-        env.insert(it.key(), it.value());
-    for (const QString& name : unset)
-        env.remove(name);
-    QProcess child;
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(), arguments);
-    child_result result;
-    if (!child.waitForFinished(30000)) {
-        child.kill();
-        child.waitForFinished();
-        qWarning("child %s did not finish", scenario.constData());
-        return result;
-    }
-    result.status = child.exitStatus();
-    result.code = child.exitCode();
-    result.out = child.readAllStandardOutput();
-    // The offscreen platform writes this itself, past any handler.
-    result.err = child.readAllStandardError().replace("This plugin does not support propagateSizeHints()\n", "");
-    return result;
 }
 
 } // namespace
