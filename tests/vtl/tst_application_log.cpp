@@ -343,15 +343,20 @@ void tst_application_log::hidden_text_is_bounded()
     const scenario_result child = run_scenario_child("hidden-limit");
     QCOMPARE(child.code, 0);
     QCOMPARE(child.out.count('\n'), 200001);
-    const QStringList lines = child.result.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    QVERIFY(child.result.toUtf8().size() <= int(vtl::capture_buffer::default_limit) + 200);
-    QVERIFY2(lines.first().contains(QLatin1String("bytes of older console output were dropped")),
-             qPrintable(lines.first()));
-    const int first = lines.at(1).section(QLatin1Char(' '), 1, 1).toInt();
+    // The oldest lines went, the notice says how many bytes, and what is left runs to the end.
+    const QRegularExpressionMatch notice =
+        QRegularExpression(QStringLiteral("^\\[(\\d+) bytes of older console output were dropped\\]\n"))
+            .match(child.result);
+    QVERIFY2(notice.hasMatch(), qPrintable(child.result.left(200)));
+    const QString kept = child.result.mid(notice.capturedLength());
+    QVERIFY(kept.size() <= int(vtl::capture_buffer::default_limit));
+    QCOMPARE(notice.captured(1).toInt() + kept.size(), child.out.size() - int(strlen("after the log\n")));
+    const QStringList lines = kept.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const int first = lines.first().section(QLatin1Char(' '), 1, 1).toInt();
     QVERIFY(first > 0);
-    QCOMPARE(lines.size(), 200000 - first + 1);
-    for (int i = 1; i < lines.size(); ++i)
-        QCOMPARE(lines.at(i), QStringLiteral("line %1 ..............................").arg(first + i - 1));
+    QCOMPARE(lines.size(), 200000 - first);
+    for (int i = 0; i < lines.size(); ++i)
+        QCOMPARE(lines.at(i), QStringLiteral("line %1 ..............................").arg(first + i));
 }
 
 void tst_application_log::help_command()

@@ -243,7 +243,7 @@ void application_log::flush_console_buffer()
     if (dropped > 0) {
         // The sequence the decoder holds the start of went with the dropped bytes.
         decoder = new_utf8_decoder();
-        text = tr("[%1 bytes of older console output were dropped while the log window was closed]\n").arg(dropped);
+        text = tr("[%1 bytes of older console output were dropped]\n").arg(dropped);
     }
     text += decoder->toUnicode(bytes.data(), int(bytes.size()));
     if (!text.isEmpty())
