@@ -5,7 +5,7 @@
 #include <QProcess>
 #include <QStringList>
 
-// Process-wide pieces are tested in a child: the test program started again with TST_SCENARIO naming what it does.
+// Process-wide state is tested in a child: the test program started again with TST_SCENARIO naming what it does.
 inline const char scenario_variable[] = "TST_SCENARIO";
 
 struct child_result
