@@ -19,6 +19,8 @@
 #include <iostream>
 #include <sys/resource.h>
 
+Q_DECLARE_METATYPE(QMessageBox::StandardButton)
+
 namespace {
 
 const char result_variable[] = "TST_RESULT";
@@ -671,5 +673,4 @@ int main(int argc, char** argv)
     return QTest::qExec(&test, argc, argv);
 }
 
-Q_DECLARE_METATYPE(QMessageBox::StandardButton)
 #include "tst_application_log.moc"
