@@ -9,6 +9,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTranslator>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 #include <cstring>
@@ -382,13 +383,23 @@ void tst_language::help_file_name_from_application_name()
 // The pages the application ships: both languages, UTF-8, with the table of shortcuts.
 void tst_language::shipped_help_pages()
 {
-    for (const char* lang : {"en", "de"}) {
-        QFile page(QString(":/help/index_%1.html").arg(lang));
+    const struct
+    {
+        const char* lang;
+        const char* quit_keys;
+    } shipped_pages[] = {{"en", "Ctrl + Q or Alt + F4"}, {"de", "Strg + Q oder Alt + F4"}};
+    for (const auto& shipped : shipped_pages) {
+        QFile page(QString(":/help/index_%1.html").arg(shipped.lang));
         QVERIFY2(page.open(QIODevice::ReadOnly), qPrintable(page.fileName()));
-        const QString text = QString::fromUtf8(page.readAll());
+        const QByteArray bytes = page.readAll();
+        QXmlStreamReader xhtml(bytes);
+        while (!xhtml.atEnd())
+            xhtml.readNext();
+        QVERIFY2(!xhtml.hasError(), qPrintable(xhtml.errorString()));
+        const QString text = QString::fromUtf8(bytes);
         QVERIFY(text.contains("<table"));
         QVERIFY(text.contains("F1"));
-        QVERIFY(text.contains("Ctrl + Shift + G") || text.contains("Strg + Umschalt + G"));
+        QVERIFY(text.contains(shipped.quit_keys));
         QVERIFY(text.contains("background"));
     }
 }
