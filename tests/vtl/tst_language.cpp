@@ -216,11 +216,13 @@ void tst_language::restart_not_asked_when_unchanged()
     QCOMPARE(vtl::ask_for_application_restart_if_language_changed(nullptr, "de"), false);
     QTest::qWait(50);
     QVERIFY(!asked);
-    // Case matters: a different spelling counts as a change.
     QSettings().setValue("lang", "en");
     QCOMPARE(vtl::ask_for_application_restart_if_language_changed(nullptr, "en"), false);
     QTest::qWait(50);
     QVERIFY(!asked);
+    // The comparison is exact: another spelling of the same language counts as a change.
+    QCOMPARE(vtl::ask_for_application_restart_if_language_changed(nullptr, "EN"), false);
+    QVERIFY(asked);
 }
 
 void tst_language::restart_question_answers_data()
