@@ -80,13 +80,17 @@ void tst_app_nap_manager::held_activities_end_with_the_manager()
     QCOMPARE(log, QStringList({"end 1", "end 2"}));
 }
 
+// Without a backend of its own the manager uses the platform's, which on Linux has nothing to do.
 void tst_app_nap_manager::platform_backend()
 {
-    vtl::app_nap_manager manager;
-    manager.start_user("user");
-    manager.start_background("background");
-    manager.stop_user();
-    manager.start_user("user");
+    vtl::app_nap_manager platform;
+    vtl::app_nap_manager given_none(nullptr);
+    for (auto* manager : {&platform, &given_none}) {
+        manager->start_user("user");
+        manager->start_background("background");
+        manager->stop_user();
+        manager->start_user("user");
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_app_nap_manager)

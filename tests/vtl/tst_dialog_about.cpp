@@ -67,7 +67,8 @@ private slots:
     void library_link_without_provider();
     void license_text();
     void centred_on_widget();
-    void off_screen_keeps_position();
+    void keeps_position_data();
+    void keeps_position();
 
 private:
     QTemporaryDir images;
@@ -137,11 +138,17 @@ void tst_dialog_about::library_list_data()
     QTest::addColumn<bool>("metadata_tool");
     QTest::addColumn<bool>("image_libraries");
     QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("first_lines");
     const QString qt = "Qt " QT_VERSION_STR;
-    QTest::newRow("metadata tool") << true << false << QStringList{qt, "Exiftool"};
-    QTest::newRow("image libraries") << false << true << QStringList{qt, "FreeImage", "Little CMS"};
-    QTest::newRow("both") << true << true << QStringList{qt, "Exiftool", "FreeImage", "Little CMS"};
-    QTest::newRow("neither") << false << false << QStringList{qt};
+    const QString exiftool = "This application uses Exiftool by Phil Harvey";
+    const QString freeimage = "This software uses the FreeImage open source image library.";
+    const QString lcms = "This software uses the Little CMS open source color management library.";
+    QTest::newRow("metadata tool") << true << false << QStringList{qt, "Exiftool"} << QStringList{exiftool};
+    QTest::newRow("image libraries") << false << true << QStringList{qt, "FreeImage", "Little CMS"}
+                                     << QStringList{freeimage, lcms};
+    QTest::newRow("both") << true << true << QStringList{qt, "Exiftool", "FreeImage", "Little CMS"}
+                          << QStringList{exiftool, freeimage, lcms};
+    QTest::newRow("neither") << false << false << QStringList{qt} << QStringList();
 }
 
 void tst_dialog_about::library_list()
@@ -156,6 +163,7 @@ void tst_dialog_about::library_list()
     QVERIFY(QTest::qWaitForWindowExposed(&about));
 
     QStringList shown;
+    QStringList descriptions;
     QString title;
     QWidget* parent = nullptr;
     QString heading;
@@ -163,12 +171,21 @@ void tst_dialog_about::library_list()
         shown = library_names(list);
         title = list->windowTitle();
         parent = list->parentWidget();
-        for (auto* label : list->findChildren<QLabel*>())
+        for (auto* label : list->findChildren<QLabel*>()) {
             if (label->styleSheet() == "font-size:16px;")
                 heading = label->text();
+            if (label->styleSheet() == "font-size:12px;")
+                descriptions << label->text();
+        }
     });
     QTest::mouseClick(about.findChild<vtl::clickable_label*>(), Qt::LeftButton);
     QCOMPARE(shown, names);
+    QCOMPARE(descriptions.size(), names.size());
+    QCOMPARE(descriptions.first().split('\n').first(),
+             QString("This software dynamically links to Qt which is licensed under the LGPL license."));
+    QFETCH(QStringList, first_lines);
+    for (int i = 1; i < names.size(); ++i)
+        QCOMPARE(descriptions[i].split('\n').first(), first_lines[i - 1]);
     QCOMPARE(title, QString("About 3rd party libraries"));
     QCOMPARE(parent, &about);
     QCOMPARE(heading, QString("Orbalin uses the following open source and/or 3rd party libraries:"));
@@ -218,17 +235,30 @@ void tst_dialog_about::centred_on_widget()
     QCOMPARE(modality, Qt::ApplicationModal);
 }
 
-void tst_dialog_about::off_screen_keeps_position()
+void tst_dialog_about::keeps_position_data()
 {
+    QTest::addColumn<bool>("with_widget");
+    QTest::newRow("centred rectangle would leave the screen") << true;
+    QTest::newRow("no widget to centre on") << false;
+}
+
+void tst_dialog_about::keeps_position()
+{
+    QFETCH(bool, with_widget);
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     QWidget widget;
     widget.setGeometry(screen.right() - 20, screen.bottom() - 20, 40, 40);
     vtl::dialog_about about(nullptr, true, header_sheet, 97, 10);
     about.move(30, 40);
     QPoint position;
-    const auto handling = handle_next_dialog([&](QDialog* dialog) { position = dialog->pos(); });
-    about.exec_centered_on(&widget);
+    Qt::WindowModality modality = Qt::NonModal;
+    const auto handling = handle_next_dialog([&](QDialog* dialog) {
+        position = dialog->pos();
+        modality = dialog->windowModality();
+    });
+    about.exec_centered_on(with_widget ? &widget : nullptr);
     QCOMPARE(position, QPoint(30, 40));
+    QCOMPARE(modality, Qt::ApplicationModal);
 }
 
 int main(int argc, char* argv[])

@@ -1,3 +1,4 @@
+#include "message_catcher.h"
 #include "vtl/language.h"
 
 #include <QApplication>
@@ -8,6 +9,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTranslator>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 #include <cstring>
@@ -83,10 +85,13 @@ private slots:
     void help_page_data();
     void help_page();
     void help_page_missing();
+    void help_page_write_fails_data();
     void help_page_write_fails();
     void help_file_name_from_application_name();
     void shipped_help_pages();
     void toolkit_translation();
+    void toolkit_texts_in_german_data();
+    void toolkit_texts_in_german();
 
 private:
     QString open_help_into(const QString& page_template);
@@ -211,11 +216,13 @@ void tst_language::restart_not_asked_when_unchanged()
     QCOMPARE(vtl::ask_for_application_restart_if_language_changed(nullptr, "de"), false);
     QTest::qWait(50);
     QVERIFY(!asked);
-    // Case matters: a different spelling counts as a change.
     QSettings().setValue("lang", "en");
     QCOMPARE(vtl::ask_for_application_restart_if_language_changed(nullptr, "en"), false);
     QTest::qWait(50);
     QVERIFY(!asked);
+    // The comparison is exact: another spelling of the same language counts as a change.
+    QCOMPARE(vtl::ask_for_application_restart_if_language_changed(nullptr, "EN"), false);
+    QVERIFY(asked);
 }
 
 void tst_language::restart_question_answers_data()
@@ -330,15 +337,38 @@ void tst_language::help_page_missing()
     QVERIFY(QDir(output).isEmpty());
 }
 
+void tst_language::help_page_write_fails_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("folder in the way of the page")
+        << ""
+        << "Could not write help file \"%1/orbalin_help_en.html\" : \"Filename refers to a directory\"";
+    QTest::newRow("temporary folder missing") << "/missing"
+                                              << "Could not write help file: no temporary folder";
+}
+
+// One warning of our own, and nothing is written elsewhere or opened.
 void tst_language::help_page_write_fails()
 {
+    QFETCH(QString, folder);
+    QFETCH(QString, warning);
     write_file(pages + "/index_en.html", "<p>page</p>");
-    // A folder in the way of the page: even root cannot write the file there.
-    const QString blocked = output + "/orbalin_help_en.html";
-    QVERIFY(QDir(output).mkdir("orbalin_help_en.html"));
-    QTest::ignoreMessage(
-        QtWarningMsg, QRegularExpression("^Could not write help file \"" + QRegularExpression::escape(blocked) + "\""));
-    vtl::open_help(pages + "/index_%1.html");
+    if (folder.isEmpty()) {
+        // Even root cannot write a file where a folder is.
+        QVERIFY(QDir(output).mkdir("orbalin_help_en.html"));
+    } else {
+        qputenv("TMPDIR", (output + folder).toLocal8Bit());
+    }
+    QStringList messages;
+    {
+        message_catcher catching;
+        vtl::open_help(pages + "/index_%1.html");
+        messages = message_catcher::messages();
+    }
+    QCOMPARE(messages, QStringList{warning.arg(output)});
+    QCOMPARE(QDir(output).entryList(QDir::Files), QStringList());
+    QVERIFY(!QFile::exists("/orbalin_help_en.html"));
     QVERIFY(catcher.urls.isEmpty());
 }
 
@@ -355,13 +385,23 @@ void tst_language::help_file_name_from_application_name()
 // The pages the application ships: both languages, UTF-8, with the table of shortcuts.
 void tst_language::shipped_help_pages()
 {
-    for (const char* lang : {"en", "de"}) {
-        QFile page(QString(":/help/index_%1.html").arg(lang));
+    const struct
+    {
+        const char* lang;
+        const char* quit_keys;
+    } shipped_pages[] = {{"en", "Ctrl + Q or Alt + F4"}, {"de", "Strg + Q oder Alt + F4"}};
+    for (const auto& shipped : shipped_pages) {
+        QFile page(QString(":/help/index_%1.html").arg(shipped.lang));
         QVERIFY2(page.open(QIODevice::ReadOnly), qPrintable(page.fileName()));
-        const QString text = QString::fromUtf8(page.readAll());
+        const QByteArray bytes = page.readAll();
+        QXmlStreamReader xhtml(bytes);
+        while (!xhtml.atEnd())
+            xhtml.readNext();
+        QVERIFY2(!xhtml.hasError(), qPrintable(xhtml.errorString()));
+        const QString text = QString::fromUtf8(bytes);
         QVERIFY(text.contains("<table"));
         QVERIFY(text.contains("F1"));
-        QVERIFY(text.contains("Ctrl + Shift + G") || text.contains("Strg + Umschalt + G"));
+        QVERIFY(text.contains(shipped.quit_keys));
         QVERIFY(text.contains("background"));
     }
 }
@@ -384,7 +424,40 @@ void tst_language::toolkit_translation()
     QVERIFY(!quitting);
     QCOMPARE(title, QString("Sprache der Anwendung geändert"));
     QCOMPARE(no_label, QString("Jetzt beenden"));
-    QCOMPARE(translator.translate("vtl::dialog_about", "About"), QString("Über"));
+}
+
+void tst_language::toolkit_texts_in_german_data()
+{
+    QTest::addColumn<QString>("context");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("german");
+    const struct
+    {
+        const char *context, *source, *german;
+    } rows[] = {
+        {"vtl::dialog_about", "About", "Über"},
+        {"vtl::dialog_about", "Click here for 3rd party library information",
+         "Hier klicken für Informationen zu Bibliotheken von Drittanbietern"},
+        {"vtl::dialog_3rd_part_lib_info", "About 3rd party libraries", "Über Bibliotheken von Drittanbietern"},
+        {"vtl::datetime_format_selector", "Date Format", "Datumsformat"},
+        {"vtl::datetime_format_selector", "Time Format", "Zeitformat"},
+        {"vtl::datetime_format_selector", "DD.MM.YYYY", "TT.MM.JJJJ"},
+        {"vtl::datetime_format_selector", "MM/DD/YYYY", "MM/TT/JJJJ"},
+        {"vtl::datetime_format_selector", "YYYY-MM-DD", "JJJJ-MM-TT"},
+    };
+    for (const auto& row : rows)
+        QTest::newRow(row.source) << row.context << row.source << row.german;
+}
+
+// The compiled file holds the texts of every toolkit class that translates them.
+void tst_language::toolkit_texts_in_german()
+{
+    QFETCH(QString, context);
+    QFETCH(QString, source);
+    QFETCH(QString, german);
+    QTranslator translator;
+    QVERIFY(translator.load(":/translations/toolkit_de"));
+    QCOMPARE(translator.translate(qPrintable(context), qPrintable(source)), german);
 }
 
 int main(int argc, char* argv[])

@@ -336,17 +336,20 @@ void tst_misc::read_dir_missing()
 
 void tst_misc::snprintf_data()
 {
-    QTest::addColumn<int>("size");
+    QTest::addColumn<quint64>("size");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("room to spare") << 100 << "pi 3.14 seven 7";
-    QTest::newRow("exact fit") << 15 << "pi 3.14 seven 7";
-    QTest::newRow("longer output cut at the size") << 5 << "pi 3.";
-    QTest::newRow("size 0") << 0 << "";
+    QTest::newRow("room to spare") << quint64(100) << "pi 3.14 seven 7";
+    QTest::newRow("exact fit") << quint64(15) << "pi 3.14 seven 7";
+    QTest::newRow("longer output cut at the size") << quint64(5) << "pi 3.";
+    QTest::newRow("size 0") << quint64(0) << "";
+    // The bound is a limit, not the size of a buffer to allocate.
+    QTest::newRow("size of a terabyte") << (quint64(1) << 40) << "pi 3.14 seven 7";
+    QTest::newRow("largest size") << quint64(SIZE_MAX) << "pi 3.14 seven 7";
 }
 
 void tst_misc::snprintf()
 {
-    QFETCH(int, size);
+    QFETCH(quint64, size);
     QFETCH(QString, expected);
     QCOMPARE(QString::fromStdString(vtl::snprintf(size_t(size), "pi %.2f %s %d", 3.14159, "seven", 7)), expected);
 }

@@ -5,6 +5,18 @@
 set(placeholder "0000000")
 find_package(Git QUIET)
 
+# A source tree without its own .git may still lie inside some other checkout; its history is not ours.
+if(GIT_FOUND)
+  execute_process(COMMAND "${GIT_EXECUTABLE}" rev-parse --show-toplevel
+                  WORKING_DIRECTORY "${SOURCE_DIR}"
+                  RESULT_VARIABLE status OUTPUT_VARIABLE toplevel ERROR_QUIET OUTPUT_STRIP_TRAILING_WHITESPACE)
+  get_filename_component(toplevel "${toplevel}" REALPATH)
+  get_filename_component(source_real "${SOURCE_DIR}" REALPATH)
+  if(NOT status EQUAL 0 OR NOT toplevel STREQUAL source_real)
+    set(GIT_FOUND FALSE)
+  endif()
+endif()
+
 function(revision_of result)
   set(id "${placeholder}")
   if(GIT_FOUND)

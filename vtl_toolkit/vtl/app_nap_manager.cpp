@@ -44,7 +44,7 @@ struct app_nap_manager::private_data
 app_nap_manager::app_nap_manager() : app_nap_manager(make_platform_activity_backend()) {}
 
 app_nap_manager::app_nap_manager(std::unique_ptr<activity_backend> backend)
-    : d(new private_data{std::move(backend), {}, {}})
+    : d(new private_data{backend ? std::move(backend) : make_platform_activity_backend(), {}, {}})
 {}
 
 app_nap_manager::~app_nap_manager()

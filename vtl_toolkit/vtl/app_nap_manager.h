@@ -34,6 +34,7 @@ class app_nap_manager
 {
 public:
     app_nap_manager();
+    // A null backend means the platform's.
     explicit app_nap_manager(std::unique_ptr<activity_backend> backend);
     ~app_nap_manager();
 

@@ -177,7 +177,7 @@ void dialog_about::default_3rdparty_libs(bool metadata_tool, bool image_librarie
         auto* list = new dialog_3rd_part_lib_info(parent);
         if (metadata_tool)
             list->add_library({QStringLiteral("Exiftool"),
-                               QStringLiteral("This application uses Exiftool by Phil Harvey.\n"
+                               QStringLiteral("This application uses Exiftool by Phil Harvey\n"
                                               "For more information see https://exiftool.org."),
                                QString()});
         if (image_libraries) {
@@ -197,11 +197,13 @@ void dialog_about::default_3rdparty_libs(bool metadata_tool, bool image_librarie
 
 int dialog_about::exec_centered_on(QWidget* widget)
 {
-    QRect target = geometry();
-    target.moveCenter(widget->geometry().center());
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen && screen->geometry().contains(target))
-        setGeometry(target);
+    if (widget) {
+        QRect target = geometry();
+        target.moveCenter(widget->geometry().center());
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        if (screen && screen->geometry().contains(target))
+            setGeometry(target);
+    }
     setWindowModality(Qt::ApplicationModal);
     return exec();
 }

@@ -49,7 +49,8 @@ public:
     // Lets the library link list Qt, the metadata tool (first flag) and the image libraries (second flag).
     void default_3rdparty_libs(bool metadata_tool, bool image_libraries);
 
-    // Centres the dialog on the widget when it then stays on the screen, and runs it application-modal.
+    // Centres the dialog on the widget (when there is one) if it then stays on the screen, and runs it
+    // application-modal.
     int exec_centered_on(QWidget* widget);
 
 private:

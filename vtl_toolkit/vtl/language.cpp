@@ -102,16 +102,24 @@ void open_help(const QString& page_template)
     for (const key_name& key : help_key_names)
         text.replace(QLatin1String(key.written), QLatin1String(key.shown));
 
+    // QDir::tempPath() is empty when the folder does not exist; the page must not land in "/" then.
+    const QString folder = QDir::tempPath();
+    if (folder.isEmpty()) {
+        qWarning() << "Could not write help file: no temporary folder";
+        return;
+    }
     const QString prefix = QCoreApplication::applicationName().toLower().remove(QLatin1Char(' '));
-    const QString output_path = QDir::tempPath() + QStringLiteral("/%1_help_%2.html").arg(prefix, lang);
+    const QString output_path = folder + QStringLiteral("/%1_help_%2.html").arg(prefix, lang);
     QSaveFile output(output_path);
-    if (output.open(QIODevice::WriteOnly)) {
+    bool written = output.open(QIODevice::WriteOnly);
+    if (written) {
         QTextStream stream(&output);
         stream.setCodec("UTF-8");
         stream << text;
         stream.flush();
+        written = output.commit();
     }
-    if (!output.commit()) {
+    if (!written) {
         qWarning() << "Could not write help file" << output_path << ":" << output.errorString();
         return;
     }

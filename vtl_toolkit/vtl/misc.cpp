@@ -75,9 +75,11 @@ uint32_t surrogate_pair(uint32_t high, uint32_t low)
 
 void sleep_double(double seconds)
 {
-    const auto whole = static_cast<long long>(seconds);
-    if (whole > 0)
-        std::this_thread::sleep_for(std::chrono::seconds(whole));
+    // Casting a double beyond the range of the integer is undefined, so huge values (and infinity) are capped.
+    constexpr double longest = 1e15;
+    if (!(seconds >= 1))
+        return;
+    std::this_thread::sleep_for(std::chrono::seconds(static_cast<long long>(std::min(seconds, longest))));
 }
 
 time_t timestamp_conversion(const std::string& date)
@@ -235,14 +237,21 @@ std::vector<dir_entry> read_dir(std::string path)
 
 std::string snprintf(size_t size, const char* format, ...)
 {
-    std::vector<char> buffer(size + 1);
+    // Measure first, so the buffer is no larger than the text even when size is huge.
     va_list arguments;
     va_start(arguments, format);
-    const int written = std::vsnprintf(buffer.data(), buffer.size(), format, arguments);
+    va_list measuring;
+    va_copy(measuring, arguments);
+    const int needed = std::vsnprintf(nullptr, 0, format, measuring);
+    va_end(measuring);
+    std::string text;
+    if (needed >= 0) {
+        std::vector<char> buffer(std::min(size_t(needed), size) + 1);
+        if (std::vsnprintf(buffer.data(), buffer.size(), format, arguments) >= 0)
+            text.assign(buffer.data(), buffer.size() - 1);
+    }
     va_end(arguments);
-    if (written < 0)
-        return {};
-    return std::string(buffer.data(), std::min(size_t(written), size));
+    return text;
 }
 
 uint32_t hash_murmur3_32(const uint8_t* key, size_t length, uint32_t seed)
