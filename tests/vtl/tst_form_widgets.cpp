@@ -156,33 +156,55 @@ void tst_form_widgets::combobox_click()
 
 void tst_form_widgets::flat_checkbox_data()
 {
-    QTest::addColumn<QSize>("image_size");
+    QTest::addColumn<QSize>("checked_size");
+    QTest::addColumn<QSize>("other_size");
+    QTest::addColumn<QString>("state");
     QTest::addColumn<QRect>("expected");
-    QTest::newRow("28x14 at the left, centred") << QSize(28, 14) << QRect(0, 8, 28, 14);
-    QTest::newRow("56x28 scaled to 14 high") << QSize(56, 28) << QRect(0, 8, 28, 14);
-    QTest::newRow("null image draws nothing") << QSize(0, 0) << QRect();
+    QTest::newRow("checked 28x14 at the left, centred")
+        << QSize(28, 14) << QSize(28, 14) << "checked" << QRect(0, 8, 28, 14);
+    QTest::newRow("56x28 scaled to 14 high") << QSize(56, 28) << QSize(56, 28) << "checked" << QRect(0, 8, 28, 14);
+    QTest::newRow("unchecked image at the checked image's size")
+        << QSize(28, 14) << QSize(14, 14) << "unchecked" << QRect(0, 8, 28, 14);
+    QTest::newRow("disabled image while disabled")
+        << QSize(28, 14) << QSize(14, 14) << "disabled" << QRect(0, 8, 28, 14);
+    QTest::newRow("null checked image draws nothing") << QSize() << QSize(14, 14) << "unchecked" << QRect();
+    QTest::newRow("null images draw nothing") << QSize() << QSize() << "checked" << QRect();
 }
 
 void tst_form_widgets::flat_checkbox()
 {
-    QFETCH(QSize, image_size);
+    QFETCH(QSize, checked_size);
+    QFETCH(QSize, other_size);
+    QFETCH(QString, state);
     QFETCH(QRect, expected);
 
-    QImage image;
-    if (!image_size.isEmpty()) {
-        image = QImage(image_size, QImage::Format_ARGB32);
-        image.fill(QColor(255, 0, 255));
-    }
+    // Each image in a colour of its own, so the grab shows which one was drawn and where.
+    const QMap<QString, QColor> colours{
+        {"checked", QColor(255, 0, 255)}, {"unchecked", QColor(0, 255, 255)}, {"disabled", QColor(255, 255, 0)}};
+    auto image = [&](const QString& which, const QSize& size) {
+        QImage result;
+        if (!size.isEmpty()) {
+            result = QImage(size, QImage::Format_ARGB32);
+            result.fill(colours[which]);
+        }
+        return result;
+    };
     message_catcher catcher;
-    vtl::checkbox_flat box("", image, image, image);
+    vtl::checkbox_flat box("", image("checked", checked_size), image("unchecked", other_size),
+                           image("disabled", other_size));
+    box.setChecked(state == "checked");
+    box.setEnabled(state != "disabled");
     box.resize(60, 30);
     const QImage shot = box.grab().toImage();
-    QRect found;
+    QMap<QString, QRect> found;
     for (int y = 0; y < shot.height(); ++y)
         for (int x = 0; x < shot.width(); ++x)
-            if (shot.pixelColor(x, y) == QColor(255, 0, 255))
-                found |= QRect(x, y, 1, 1);
-    QCOMPARE(found, expected);
+            for (auto it = colours.cbegin(); it != colours.cend(); ++it)
+                if (shot.pixelColor(x, y) == it.value())
+                    found[it.key()] |= QRect(x, y, 1, 1);
+    QCOMPARE(found.value(state), expected);
+    found.remove(state);
+    QCOMPARE(found.values(), QList<QRect>());
     QCOMPARE(message_catcher::messages(), QStringList());
 }
 
