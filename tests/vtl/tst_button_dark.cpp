@@ -329,7 +329,15 @@ void tst_button_dark::throwing_painters_are_contained()
     auto painter_function = dark.normal_icon.get_custom_paint_ex(0, 0);
     QImage canvas(10, 10, QImage::Format_ARGB32);
     QPainter painter(&canvas);
-    QVERIFY_EXCEPTION_THROWN(painter_function(painter, &plain), std::string);
+    QString message;
+    try {
+        painter_function(painter, &plain);
+    } catch (const std::string& thrown) {
+        message = QString::fromStdString(thrown);
+    }
+    QCOMPARE(message, QString("assert \"bd\" failed at vtl_toolkit/vtl/button_dark:351 in auto "
+                              "vtl::button_dark::img_highlighter::get_custom_paint_ex(int, int)::(anonymous "
+                              "class)::operator()(QPainter &, QPushButton *) const\n"));
 
     // Thrown inside a paint event, it is reported and the drawing skipped.
     dark.resize(40, 30);
@@ -383,15 +391,22 @@ void tst_button_dark::press_to_check()
 
 void tst_button_dark::old_button_release_data()
 {
+    QTest::addColumn<int>("button_value");
     QTest::addColumn<QPoint>("release_at");
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("left release inside clicks")
-        << QPoint(10, 10) << QStringList{"clicked(false)", "released", "toggled(false)"};
-    QTest::newRow("release outside does not click") << QPoint(200, 10) << QStringList{"released"};
+        << int(Qt::LeftButton) << QPoint(10, 10) << QStringList{"clicked(false)", "released", "toggled(false)"};
+    QTest::newRow("right release inside clicks too")
+        << int(Qt::RightButton) << QPoint(10, 10) << QStringList{"clicked(false)", "released", "toggled(false)"};
+    QTest::newRow("left release outside does not click")
+        << int(Qt::LeftButton) << QPoint(200, 10) << QStringList{"released"};
+    QTest::newRow("right release outside does nothing") << int(Qt::RightButton) << QPoint(200, 10) << QStringList{};
 }
 
 void tst_button_dark::old_button_release()
 {
+    QFETCH(int, button_value);
+    const auto mouse_button = Qt::MouseButton(button_value);
     QFETCH(QPoint, release_at);
     QFETCH(QStringList, expected);
 
@@ -401,9 +416,9 @@ void tst_button_dark::old_button_release()
     connect(&b, &QAbstractButton::clicked, [&](bool c) { order << QString("clicked(%1)").arg(c ? "true" : "false"); });
     connect(&b, &QAbstractButton::released, [&] { order << "released"; });
     connect(&b, &QAbstractButton::toggled, [&](bool c) { order << QString("toggled(%1)").arg(c ? "true" : "false"); });
-    QTest::mousePress(&b, Qt::LeftButton, {}, QPoint(10, 10));
-    QVERIFY(b.isDown());
-    QTest::mouseRelease(&b, Qt::LeftButton, {}, release_at);
+    QTest::mousePress(&b, mouse_button, {}, QPoint(10, 10));
+    QCOMPARE(b.isDown(), mouse_button == Qt::LeftButton);
+    QTest::mouseRelease(&b, mouse_button, {}, release_at);
     QCOMPARE(order, expected);
     QVERIFY(!b.isDown());
     QVERIFY(b.highlighted);
