@@ -212,6 +212,9 @@ void tst_button_dark::merge_stylesheet_data()
     QTest::newRow("appended after a declaration without semicolon") << "margin:2px"
                                                                     << "border:none;"
                                                                     << "margin:2px;border:none;";
+    QTest::newRow("declaration after a blank replaces its namesake") << "border:none;margin:2px;"
+                                                                     << "border:1px; margin:0px;"
+                                                                     << "border:1px; margin:0px;";
     QTest::newRow("empty declarations") << "margin:2px"
                                         << ""
                                         << "margin:2px";

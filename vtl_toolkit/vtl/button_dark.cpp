@@ -105,7 +105,8 @@ void merge_stylesheet(QWidget* widget, QString& declarations)
         const int end = declarations.indexOf(';', pos) + 1;
         const QString item = declarations.mid(pos, end - pos);
         const int colon = item.indexOf(':');
-        const QString key = colon < 0 ? item : item.left(colon + 1);
+        // Blanks after the previous ";" belong to no name.
+        const QString key = (colon < 0 ? item : item.left(colon + 1)).trimmed();
         const int found = find_declaration(sheet, key);
         if (found < 0) {
             // Keep the last declaration of the sheet terminated before appending.
