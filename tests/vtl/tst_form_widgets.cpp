@@ -5,6 +5,40 @@
 #include <QPainter>
 #include <QtTest>
 
+namespace {
+
+const QString expected_radio_sheet =
+    "QRadioButton{spacing:%1px;}QRadioButton::indicator:enabled:unchecked{image:url(:/gui/radio/unchecked.png);}"
+    "QRadioButton::indicator:enabled:checked{image:url(:/gui/radio/checked.png);}"
+    "QRadioButton::indicator:!enabled:unchecked{image:url(:/gui/radio/disabled_unchecked.png);}"
+    "QRadioButton::indicator:!enabled:checked{image:url(:/gui/radio/disabled_checked.png);}"
+    "QToolTip{border:1px solid rgb(99,99,99);background-image:none;background-color:rgb(47,47,47);}";
+
+const QString expected_lineedit_sheet =
+    "vtl--lineedit{    background:rgb(38,38,38);    color:rgb(198,213,210);    border: 1px solid rgb(%1);"
+    "    selection-background-color:rgb(198,213,210);    selection-color: #000;}"
+    "vtl--lineedit:disabled{    border: 1px solid rgb(75,75,75);    background: rgb(47,47,47);"
+    "    color: rgb(100,100,100);}QToolTip{border:1px solid rgb(99,99,99);background-image:none;"
+    "background-color:rgb(47,47,47);}";
+
+const QString expected_combobox_sheet =
+    "QComboBox{padding-left:0.2em;margin-top:0px;margin-bottom:0px;outline:0px;"
+    "selection-background-color:rgb(200,210,200);font-size:12px;background-color:rgb(36,36,36);"
+    "border: 1px solid rgb(99,99,99);selection-color:#000;}QComboBox QAbstractItemView{margin-top:0px;"
+    "margin-bottom:0px;outline:0px;selection-background-color:rgb(200,210,200);background-color:rgb(36,36,36);"
+    "border: 1px solid rgb(99,99,99);selection-color:#000;color:rgb(198,213,210);}"
+    "QComboBox QAbstractItemView::item{padding-left:0.5em;}QComboBox::drop-down{outline:0px;"
+    "selection-background-color:rgb(200,210,200);border-width:0px;border-left:1px solid rgb(99,99,99);}"
+    "QComboBox::down-arrow{image:url(:/gui/combobox/arrow.png);width:20;}QToolTip{border:1px solid rgb(99,99,99);"
+    "background-image:none;background-color:rgb(47,47,47);}QScrollBar:vertical{border: none;"
+    " background-color:rgb(47,47,47); width:11px; margin: 0px 0px 0px 0px; }"
+    "QScrollBar::handle:vertical{border: 1px solid black; border-radius: 5px; background: rgb(0,0,0);"
+    " min-height: 20px;}QScrollBar::add-line:vertical{background: black; height: 0px;"
+    " subcontrol-position: bottom; subcontrol-origin: margin;}QScrollBar::sub-line:vertical{background: black;"
+    " height: 0px; subcontrol-position: top; subcontrol-origin: margin;}";
+
+} // namespace
+
 class tst_form_widgets : public QObject
 {
     Q_OBJECT
@@ -93,18 +127,14 @@ void tst_form_widgets::radio_sheet()
     vtl::radio r;
     QVERIFY(r.text().isEmpty());
     QCOMPARE(r.spacing, 4);
-    QVERIFY(r.styleSheet().startsWith("QRadioButton{spacing:4px;}QRadioButton::indicator:enabled:unchecked{image:url(:/"
-                                      "gui/radio/unchecked.png);}"));
-    QVERIFY(r.styleSheet().endsWith(
-        "QToolTip{border:1px solid rgb(99,99,99);background-image:none;background-color:rgb(47,47,47);}"));
+    QCOMPARE(r.styleSheet(), expected_radio_sheet.arg(4));
 }
 
 void tst_form_widgets::lineedit_look()
 {
     vtl::lineedit edit;
     QCOMPARE(edit.metaObject()->className(), "vtl::lineedit");
-    QVERIFY(edit.styleSheet().startsWith("vtl--lineedit{    background:rgb(38,38,38);    color:rgb(198,213,210);    "
-                                         "border: 1px solid rgb(99,99,99);    selection-background-color"));
+    QCOMPARE(edit.styleSheet(), expected_lineedit_sheet.arg("99,99,99"));
     edit.resize(80, 24);
     QImage image = edit.grab().toImage();
     QCOMPARE(image.pixelColor(40, 12), QColor(38, 38, 38));
@@ -151,7 +181,7 @@ void tst_form_widgets::combobox_click()
     QSignalSpy clicked(&combo, &vtl::combobox::clicked);
     QTest::mouseRelease(&combo, Qt::LeftButton);
     QCOMPARE(clicked.count(), 1);
-    QVERIFY(combo.styleSheet().contains("QComboBox::down-arrow{image:url(:/gui/combobox/arrow.png);width:20;}"));
+    QCOMPARE(combo.styleSheet(), expected_combobox_sheet);
 }
 
 void tst_form_widgets::flat_checkbox_data()
