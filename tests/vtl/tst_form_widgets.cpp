@@ -1,4 +1,5 @@
 #include "message_catcher.h"
+#include "vtl/dark_theme.h"
 #include "vtl/form_widgets.h"
 #include "vtl/toolkit_assert.h"
 
@@ -21,7 +22,8 @@ const QString expected_lineedit_sheet =
     "    color: rgb(100,100,100);}QToolTip{border:1px solid rgb(99,99,99);background-image:none;"
     "background-color:rgb(47,47,47);}";
 
-const QString expected_combobox_sheet =
+// Followed by the shared tooltip and scroll-bar rules, whose texts the input dialog test pins down.
+const QString expected_combobox_rules =
     "QComboBox{padding-left:0.2em;margin-top:0px;margin-bottom:0px;outline:0px;"
     "selection-background-color:rgb(200,210,200);font-size:12px;background-color:rgb(36,36,36);"
     "border: 1px solid rgb(99,99,99);selection-color:#000;}QComboBox QAbstractItemView{margin-top:0px;"
@@ -29,13 +31,7 @@ const QString expected_combobox_sheet =
     "border: 1px solid rgb(99,99,99);selection-color:#000;color:rgb(198,213,210);}"
     "QComboBox QAbstractItemView::item{padding-left:0.5em;}QComboBox::drop-down{outline:0px;"
     "selection-background-color:rgb(200,210,200);border-width:0px;border-left:1px solid rgb(99,99,99);}"
-    "QComboBox::down-arrow{image:url(:/gui/combobox/arrow.png);width:20;}QToolTip{border:1px solid rgb(99,99,99);"
-    "background-image:none;background-color:rgb(47,47,47);}QScrollBar:vertical{border: none;"
-    " background-color:rgb(47,47,47); width:11px; margin: 0px 0px 0px 0px; }"
-    "QScrollBar::handle:vertical{border: 1px solid black; border-radius: 5px; background: rgb(0,0,0);"
-    " min-height: 20px;}QScrollBar::add-line:vertical{background: black; height: 0px;"
-    " subcontrol-position: bottom; subcontrol-origin: margin;}QScrollBar::sub-line:vertical{background: black;"
-    " height: 0px; subcontrol-position: top; subcontrol-origin: margin;}";
+    "QComboBox::down-arrow{image:url(:/gui/combobox/arrow.png);width:20;}";
 
 } // namespace
 
@@ -181,7 +177,8 @@ void tst_form_widgets::combobox_click()
     QSignalSpy clicked(&combo, &vtl::combobox::clicked);
     QTest::mouseRelease(&combo, Qt::LeftButton);
     QCOMPARE(clicked.count(), 1);
-    QCOMPARE(combo.styleSheet(), expected_combobox_sheet);
+    QCOMPARE(combo.styleSheet(),
+             expected_combobox_rules + vtl::dark_theme::tooltip_rule + vtl::dark_theme::scrollbar_rules);
 }
 
 void tst_form_widgets::flat_checkbox_data()
