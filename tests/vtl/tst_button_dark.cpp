@@ -72,6 +72,8 @@ private slots:
     void multicolor_tinting();
     void missing_icon();
     void icon_placement();
+    void scaled_icon_and_frame_data();
+    void scaled_icon_and_frame();
     void throwing_painters_are_contained();
     void press_to_check();
     void old_button_release_data();
@@ -322,6 +324,42 @@ void tst_button_dark::icon_placement()
     b.setChecked(true);
     // Checked: the checked record, highlighted because highlight_icon_when_checked is on.
     QCOMPARE(bounding_box(b.grab().toImage(), 0xFFFF0000), QRect(12, 7, 16, 16));
+}
+
+void tst_button_dark::scaled_icon_and_frame_data()
+{
+    QTest::addColumn<int>("scaled_width");
+    QTest::addColumn<QRect>("expected");
+    // 10 wide on a 40x20 button: round(20 * 10 / 40) = 5 high, centred with truncating halves.
+    QTest::newRow("scaled to a width") << 10 << QRect(15, 8, 10, 5);
+    QTest::newRow("odd sizes truncate") << 7 << QRect(17, 8, 7, 4);
+    QTest::newRow("no width fills the button") << 0 << QRect(0, 0, 40, 20);
+}
+
+void tst_button_dark::scaled_icon_and_frame()
+{
+    QFETCH(int, scaled_width);
+    QFETCH(QRect, expected);
+
+    const QString path = dir.filePath("white.png");
+    QVERIFY(make_icon("white").save(path));
+    vtl::button_dark b;
+    b.draw_base = false;
+    b.resize(40, 20);
+    b.scale_icon = true;
+    b.scaled_icon_width = scaled_width;
+    b.set_icon(path, 3, 3, 0xFFF0F0F0, 0xFF102030);
+    QCOMPARE(bounding_box(b.grab().toImage(), 0xFF102030), expected);
+
+    // A checked button with the frame switch gets a 2 px grey frame on its edge.
+    b.scaled_icon_width = 1;
+    b.setCheckable(true);
+    b.setChecked(true);
+    b.set_style(true, true, false, true);
+    const QImage framed = b.grab().toImage();
+    QCOMPARE(framed.pixelColor(0, 10), QColor(129, 136, 133));
+    QCOMPARE(framed.pixelColor(20, 0), QColor(129, 136, 133));
+    QCOMPARE(framed.pixelColor(10, 10).alpha(), 0);
 }
 
 void tst_button_dark::throwing_painters_are_contained()
