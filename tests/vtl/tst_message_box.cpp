@@ -79,6 +79,9 @@ void when_modal(std::function<void(QWidget*)> action)
         timer->stop();
         timer->deleteLater();
         action(dialog);
+        // A check that failed inside the action leaves the dialog open: end it so the test fails instead of hanging.
+        if (QTest::currentTestFailed() && dialog->isVisible())
+            static_cast<QDialog*>(dialog)->done(QDialog::Rejected);
     });
     timer->start();
 }
