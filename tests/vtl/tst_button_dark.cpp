@@ -72,6 +72,8 @@ private slots:
     void multicolor_tinting();
     void missing_icon();
     void icon_placement();
+    void scaled_icon_and_frame_data();
+    void scaled_icon_and_frame();
     void throwing_painters_are_contained();
     void press_to_check();
     void old_button_release_data();
@@ -212,6 +214,9 @@ void tst_button_dark::merge_stylesheet_data()
     QTest::newRow("appended after a declaration without semicolon") << "margin:2px"
                                                                     << "border:none;"
                                                                     << "margin:2px;border:none;";
+    QTest::newRow("declaration after a blank replaces its namesake") << "border:none;margin:2px;"
+                                                                     << "border:1px; margin:0px;"
+                                                                     << "border:1px; margin:0px;";
     QTest::newRow("empty declarations") << "margin:2px"
                                         << ""
                                         << "margin:2px";
@@ -321,6 +326,42 @@ void tst_button_dark::icon_placement()
     QCOMPARE(bounding_box(b.grab().toImage(), 0xFFFF0000), QRect(12, 7, 16, 16));
 }
 
+void tst_button_dark::scaled_icon_and_frame_data()
+{
+    QTest::addColumn<int>("scaled_width");
+    QTest::addColumn<QRect>("expected");
+    // 10 wide on a 40x20 button: round(20 * 10 / 40) = 5 high, centred with truncating halves.
+    QTest::newRow("scaled to a width") << 10 << QRect(15, 8, 10, 5);
+    QTest::newRow("odd sizes truncate") << 7 << QRect(17, 8, 7, 4);
+    QTest::newRow("no width fills the button") << 0 << QRect(0, 0, 40, 20);
+}
+
+void tst_button_dark::scaled_icon_and_frame()
+{
+    QFETCH(int, scaled_width);
+    QFETCH(QRect, expected);
+
+    const QString path = dir.filePath("white.png");
+    QVERIFY(make_icon("white").save(path));
+    vtl::button_dark b;
+    b.draw_base = false;
+    b.resize(40, 20);
+    b.scale_icon = true;
+    b.scaled_icon_width = scaled_width;
+    b.set_icon(path, 3, 3, 0xFFF0F0F0, 0xFF102030);
+    QCOMPARE(bounding_box(b.grab().toImage(), 0xFF102030), expected);
+
+    // A checked button with the frame switch gets a 2 px grey frame on its edge.
+    b.scaled_icon_width = 1;
+    b.setCheckable(true);
+    b.setChecked(true);
+    b.set_style(true, true, false, true);
+    const QImage framed = b.grab().toImage();
+    QCOMPARE(framed.pixelColor(0, 10), QColor(129, 136, 133));
+    QCOMPARE(framed.pixelColor(20, 0), QColor(129, 136, 133));
+    QCOMPARE(framed.pixelColor(10, 10).alpha(), 0);
+}
+
 void tst_button_dark::throwing_painters_are_contained()
 {
     // The icon painter insists on a dark button.
@@ -329,7 +370,15 @@ void tst_button_dark::throwing_painters_are_contained()
     auto painter_function = dark.normal_icon.get_custom_paint_ex(0, 0);
     QImage canvas(10, 10, QImage::Format_ARGB32);
     QPainter painter(&canvas);
-    QVERIFY_EXCEPTION_THROWN(painter_function(painter, &plain), std::string);
+    QString message;
+    try {
+        painter_function(painter, &plain);
+    } catch (const std::string& thrown) {
+        message = QString::fromStdString(thrown);
+    }
+    QCOMPARE(message, QString("assert \"bd\" failed at vtl_toolkit/vtl/button_dark:351 in auto "
+                              "vtl::button_dark::img_highlighter::get_custom_paint_ex(int, int)::(anonymous "
+                              "class)::operator()(QPainter &, QPushButton *) const\n"));
 
     // Thrown inside a paint event, it is reported and the drawing skipped.
     dark.resize(40, 30);
@@ -383,15 +432,22 @@ void tst_button_dark::press_to_check()
 
 void tst_button_dark::old_button_release_data()
 {
+    QTest::addColumn<int>("button_value");
     QTest::addColumn<QPoint>("release_at");
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("left release inside clicks")
-        << QPoint(10, 10) << QStringList{"clicked(false)", "released", "toggled(false)"};
-    QTest::newRow("release outside does not click") << QPoint(200, 10) << QStringList{"released"};
+        << int(Qt::LeftButton) << QPoint(10, 10) << QStringList{"clicked(false)", "released", "toggled(false)"};
+    QTest::newRow("right release inside clicks too")
+        << int(Qt::RightButton) << QPoint(10, 10) << QStringList{"clicked(false)", "released", "toggled(false)"};
+    QTest::newRow("left release outside does not click")
+        << int(Qt::LeftButton) << QPoint(200, 10) << QStringList{"released"};
+    QTest::newRow("right release outside does nothing") << int(Qt::RightButton) << QPoint(200, 10) << QStringList{};
 }
 
 void tst_button_dark::old_button_release()
 {
+    QFETCH(int, button_value);
+    const auto mouse_button = Qt::MouseButton(button_value);
     QFETCH(QPoint, release_at);
     QFETCH(QStringList, expected);
 
@@ -401,9 +457,9 @@ void tst_button_dark::old_button_release()
     connect(&b, &QAbstractButton::clicked, [&](bool c) { order << QString("clicked(%1)").arg(c ? "true" : "false"); });
     connect(&b, &QAbstractButton::released, [&] { order << "released"; });
     connect(&b, &QAbstractButton::toggled, [&](bool c) { order << QString("toggled(%1)").arg(c ? "true" : "false"); });
-    QTest::mousePress(&b, Qt::LeftButton, {}, QPoint(10, 10));
-    QVERIFY(b.isDown());
-    QTest::mouseRelease(&b, Qt::LeftButton, {}, release_at);
+    QTest::mousePress(&b, mouse_button, {}, QPoint(10, 10));
+    QCOMPARE(b.isDown(), mouse_button == Qt::LeftButton);
+    QTest::mouseRelease(&b, mouse_button, {}, release_at);
     QCOMPARE(order, expected);
     QVERIFY(!b.isDown());
     QVERIFY(b.highlighted);

@@ -1,9 +1,39 @@
 #include "message_catcher.h"
+#include "vtl/dark_theme.h"
 #include "vtl/form_widgets.h"
 #include "vtl/toolkit_assert.h"
 
 #include <QPainter>
 #include <QtTest>
+
+namespace {
+
+const QString expected_radio_sheet =
+    "QRadioButton{spacing:%1px;}QRadioButton::indicator:enabled:unchecked{image:url(:/gui/radio/unchecked.png);}"
+    "QRadioButton::indicator:enabled:checked{image:url(:/gui/radio/checked.png);}"
+    "QRadioButton::indicator:!enabled:unchecked{image:url(:/gui/radio/disabled_unchecked.png);}"
+    "QRadioButton::indicator:!enabled:checked{image:url(:/gui/radio/disabled_checked.png);}"
+    "QToolTip{border:1px solid rgb(99,99,99);background-image:none;background-color:rgb(47,47,47);}";
+
+const QString expected_lineedit_sheet =
+    "vtl--lineedit{    background:rgb(38,38,38);    color:rgb(198,213,210);    border: 1px solid rgb(%1);"
+    "    selection-background-color:rgb(198,213,210);    selection-color: #000;}"
+    "vtl--lineedit:disabled{    border: 1px solid rgb(75,75,75);    background: rgb(47,47,47);"
+    "    color: rgb(100,100,100);}QToolTip{border:1px solid rgb(99,99,99);background-image:none;"
+    "background-color:rgb(47,47,47);}";
+
+// Followed by the shared tooltip and scroll-bar rules, whose texts the input dialog test pins down.
+const QString expected_combobox_rules =
+    "QComboBox{padding-left:0.2em;margin-top:0px;margin-bottom:0px;outline:0px;"
+    "selection-background-color:rgb(200,210,200);font-size:12px;background-color:rgb(36,36,36);"
+    "border: 1px solid rgb(99,99,99);selection-color:#000;}QComboBox QAbstractItemView{margin-top:0px;"
+    "margin-bottom:0px;outline:0px;selection-background-color:rgb(200,210,200);background-color:rgb(36,36,36);"
+    "border: 1px solid rgb(99,99,99);selection-color:#000;color:rgb(198,213,210);}"
+    "QComboBox QAbstractItemView::item{padding-left:0.5em;}QComboBox::drop-down{outline:0px;"
+    "selection-background-color:rgb(200,210,200);border-width:0px;border-left:1px solid rgb(99,99,99);}"
+    "QComboBox::down-arrow{image:url(:/gui/combobox/arrow.png);width:20;}";
+
+} // namespace
 
 class tst_form_widgets : public QObject
 {
@@ -93,18 +123,14 @@ void tst_form_widgets::radio_sheet()
     vtl::radio r;
     QVERIFY(r.text().isEmpty());
     QCOMPARE(r.spacing, 4);
-    QVERIFY(r.styleSheet().startsWith("QRadioButton{spacing:4px;}QRadioButton::indicator:enabled:unchecked{image:url(:/"
-                                      "gui/radio/unchecked.png);}"));
-    QVERIFY(r.styleSheet().endsWith(
-        "QToolTip{border:1px solid rgb(99,99,99);background-image:none;background-color:rgb(47,47,47);}"));
+    QCOMPARE(r.styleSheet(), expected_radio_sheet.arg(4));
 }
 
 void tst_form_widgets::lineedit_look()
 {
     vtl::lineedit edit;
     QCOMPARE(edit.metaObject()->className(), "vtl::lineedit");
-    QVERIFY(edit.styleSheet().startsWith("vtl--lineedit{    background:rgb(38,38,38);    color:rgb(198,213,210);    "
-                                         "border: 1px solid rgb(99,99,99);    selection-background-color"));
+    QCOMPARE(edit.styleSheet(), expected_lineedit_sheet.arg("99,99,99"));
     edit.resize(80, 24);
     QImage image = edit.grab().toImage();
     QCOMPARE(image.pixelColor(40, 12), QColor(38, 38, 38));
@@ -151,38 +177,61 @@ void tst_form_widgets::combobox_click()
     QSignalSpy clicked(&combo, &vtl::combobox::clicked);
     QTest::mouseRelease(&combo, Qt::LeftButton);
     QCOMPARE(clicked.count(), 1);
-    QVERIFY(combo.styleSheet().contains("QComboBox::down-arrow{image:url(:/gui/combobox/arrow.png);width:20;}"));
+    QCOMPARE(combo.styleSheet(),
+             expected_combobox_rules + vtl::dark_theme::tooltip_rule + vtl::dark_theme::scrollbar_rules);
 }
 
 void tst_form_widgets::flat_checkbox_data()
 {
-    QTest::addColumn<QSize>("image_size");
+    QTest::addColumn<QSize>("checked_size");
+    QTest::addColumn<QSize>("other_size");
+    QTest::addColumn<QString>("state");
     QTest::addColumn<QRect>("expected");
-    QTest::newRow("28x14 at the left, centred") << QSize(28, 14) << QRect(0, 8, 28, 14);
-    QTest::newRow("56x28 scaled to 14 high") << QSize(56, 28) << QRect(0, 8, 28, 14);
-    QTest::newRow("null image draws nothing") << QSize(0, 0) << QRect();
+    QTest::newRow("checked 28x14 at the left, centred")
+        << QSize(28, 14) << QSize(28, 14) << "checked" << QRect(0, 8, 28, 14);
+    QTest::newRow("56x28 scaled to 14 high") << QSize(56, 28) << QSize(56, 28) << "checked" << QRect(0, 8, 28, 14);
+    QTest::newRow("unchecked image at the checked image's size")
+        << QSize(28, 14) << QSize(14, 14) << "unchecked" << QRect(0, 8, 28, 14);
+    QTest::newRow("disabled image while disabled")
+        << QSize(28, 14) << QSize(14, 14) << "disabled" << QRect(0, 8, 28, 14);
+    QTest::newRow("null checked image draws nothing") << QSize() << QSize(14, 14) << "unchecked" << QRect();
+    QTest::newRow("null images draw nothing") << QSize() << QSize() << "checked" << QRect();
 }
 
 void tst_form_widgets::flat_checkbox()
 {
-    QFETCH(QSize, image_size);
+    QFETCH(QSize, checked_size);
+    QFETCH(QSize, other_size);
+    QFETCH(QString, state);
     QFETCH(QRect, expected);
 
-    QImage image;
-    if (!image_size.isEmpty()) {
-        image = QImage(image_size, QImage::Format_ARGB32);
-        image.fill(QColor(255, 0, 255));
-    }
+    // Each image in a colour of its own, so the grab shows which one was drawn and where.
+    const QMap<QString, QColor> colours{
+        {"checked", QColor(255, 0, 255)}, {"unchecked", QColor(0, 255, 255)}, {"disabled", QColor(255, 255, 0)}};
+    auto image = [&](const QString& which, const QSize& size) {
+        QImage result;
+        if (!size.isEmpty()) {
+            result = QImage(size, QImage::Format_ARGB32);
+            result.fill(colours[which]);
+        }
+        return result;
+    };
     message_catcher catcher;
-    vtl::checkbox_flat box("", image, image, image);
+    vtl::checkbox_flat box("", image("checked", checked_size), image("unchecked", other_size),
+                           image("disabled", other_size));
+    box.setChecked(state == "checked");
+    box.setEnabled(state != "disabled");
     box.resize(60, 30);
     const QImage shot = box.grab().toImage();
-    QRect found;
+    QMap<QString, QRect> found;
     for (int y = 0; y < shot.height(); ++y)
         for (int x = 0; x < shot.width(); ++x)
-            if (shot.pixelColor(x, y) == QColor(255, 0, 255))
-                found |= QRect(x, y, 1, 1);
-    QCOMPARE(found, expected);
+            for (auto it = colours.cbegin(); it != colours.cend(); ++it)
+                if (shot.pixelColor(x, y) == it.value())
+                    found[it.key()] |= QRect(x, y, 1, 1);
+    QCOMPARE(found.value(state), expected);
+    found.remove(state);
+    QCOMPARE(found.values(), QList<QRect>());
     QCOMPARE(message_catcher::messages(), QStringList());
 }
 

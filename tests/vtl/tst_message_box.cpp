@@ -16,6 +16,57 @@ Q_DECLARE_METATYPE(Button)
 
 namespace {
 
+const QString expected_message_box_sheet =
+    "* {background-color: rgb(47,47,47);color: rgb(198,213,210); }"
+    "/*QAbstractButton { background-color: rgb(36,36,36);background-image: none;border-image: none; }"
+    "*/QAbstractButton{padding-left:0.5em; padding-top: 0.5ex; padding-right: 0.5em; padding-bottom: 0.25ex;"
+    " border-style:none;border-width:3px;border-image:url(:/gui/button/dark_normal.png) 3 stretch;}"
+    "QAbstractButton::pressed{border-style:none;border-width:3px;"
+    "border-image:url(:/gui/button/dark_pressed.png) 3 stretch;}QAbstractButton::hover{color:#f0f0f0;}"
+    "QAbstractButton::disabled{color:rgba(129,136,133,50%);}";
+
+const QString expected_input_dialog_sheet =
+    "* {background: none;background-color: rgb(47,47,47);border-image: none;color: rgb(198,213,210); }"
+    "/*QAbstractButton { background-color: rgb(99,99,99); }*/QAbstractButton{padding-left:0.5em;"
+    " padding-top: 0.5ex; padding-right: 0.5em; padding-bottom: 0.25ex; border-style:none;border-width:3px;"
+    "border-image:url(:/gui/button/dark_normal.png) 3 stretch;}QAbstractButton::pressed{border-style:none;"
+    "border-width:3px;border-image:url(:/gui/button/dark_pressed.png) 3 stretch;}"
+    "QAbstractButton::hover{color:#f0f0f0;}QAbstractButton::disabled{color:rgba(129,136,133,50%);}"
+    "QLineEdit { border: 1px solid rgb(99,99,99); background-color: rgb(38,38,38); }QComboBox{padding-left:0.2em;"
+    "margin-top:0px;margin-bottom:0px;outline:0px;selection-background-color:rgb(200,210,200);font-size:12px;"
+    "background-color:rgb(36,36,36);border: 1px solid rgb(99,99,99);selection-color:#000;}"
+    "QComboBox QAbstractItemView{margin-top:0px;margin-bottom:0px;outline:0px;"
+    "selection-background-color:rgb(200,210,200);background-color:rgb(36,36,36);border: 1px solid rgb(99,99,99);"
+    "selection-color:#000;}QComboBox QAbstractItemView::item{padding-left:0.5em;}"
+    "QComboBox::drop-down{outline:0px;selection-background-color:rgb(200,210,200);border-width:0px;"
+    "border-left:1px solid rgb(99,99,99);}QComboBox::down-arrow{image:url(:/gui/combobox/arrow.png);width:20;}"
+    "QToolTip{border:1px solid rgb(99,99,99);background-image:none;background-color:rgb(47,47,47);}"
+    "QScrollBar:vertical{border: none; background-color:rgb(47,47,47); width:11px; margin: 0px 0px 0px 0px; }"
+    "QScrollBar::handle:vertical{border: 1px solid black; border-radius: 5px; background: rgb(0,0,0);"
+    " min-height: 20px;}QScrollBar::add-line:vertical{background: black; height: 0px;"
+    " subcontrol-position: bottom; subcontrol-origin: margin;}QScrollBar::sub-line:vertical{background: black;"
+    " height: 0px; subcontrol-position: top; subcontrol-origin: margin;}";
+
+const QString expected_flat_input_dialog_sheet =
+    "* {background: none;background-color: rgb(47,47,47);border-image: none;color: rgb(198,213,210); }"
+    "QAbstractButton{padding-left:0.5em; padding-top: 0.5ex; padding-right: 0.5em; padding-bottom: 0.25ex;"
+    " border:none;}QAbstractButton::pressed{border-style:none;border:none;}QAbstractButton::hover{color:#f0f0f0;}"
+    "QAbstractButton::disabled{color:rgba(129,136,133,50%);}QLineEdit {background:rgb(38,38,38);"
+    "color:rgb(220,220,220);border:none;selection-background-color:rgb(198,213,210);selection-color:#000;}"
+    "QComboBox{padding-left:0.2em;margin-top:0px;margin-bottom:0px;outline:0px;"
+    "selection-background-color:rgb(200,210,200);font-size:12px;background-color:rgb(36,36,36);border:none;"
+    "selection-color:#000;color:rgb(160,160,160);}QComboBox QAbstractItemView{margin-top:0px;margin-bottom:0px;"
+    "outline:0px;selection-background-color:rgb(200,210,200);background-color:rgb(36,36,36);border:none;"
+    "selection-color:#000;color:rgb(198,213,210);}QComboBox QAbstractItemView::item{padding-left:0.5em;}"
+    "QComboBox::drop-down{outline:0px;selection-background-color:rgb(200,210,200);border:none;}"
+    "QComboBox::down-arrow{image:url(:/gui/combobox/arrow.png);width:20;}QToolTip{border:1px solid rgb(99,99,99);"
+    "background-image:none;background-color:rgb(47,47,47);}QScrollBar:vertical{border: none;"
+    " background-color:rgb(47,47,47); width:11px; margin: 0px 0px 0px 0px; }"
+    "QScrollBar::handle:vertical{border: 1px solid black; border-radius: 5px; background: rgb(0,0,0);"
+    " min-height: 20px;}QScrollBar::add-line:vertical{background: black; height: 0px;"
+    " subcontrol-position: bottom; subcontrol-origin: margin;}QScrollBar::sub-line:vertical{background: black;"
+    " height: 0px; subcontrol-position: top; subcontrol-origin: margin;}";
+
 // Runs the action on the next modal dialog once it is shown, from inside its event loop.
 void when_modal(std::function<void(QWidget*)> action)
 {
@@ -28,6 +79,9 @@ void when_modal(std::function<void(QWidget*)> action)
         timer->stop();
         timer->deleteLater();
         action(dialog);
+        // A check that failed inside the action leaves the dialog open: end it so the test fails instead of hanging.
+        if (QTest::currentTestFailed() && dialog->isVisible())
+            static_cast<QDialog*>(dialog)->done(QDialog::Rejected);
     });
     timer->start();
 }
@@ -48,6 +102,18 @@ QList<Button> standard_buttons(const QMessageBox& box)
     for (QAbstractButton* b : box.buttons())
         result << box.standardButton(b);
     std::sort(result.begin(), result.end());
+    return result;
+}
+
+// Each button as "<standard button>=<label>", sorted, so a label on the wrong button shows.
+QStringList labelled_buttons(const QMessageBox& box)
+{
+    const QMetaObject& meta = QMessageBox::staticMetaObject;
+    const QMetaEnum names = meta.enumerator(meta.indexOfEnumerator("StandardButton"));
+    QStringList result;
+    for (QAbstractButton* b : box.buttons())
+        result << QString("%1=%2").arg(names.valueToKey(box.standardButton(b)), b->text());
+    result.sort();
     return result;
 }
 
@@ -165,8 +231,7 @@ void tst_message_box::buttons_and_default()
 void tst_message_box::look()
 {
     vtl::message_box box(QMessageBox::Warning, "Title", "Some text", QMessageBox::Ok);
-    QVERIFY(box.styleSheet().startsWith("* {background-color: rgb(47,47,47);color: rgb(198,213,210); }"));
-    QVERIFY(box.styleSheet().endsWith("QAbstractButton::disabled{color:rgba(129,136,133,50%);}"));
+    QCOMPARE(box.styleSheet(), expected_message_box_sheet);
     QCOMPARE(box.windowFlags() & Qt::WindowContextHelpButtonHint, Qt::WindowFlags());
     QCOMPARE(box.windowFlags() & Qt::MSWindowsFixedSizeDialogHint, Qt::MSWindowsFixedSizeDialogHint);
 
@@ -186,33 +251,35 @@ void tst_message_box::static_functions_answer_with_the_clicked_button_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<Button>("click");
-    QTest::addColumn<QStringList>("expected_texts");
+    QTest::addColumn<QStringList>("expected_buttons");
 
-    QTest::newRow("information Ok") << "information" << QMessageBox::Ok << QStringList{"OK"};
-    QTest::newRow("warning Ok") << "warning" << QMessageBox::Ok << QStringList{"OK"};
-    QTest::newRow("critical Ok") << "critical" << QMessageBox::Ok << QStringList{"OK"};
-    QTest::newRow("question Yes/No, No") << "question" << QMessageBox::No << QStringList{"&No", "&Yes"};
+    QTest::newRow("information Ok") << "information" << QMessageBox::Ok << QStringList{"Ok=OK"};
+    QTest::newRow("warning Ok") << "warning" << QMessageBox::Ok << QStringList{"Ok=OK"};
+    QTest::newRow("critical Ok") << "critical" << QMessageBox::Ok << QStringList{"Ok=OK"};
+    QTest::newRow("question Yes/No, No") << "question" << QMessageBox::No << QStringList{"No=&No", "Yes=&Yes"};
     QTest::newRow("two texts, first is Yes")
-        << "question2" << QMessageBox::Yes << QStringList{"Continue working", "Quit now"};
+        << "question2" << QMessageBox::Yes << QStringList{"No=Quit now", "Yes=Continue working"};
     QTest::newRow("two texts, second is No")
-        << "question2" << QMessageBox::No << QStringList{"Continue working", "Quit now"};
-    QTest::newRow("three texts, Cancel") << "question3" << QMessageBox::Cancel << QStringList{"A", "B", "C"};
+        << "question2" << QMessageBox::No << QStringList{"No=Quit now", "Yes=Continue working"};
+    QTest::newRow("three texts, Cancel") << "question3" << QMessageBox::Cancel
+                                         << QStringList{"Cancel=C", "No=B", "Yes=A"};
     QTest::newRow("four texts, YesToAll")
-        << "question4" << QMessageBox::YesToAll << QStringList{"All yes", "All no", "One no", "One yes"};
-    QTest::newRow("critical two texts, No") << "critical2" << QMessageBox::No << QStringList{"Go", "Stop"};
+        << "question4" << QMessageBox::YesToAll
+        << QStringList{"NoToAll=All no", "No=One no", "YesToAll=All yes", "Yes=One yes"};
+    QTest::newRow("critical two texts, No") << "critical2" << QMessageBox::No << QStringList{"No=Stop", "Yes=Go"};
 }
 
 void tst_message_box::static_functions_answer_with_the_clicked_button()
 {
     QFETCH(QString, kind);
     QFETCH(Button, click);
-    QFETCH(QStringList, expected_texts);
+    QFETCH(QStringList, expected_buttons);
 
-    QStringList shown_texts;
+    QStringList shown_buttons;
     when_modal([&](QWidget* dialog) {
-        shown_texts = button_texts(dialog);
         auto* box = qobject_cast<QMessageBox*>(dialog);
         QVERIFY(box && box->button(click));
+        shown_buttons = labelled_buttons(*box);
         box->button(click)->click();
     });
     Button answer = QMessageBox::NoButton;
@@ -233,8 +300,8 @@ void tst_message_box::static_functions_answer_with_the_clicked_button()
     else if (kind == "critical2")
         answer = vtl::message_box::critical(nullptr, "T", "Text", "Go", "Stop");
     QCOMPARE(answer, click);
-    expected_texts.sort();
-    QCOMPARE(shown_texts, expected_texts);
+    expected_buttons.sort();
+    QCOMPARE(shown_buttons, expected_buttons);
 }
 
 void tst_message_box::dismissal_gives_cancel_data()
@@ -348,18 +415,15 @@ void tst_message_box::input_dialogs()
 void tst_message_box::input_dialog_look_data()
 {
     QTest::addColumn<bool>("flat");
-    QTest::addColumn<QString>("line_edit_rule");
-    QTest::newRow("framed") << false
-                            << "QLineEdit { border: 1px solid rgb(99,99,99); background-color: rgb(38,38,38); }";
-    QTest::newRow("flat") << true
-                          << "QLineEdit {background:rgb(38,38,38);color:rgb(220,220,220);border:none;selection-"
-                             "background-color:rgb(198,213,210);selection-color:#000;}";
+    QTest::addColumn<QString>("expected_sheet");
+    QTest::newRow("framed") << false << expected_input_dialog_sheet;
+    QTest::newRow("flat") << true << expected_flat_input_dialog_sheet;
 }
 
 void tst_message_box::input_dialog_look()
 {
     QFETCH(bool, flat);
-    QFETCH(QString, line_edit_rule);
+    QFETCH(QString, expected_sheet);
 
     vtl::input_dialog::new_flat_style = flat;
     QString sheet;
@@ -372,9 +436,7 @@ void tst_message_box::input_dialog_look()
         static_cast<QDialog*>(dialog)->reject();
     });
     vtl::input_dialog::get_multi_line_text(nullptr, "T", "L", "", nullptr, Qt::WindowContextHelpButtonHint);
-    QVERIFY(sheet.contains(line_edit_rule));
-    QVERIFY(sheet.endsWith("QScrollBar::sub-line:vertical{background: black; height: 0px; subcontrol-position: top; "
-                           "subcontrol-origin: margin;}"));
+    QCOMPARE(sheet, expected_sheet);
     QCOMPARE(flags & Qt::WindowContextHelpButtonHint, Qt::WindowFlags());
     QVERIFY(multi_line);
 }

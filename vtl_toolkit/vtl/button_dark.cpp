@@ -105,7 +105,8 @@ void merge_stylesheet(QWidget* widget, QString& declarations)
         const int end = declarations.indexOf(';', pos) + 1;
         const QString item = declarations.mid(pos, end - pos);
         const int colon = item.indexOf(':');
-        const QString key = colon < 0 ? item : item.left(colon + 1);
+        // Blanks after the previous ";" belong to no name.
+        const QString key = (colon < 0 ? item : item.left(colon + 1)).trimmed();
         const int found = find_declaration(sheet, key);
         if (found < 0) {
             // Keep the last declaration of the sheet terminated before appending.
@@ -156,14 +157,14 @@ void button::mouseReleaseEvent(QMouseEvent* event)
     QTimer::singleShot(200, this, &button::deaktivate_highlight);
     highlighted = true;
     repaint();
-    // Clear the down state ourselves: the push button's own release handling is not used. Like any push button,
-    // only a left-button release over the pressed button is a click.
+    // The push button's own release handling is not used, so the down state is cleared here. A release over the
+    // button clicks, whatever the mouse button; one elsewhere only ends a press that is still down.
     const bool was_down = isDown();
-    const bool click = was_down && event->button() == Qt::LeftButton && hitButton(event->pos());
+    const bool click = hitButton(event->pos());
     setDown(false);
     if (click)
         emit clicked(false);
-    if (was_down)
+    if (click || was_down)
         emit released();
     if (click)
         emit toggled(isChecked());
@@ -432,7 +433,11 @@ std::function<void(QPainter&, QPushButton*)> button_dark::img_highlighter::get_c
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         auto* bd = dynamic_cast<button_dark*>(target);
-        toolkit_assert(bd, __FILE__, __LINE__, Q_FUNC_INFO, "bd");
+        // Fixed texts: the message names the painter the same way on every build and holds no build path.
+        toolkit_assert(bd, "vtl_toolkit/vtl/button_dark", 351,
+                       "auto vtl::button_dark::img_highlighter::get_custom_paint_ex(int, int)::(anonymous "
+                       "class)::operator()(QPainter &, QPushButton *) const",
+                       "bd");
         if (!normal_image)
             return;
         const bool highlight =
