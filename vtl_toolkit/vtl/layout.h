@@ -195,6 +195,8 @@ public:
     bool span_placeholder = false;
 
 private:
+    void lay_out_again(bool repaint);
+
     std::shared_ptr<QPointer<QWidget>> background_widget;
 
 public:
@@ -287,6 +289,7 @@ private:
     void advance_cursor();
     cell* store(const cell& c, const cell_position& position);
     void forget_content(QWidget* gone);
+    void lay_out_again();
     int& row_height_entry(int row);
     int& column_width_entry(int column);
 
