@@ -493,9 +493,10 @@ void tst_layout::background_widgets_are_released()
         f.grid->add(new QWidget, p::newline);
         f.grid->add(new QWidget);
         QVERIFY(f.show());
-        // The parent, four contents and one background for each of the nine positions; placeholders of one
-        // pass share theirs.
-        QVERIFY(all_widgets() - before <= 1 + 4 + 9);
+        // The parent, four contents and five backgrounds: one for each cell with content and one that the three
+        // placeholders of the span share. The unused placeholder templates and the hole at (2, 1), which the
+        // third widget replaced, left nothing behind.
+        QCOMPARE(all_widgets() - before, 1 + 4 + 5);
     }
     QCOMPARE(all_widgets(), before);
 
