@@ -77,6 +77,8 @@ private slots:
     void background_widgets_are_released();
     void resize_row_without_top_level_does_nothing();
     void resize_row_sets_height_and_lays_out_again();
+    void cell_operations_lay_out_a_grid_whose_parent_keeps_its_size();
+    void span_replaces_a_placed_cell();
     void push_button_click_sets_current_cell();
 };
 
@@ -165,6 +167,13 @@ void tst_layout::geometry_data()
         for (int i = 0; i < 3; ++i)
             l.add(added(w));
     }) << QList<QRect>{{0, 0, 200, 150}, {0, 150, 200, 150}, {200, 0, 200, 150}};
+    QTest::newRow("column width and row height fixed after the add") << 2 << false << filler([](auto& l, auto& w) {
+        l.add(added(w));
+        l.set_column_width(l.last_position().column, 100);
+        l.set_row_height(l.last_position().row, 50);
+        l.add(added(w));
+        l.add(added(w));
+    }) << QList<QRect>{{0, 0, 100, 50}, {100, 0, 300, 50}, {0, 50, 100, 250}};
     QTest::newRow("nested layout goes into a holder widget")
         << 1 << false << filler([](auto& l, auto& w) { w << l.add(new vtl::qt::layout(1, false), p::height(40)); })
         << QList<QRect>{{0, 130, 400, 40}};
@@ -484,9 +493,10 @@ void tst_layout::background_widgets_are_released()
         f.grid->add(new QWidget, p::newline);
         f.grid->add(new QWidget);
         QVERIFY(f.show());
-        // The parent, four contents and one background for each of the nine positions; placeholders of one
-        // pass share theirs.
-        QVERIFY(all_widgets() - before <= 1 + 4 + 9);
+        // The parent, four contents and five backgrounds: one for each cell with content and one that the three
+        // placeholders of the span share. The unused placeholder templates and the hole at (2, 1), which the
+        // third widget replaced, left nothing behind.
+        QCOMPARE(all_widgets() - before, 1 + 4 + 5);
     }
     QCOMPARE(all_widgets(), before);
 
@@ -538,6 +548,54 @@ void tst_layout::resize_row_sets_height_and_lays_out_again()
     QCOMPARE(outer->row_height(1), 50);
     outer->cell_at(0, 1)->resize_row_column(300, 50, 0);
     QCOMPARE(outer->column_width(0), 200);
+}
+
+void tst_layout::cell_operations_lay_out_a_grid_whose_parent_keeps_its_size()
+{
+    // Neither the window nor the inner grid's holder can take the pixel the operations add to the window.
+    QWidget top;
+    top.setFixedSize(400, 300);
+    auto* outer = new vtl::qt::layout(&top, 1, false);
+    auto* inner = new vtl::qt::layout(1, false);
+    QWidget* holder = outer->add(inner, p::size(200, 200));
+    auto* first = inner->add(new QWidget);
+    auto* second = inner->add(new QWidget);
+    top.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&top));
+    QCOMPARE(holder->size(), QSize(200, 200));
+    QCOMPARE(first->geometry(), QRect(0, 0, 200, 100));
+
+    inner->cell_at(0, 0)->resize_row(50, 0);
+    QCOMPARE(first->geometry(), QRect(0, 0, 200, 50));
+    QCOMPARE(second->geometry(), QRect(0, 50, 200, 150));
+
+    inner->cell_at(0, 0)->resize_column(120, 0);
+    QCOMPARE(first->geometry(), QRect(0, 0, 120, 50));
+
+    inner->cell_at(0, 1)->resize_row_column(80, 60, 0);
+    QCOMPARE(second->geometry(), QRect(0, 50, 80, 60));
+
+    // Each operation is a new geometry, so the pass guard does not stop a run of them at one window size.
+    for (int height : {10, 20, 30, 40, 50, 60, 70})
+        inner->cell_at(0, 0)->resize_row(height, 0);
+    QCOMPARE(first->height(), 70);
+}
+
+void tst_layout::span_replaces_a_placed_cell()
+{
+    fixture f(3, false);
+    auto* covered = f.grid->add(new QWidget, 1, 0);
+    auto* spanning = f.grid->add(new QWidget, p::column_span(2));
+    auto* next = f.grid->add(new QWidget);
+    QVERIFY(f.show());
+
+    QVERIFY(f.grid->cell_at(1, 0)->span_placeholder);
+    QVERIFY(!f.grid->cell_at(1, 0)->content);
+    QCOMPARE(vtl::qt::layout::widgets_in_cells.count(covered), size_t(0));
+    QCOMPARE(vtl::qt::layout::widgets_in_cells.at(spanning), f.grid->cell_at(0, 0));
+    QCOMPARE(f.grid->count(), 3);
+    QCOMPARE(spanning->geometry(), QRect(0, 0, 266, 300));
+    QCOMPARE(next->geometry(), QRect(266, 0, 133, 300));
 }
 
 void tst_layout::push_button_click_sets_current_cell()

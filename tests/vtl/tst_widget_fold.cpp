@@ -48,6 +48,7 @@ private slots:
     void builds_header_and_content();
     void empty_title_adds_no_label();
     void folds_and_unfolds();
+    void folds_inside_a_grid_of_fixed_size();
     void callers_button_keeps_its_text();
     void unplaced_panel_ignores_clicks();
     void content_area_follows_the_row_height();
@@ -106,6 +107,30 @@ void tst_widget_fold::folds_and_unfolds()
     QCOMPARE(w.outer->row_height(0), 200);
     QCOMPARE(w.fold->button->text(), QStringLiteral("fold"));
     QTRY_COMPARE(w.fold->height(), 200);
+}
+
+void tst_widget_fold::folds_inside_a_grid_of_fixed_size()
+{
+    // The panel's grid sits in a cell of fixed size, which the window's one-pixel resize does not change.
+    QWidget top;
+    top.resize(300, 600);
+    auto* outer = new vtl::qt::layout(&top, 1, false);
+    auto* inner = new vtl::qt::layout(1, false);
+    outer->add(inner, p::size(250, 400));
+    // Made before the add: its constructor calls row_height too, which would overwrite the value given here.
+    auto* fold = new vtl::qt::widget_fold("Title", nullptr, 0, 30);
+    inner->add(fold, p::row_height(200));
+    auto* below = inner->add(new QWidget);
+    top.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&top));
+    QCOMPARE(fold->height(), 200);
+
+    fold->button->click();
+    QCOMPARE(fold->height(), 30);
+    QCOMPARE(below->geometry(), QRect(0, 30, 250, 370));
+    fold->button->click();
+    QCOMPARE(fold->height(), 200);
+    QCOMPARE(below->geometry(), QRect(0, 200, 250, 200));
 }
 
 void tst_widget_fold::callers_button_keeps_its_text()

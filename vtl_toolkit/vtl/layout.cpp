@@ -200,7 +200,7 @@ void cell::resize_row(int new_height, float)
     if (entry == new_height)
         return;
     entry = new_height;
-    relayout_top_level(layout->parentWidget(), true);
+    lay_out_again(true);
 }
 
 void cell::resize_column(int new_width, float)
@@ -211,7 +211,7 @@ void cell::resize_column(int new_width, float)
     if (entry == new_width)
         return;
     entry = new_width;
-    relayout_top_level(layout->parentWidget(), false);
+    lay_out_again(false);
 }
 
 // Changes both or, when either already has its size, nothing.
@@ -225,7 +225,15 @@ void cell::resize_row_column(int new_width, int new_height, float)
         return;
     width_entry = new_width;
     height_entry = new_height;
-    relayout_top_level(layout->parentWidget(), false);
+    lay_out_again(false);
+}
+
+// The one-pixel resize of the top level only reaches layouts whose parent changes size with it; a grid in a cell
+// of fixed size would keep its old rows, so it is laid out itself first.
+void cell::lay_out_again(bool repaint)
+{
+    layout->lay_out_again();
+    relayout_top_level(layout->parentWidget(), repaint);
 }
 
 void cell::apply_properties(const property_vector& properties)
@@ -529,6 +537,14 @@ int layout::column_width(int column) const
 int layout::row_height(int row) const
 {
     return row >= 0 && row < static_cast<int>(row_heights.size()) ? row_heights[row] : 0;
+}
+
+void layout::lay_out_again()
+{
+    // Changed rows or columns count as a new size for the pass guard.
+    last_parent_width = -1;
+    last_parent_height = -1;
+    setGeometry(QRect());
 }
 
 cell* layout::cell_at(int column, int row)

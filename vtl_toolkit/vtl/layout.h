@@ -148,8 +148,8 @@ extern vtl::flag_property widget_size_as_cell_column_width;
 
 class layout;
 
-// Grows the topmost ancestor of widget (or widget itself) by one pixel and back, which makes every layout under it
-// lay out again at once.
+// Grows the topmost ancestor of widget (or widget itself) by one pixel and back, which makes the layouts whose
+// parent changes size with it lay out again at once.
 void relayout_top_level(QWidget* widget, bool repaint);
 
 // Grid position; ordered by row, then column, so walks over a grid go in reading order.
@@ -195,6 +195,8 @@ public:
     bool span_placeholder = false;
 
 private:
+    void lay_out_again(bool repaint);
+
     std::shared_ptr<QPointer<QWidget>> background_widget;
 
 public:
@@ -287,6 +289,7 @@ private:
     void advance_cursor();
     cell* store(const cell& c, const cell_position& position);
     void forget_content(QWidget* gone);
+    void lay_out_again();
     int& row_height_entry(int row);
     int& column_width_entry(int column);
 
