@@ -15,7 +15,8 @@ namespace vtl {
 // write, a trailing "#" asks for the plain number and an empty value deletes the tag.
 using exif_tag_map = std::map<QString, QString>;
 
-enum class exif_error {
+enum class exif_error
+{
     timeout = 0, // no reply within the wait
     failed = 1,  // the command could not be sent, or the tool ended before answering it
 };

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Files for tests that talk to the real metadata tool.
+namespace test_support {
+
+// The tool's script as the program finds it, beside the test executables.
+QString tool_script();
+
+// Runs the real tool once on its own (outside the bridge) and returns its standard output; fails the
+// current test on a non-zero exit.
+QByteArray run_tool(const QStringList& arguments);
+
+// Writes a small JPEG made with QImage and returns whether it was saved.
+bool make_jpeg(const QString& path, int width = 32, int height = 24);
+
+// Makes a JPEG and sets the given "-Tag=Value" arguments on it with the tool.
+bool make_tagged_jpeg(const QString& path, const QStringList& assignments);
+
+} // namespace test_support

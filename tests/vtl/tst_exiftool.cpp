@@ -1,0 +1,523 @@
+#include "tool_fixture.h"
+#include "vtl/exiftool.h"
+#include "vtl/exiftool_data.h"
+
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+constexpr const char* child_variable = "TST_EXIFTOOL_CHILD";
+
+QByteArray file_bytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString fake_tool()
+{
+    return QFINDTESTDATA("fake_exiftool.pl");
+}
+
+// Points the bridge at the fake tool for the next command; the real tool comes back with use_real_tool().
+void use_fake_tool(const QByteArray& mode)
+{
+    vtl::exiftool::shutdown();
+    qputenv("VTL_EXIFTOOL_SCRIPT", fake_tool().toUtf8());
+    qputenv("FAKE_EXIFTOOL_MODE", mode);
+}
+
+void use_real_tool()
+{
+    vtl::exiftool::shutdown();
+    qunsetenv("VTL_EXIFTOOL_SCRIPT");
+    qunsetenv("FAKE_EXIFTOOL_MODE");
+    qunsetenv("FAKE_EXIFTOOL_PID");
+}
+
+double cpu_seconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+bool process_exists(qint64 pid)
+{
+    return ::kill(pid_t(pid), 0) == 0;
+}
+
+qint64 read_pid(const QString& path)
+{
+    return file_bytes(path).trimmed().toLongLong();
+}
+
+} // namespace
+
+class tst_exiftool : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanupTestCase();
+
+    void plain_read();
+    void grouped_read();
+    void write_gps_and_read_back();
+    void failed_write_data();
+    void failed_write();
+    void non_ascii_path();
+    void threads_get_their_own_replies();
+    void value_ending_in_marker();
+    void line_break_never_reaches_the_tool_data();
+    void line_break_never_reaches_the_tool();
+    void consecutive_command_numbers();
+
+    void reply_parsing();
+    void marker_split_across_reads();
+    void zero_byte_reply();
+    void silent_tool_times_out_without_spinning();
+    void dying_tool_fails_at_once_and_restarts();
+    void missing_tool_fails_at_once();
+    void close_ignored_then_killed();
+    void tool_dies_with_the_program();
+
+    void remove_nonwriteable_tags_data();
+    void remove_nonwriteable_tags();
+    void forbidden_tags_table();
+
+private:
+    QTemporaryDir dir;
+};
+
+void tst_exiftool::init()
+{
+    use_real_tool();
+}
+
+void tst_exiftool::cleanupTestCase()
+{
+    use_real_tool();
+}
+
+void tst_exiftool::plain_read()
+{
+    const QString path = dir.filePath("plain.jpg");
+    QVERIFY(test_support::make_tagged_jpeg(
+        path, {"-DateTimeOriginal=2021:06:05 10:11:12", "-GPSLatitude=48.1", "-GPSLatitudeRef=N"}));
+
+    const vtl::exif_tag_map tags = vtl::exiftool::read_tags(path);
+    QCOMPARE(tags.at("FileName"), QString("plain.jpg"));
+    QCOMPARE(tags.at("FileType"), QString("JPEG"));
+    QCOMPARE(tags.at("DateTimeOriginal"), QString("2021:06:05 10:11:12"));
+    QCOMPARE(tags.at("GPSLatitude"), QString("48 deg 6' 0.00\" N"));
+    QCOMPARE(tags.count("EXIF:GPSLatitude"), size_t(0));
+}
+
+void tst_exiftool::grouped_read()
+{
+    const QString path = dir.filePath("grouped.jpg");
+    QVERIFY(test_support::make_tagged_jpeg(path, {"-IPTC:DateCreated=2020:01:02", "-IPTC:TimeCreated=10:11:12+02:00",
+                                                  "-EXIF:GPSLatitude=48.1", "-EXIF:GPSLatitudeRef=N",
+                                                  "-XMP:GPSLatitude=48.2N", "-XMP:GPSLongitude=11.5E"}));
+
+    const vtl::exif_tag_map tags = vtl::exiftool::read_tags(path, true);
+    QCOMPARE(tags.at("IPTC:DateCreated"), QString("2020:01:02"));
+    QCOMPARE(tags.at("IPTC:TimeCreated"), QString("10:11:12+02:00"));
+    QCOMPARE(tags.at("EXIF:GPSLatitude"), QString("48 deg 6' 0.00\""));
+    // The XMP copy is listed beside the EXIF one.
+    QCOMPARE(tags.at("XMP:GPSLatitude"), QString("48 deg 12' 0.00\" N"));
+    QCOMPARE(tags.at("File:FileName"), QString("grouped.jpg"));
+}
+
+void tst_exiftool::write_gps_and_read_back()
+{
+    const QString path = dir.filePath("write.jpg");
+    QVERIFY(test_support::make_jpeg(path));
+
+    QVERIFY(vtl::exiftool::write_tags(
+        path,
+        {{"GPSLatitude#", "-33.5"}, {"GPSLatitudeRef", "S"}, {"GPSLongitude#", "151.25"}, {"GPSLongitudeRef", "E"}}));
+    vtl::exif_tag_map tags = vtl::exiftool::read_tags(path);
+    QCOMPARE(tags.at("GPSLatitude"), QString("33 deg 30' 0.00\" S"));
+    QCOMPARE(tags.at("GPSLongitude"), QString("151 deg 15' 0.00\" E"));
+
+    // An empty value removes the tag again.
+    QVERIFY(vtl::exiftool::write_tags(path, {{"GPS:all", ""}}));
+    tags = vtl::exiftool::read_tags(path);
+    QCOMPARE(tags.count("GPSLatitude"), size_t(0));
+    QCOMPARE(tags.at("FileName"), QString("write.jpg"));
+}
+
+void tst_exiftool::failed_write_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("missing file") << "missing.jpg" << QByteArray() << "Failed to execute command on";
+    QTest::newRow("garbage named jpg") << "garbage.jpg" << QByteArray("no picture here\n")
+                                       << "Failed to execute command on";
+    QTest::newRow("text file") << "notes.txt" << QByteArray("hello\n") << "Failed to execute command on";
+    QTest::newRow("folder") << "folder" << QByteArray() << "Refusing a folder";
+}
+
+void tst_exiftool::failed_write()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, warning);
+    const QString path = dir.filePath(name);
+    if (name == "folder") {
+        QVERIFY(QDir(dir.path()).mkpath(name));
+        QVERIFY(test_support::make_jpeg(path + "/inside.jpg"));
+    } else if (!content.isEmpty()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(warning)));
+    QVERIFY(!vtl::exiftool::write_tags(path, {{"GPSLatitude", "1"}}));
+    if (!content.isEmpty())
+        QCOMPARE(file_bytes(path), content);
+    if (name == "folder")
+        QCOMPARE(vtl::exiftool::read_tags(path + "/inside.jpg").count("GPSLatitude"), size_t(0));
+}
+
+void tst_exiftool::non_ascii_path()
+{
+    QVERIFY(QDir(dir.path()).mkpath("Fotos Ünïcødé"));
+    const QString path = dir.filePath("Fotos Ünïcødé/Straße 1 – 東京.jpg");
+    QVERIFY(test_support::make_jpeg(path));
+
+    QVERIFY(vtl::exiftool::write_tags(path, {{"Comment", "Grüße aus 東京"}}));
+    const vtl::exif_tag_map tags = vtl::exiftool::read_tags(path);
+    QCOMPARE(tags.at("FileName"), QString("Straße 1 – 東京.jpg"));
+    QCOMPARE(tags.at("Comment"), QString("Grüße aus 東京"));
+}
+
+void tst_exiftool::threads_get_their_own_replies()
+{
+    constexpr int files = 4;
+    for (int i = 0; i < files; ++i)
+        QVERIFY(test_support::make_jpeg(dir.filePath(QString("thread%1.jpg").arg(i))));
+
+    std::atomic<int> mismatches{0};
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (int t = 0; t < 2; ++t) {
+        threads.emplace_back(QThread::create([&, t] {
+            for (int round = 0; round < 15; ++round) {
+                const QString name = QString("thread%1.jpg").arg((round + t) % files);
+                const vtl::exif_tag_map tags = vtl::exiftool::read_tags(dir.filePath(name), round % 2 == 0);
+                const auto it = tags.find(round % 2 == 0 ? "File:FileName" : "FileName");
+                if (it == tags.end() || it->second != name)
+                    ++mismatches;
+            }
+        }));
+    }
+    for (auto& thread : threads)
+        thread->start();
+    for (auto& thread : threads)
+        QVERIFY(thread->wait(60000));
+    QCOMPARE(mismatches.load(), 0);
+}
+
+void tst_exiftool::value_ending_in_marker()
+{
+    const QString first = dir.filePath("marker.jpg");
+    const QString second = dir.filePath("after_marker.jpg");
+    QVERIFY(test_support::make_jpeg(first));
+    QVERIFY(test_support::make_jpeg(second));
+
+    // The next three commands: a probe, the write, then the read whose reply holds its own marker text.
+    vtl::exiftool_worker_init();
+    const int probe = vtl::exiftool::start_task("-ver\n")->get_id();
+    QVERIFY(vtl::exiftool::write_tags(first, {{"Comment", QString("tail {ready%1}").arg(probe + 2)}}));
+    const vtl::exif_tag_map tags = vtl::exiftool::read_tags(first);
+    QCOMPARE(tags.at("Comment"), QString("tail {ready%1}").arg(probe + 2));
+    QCOMPARE(tags.at("FileName"), QString("marker.jpg"));
+    QCOMPARE(vtl::exiftool::read_tags(second).at("FileName"), QString("after_marker.jpg"));
+}
+
+void tst_exiftool::line_break_never_reaches_the_tool_data()
+{
+    QTest::addColumn<QString>("path_suffix");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("line feed in the path") << "\n%1"
+                                           << "Comment"
+                                           << "pwned";
+    QTest::newRow("carriage return in the path") << "\r%1"
+                                                 << "Comment"
+                                                 << "pwned";
+    QTest::newRow("line feed in a value") << ""
+                                          << "Comment"
+                                          << "x\n%1";
+    QTest::newRow("line feed in a name") << ""
+                                         << "Comment=x\n%1\n-Comment"
+                                         << "x";
+}
+
+void tst_exiftool::line_break_never_reaches_the_tool()
+{
+    QFETCH(QString, path_suffix);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    const QString target = dir.filePath("target.jpg");
+    const QString victim = dir.filePath("victim.jpg");
+    QVERIFY(test_support::make_jpeg(target));
+    QVERIFY(test_support::make_jpeg(victim));
+    const QByteArray victim_before = file_bytes(victim);
+    const QByteArray target_before = file_bytes(target);
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("line break|cannot take safely"));
+    const QString path = path_suffix.isEmpty() ? target : dir.filePath("none") + path_suffix.arg(victim);
+    QVERIFY(!vtl::exiftool::write_tags(path, {{key, value.arg(victim)}}));
+    QCOMPARE(file_bytes(victim), victim_before);
+    QCOMPARE(file_bytes(target), target_before);
+}
+
+void tst_exiftool::consecutive_command_numbers()
+{
+    vtl::exiftool_worker_init();
+    vtl::exif_response* first = vtl::exiftool::start_task("-ver\n");
+    vtl::exif_response* second = vtl::exiftool::start_task("-ver\n");
+    QCOMPARE(second->get_id(), first->get_id() + 1);
+    QVERIFY(second->await(30000));
+    QVERIFY(first->await(30000));
+    QCOMPARE(first->get_data(), second->get_data());
+    QVERIFY(first->get_data().startsWith("12."));
+}
+
+void tst_exiftool::reply_parsing()
+{
+    const QString reply = dir.filePath("reply.txt");
+    QFile file(reply);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("-Empty=\n"
+               "no equals sign\n"
+               "\n"
+               "=orphan value\n"
+               "-Twice=first\n"
+               "-Twice=second\n"
+               "-Spaced  =  padded value  \n"
+               "-Formula=a=b=c\n"
+               "-IPTC:TimeCreated=10:11:12+02:00\n");
+    file.close();
+    use_fake_tool("canned");
+    qputenv("FAKE_EXIFTOOL_REPLY", reply.toUtf8());
+
+    const vtl::exif_tag_map expected = {{"Empty", ""},        {"", "orphan value"},
+                                        {"Twice", "second"},  {"Spaced", "padded value"},
+                                        {"Formula", "a=b=c"}, {"IPTC:TimeCreated", "10:11:12+02:00"}};
+    QCOMPARE(vtl::exiftool::read_tags(dir.filePath("any.jpg")), expected);
+}
+
+void tst_exiftool::marker_split_across_reads()
+{
+    use_fake_tool("split");
+    vtl::exiftool_worker_init();
+    vtl::exif_response* response = vtl::exiftool::start_task("x\n");
+    QVERIFY(response->await(10000));
+    QCOMPARE(response->get_data(), "-Answer=" + QByteArray::number(response->get_id()) + "\n");
+    // The next command is not disturbed by the first one's marker.
+    vtl::exif_response* next = vtl::exiftool::start_task("y\n");
+    QVERIFY(next->await(10000));
+    QCOMPARE(next->get_data(), "-Answer=" + QByteArray::number(next->get_id()) + "\n");
+}
+
+void tst_exiftool::zero_byte_reply()
+{
+    const QString reply = dir.filePath("empty.txt");
+    QFile file(reply);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    use_fake_tool("canned");
+    qputenv("FAKE_EXIFTOOL_REPLY", reply.toUtf8());
+
+    vtl::exiftool_worker_init();
+    vtl::exif_response* response = vtl::exiftool::start_task("x\n");
+    QSignalSpy ready(response, &vtl::exif_response::ready);
+    QSignalSpy error(response, &vtl::exif_response::error);
+    QVERIFY(response->await(10000));
+    QVERIFY(response->is_ready());
+    QVERIFY(response->get_data().isEmpty());
+    QTRY_COMPARE(ready.count(), 1);
+    QCOMPARE(ready.at(0).at(0).value<vtl::exif_response*>(), response);
+    QCOMPARE(error.count(), 0);
+}
+
+void tst_exiftool::silent_tool_times_out_without_spinning()
+{
+    use_fake_tool("silent");
+    vtl::exiftool_worker_init();
+    vtl::exif_response* response = vtl::exiftool::start_task("x\n");
+    QSignalSpy error(response, &vtl::exif_response::error);
+    QSignalSpy finished(response, &vtl::exif_response::finished);
+
+    const double cpu_before = cpu_seconds();
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(!response->await(600));
+    const qint64 waited = clock.elapsed();
+    const double cpu = cpu_seconds() - cpu_before;
+
+    QVERIFY2(waited >= 590, qPrintable(QString::number(waited)));
+    QCOMPARE(error.count(), 1);
+    QCOMPARE(error.at(0).at(0).value<vtl::exif_error>(), vtl::exif_error::timeout);
+    QCOMPARE(finished.count(), 1);
+    QVERIFY(!response->is_ready());
+    // A wait that polled would burn the whole time on a core.
+    QVERIFY2(cpu < 0.3, qPrintable(QString("%1 s of processor time").arg(cpu)));
+}
+
+void tst_exiftool::dying_tool_fails_at_once_and_restarts()
+{
+    use_fake_tool("die_once");
+    qputenv("FAKE_EXIFTOOL_STATE", dir.filePath("died").toUtf8());
+    QFile::remove(dir.filePath("died"));
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("exiftool ended"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("command\\(s\\) failed"));
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(vtl::exiftool::read_tags(dir.filePath("a.jpg")).empty());
+    QVERIFY2(clock.elapsed() < 10000, "a dead tool must not be waited for");
+
+    // The next command brings up a new process, which answers.
+    const vtl::exif_tag_map tags = vtl::exiftool::read_tags(dir.filePath("b.jpg"));
+    QCOMPARE(tags.count("Answer"), size_t(1));
+}
+
+void tst_exiftool::missing_tool_fails_at_once()
+{
+    vtl::exiftool::shutdown();
+    qputenv("VTL_EXIFTOOL_SCRIPT", dir.filePath("no-such-script").toUtf8());
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("exiftool ended|command\\(s\\) failed|Not writing"));
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < 3; ++i) {
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("."));
+        QVERIFY(!vtl::exiftool::write_tags(dir.filePath("x.jpg"), {{"Comment", "x"}}));
+    }
+    QVERIFY2(clock.elapsed() < 10000, "a missing tool must not be waited for");
+}
+
+void tst_exiftool::close_ignored_then_killed()
+{
+    const QString pidfile = dir.filePath("stubborn.pid");
+    use_fake_tool("ignore_close");
+    qputenv("FAKE_EXIFTOOL_PID", pidfile.toUtf8());
+    vtl::exiftool_worker_init();
+    QTRY_VERIFY(read_pid(pidfile) > 0);
+    const qint64 pid = read_pid(pidfile);
+    QVERIFY(process_exists(pid));
+
+    QElapsedTimer clock;
+    clock.start();
+    vtl::exiftool::shutdown();
+    QVERIFY(!process_exists(pid));
+    // Idle schedule: 24 polite tries of 200 ms, then the kill.
+    QVERIFY2(clock.elapsed() >= 4000, qPrintable(QString::number(clock.elapsed())));
+}
+
+void tst_exiftool::tool_dies_with_the_program()
+{
+    const QString pidfile = dir.filePath("orphan.pid");
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(child_variable, "1");
+    env.insert("VTL_EXIFTOOL_SCRIPT", fake_tool());
+    env.insert("FAKE_EXIFTOOL_MODE", "silent");
+    env.insert("FAKE_EXIFTOOL_PID", pidfile);
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), QStringList());
+    QVERIFY(child.waitForFinished(30000));
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+
+    const qint64 pid = read_pid(pidfile);
+    QVERIFY(pid > 0);
+    QTRY_VERIFY(!process_exists(pid));
+}
+
+void tst_exiftool::remove_nonwriteable_tags_data()
+{
+    QTest::addColumn<bool>("keep_file_location");
+    QTest::addColumn<vtl::exif_tag_map>("expected");
+    const vtl::exif_tag_map written = {{"GPSLatitude", "1"}, {"DateTimeOriginal", "x"}, {"Software", "y"}};
+    vtl::exif_tag_map with_location = written;
+    with_location["FileName"] = "a.jpg";
+    with_location["Directory"] = "/tmp";
+    with_location["EXIF:GPSPosition"] = "kept, qualified";
+    vtl::exif_tag_map without_location = written;
+    without_location["EXIF:GPSPosition"] = "kept, qualified";
+    QTest::newRow("file location dropped") << false << without_location;
+    QTest::newRow("file location kept") << true << with_location;
+}
+
+void tst_exiftool::remove_nonwriteable_tags()
+{
+    QFETCH(bool, keep_file_location);
+    QFETCH(vtl::exif_tag_map, expected);
+    const vtl::exif_tag_map read = {
+        {"GPSLatitude", "1"},
+        {"DateTimeOriginal", "x"},
+        {"Software", "y"},
+        {"FileName", "a.jpg"},
+        {"Directory", "/tmp"},
+        {"GPSPosition", "1, 2"},
+        {"EXIF:GPSPosition", "kept, qualified"},
+        {"FileSize", "3 kB"},
+        {"ExifToolVersion", "12.57"},
+        {"LookName", "z"},
+        {"Compression", "JPEG"},
+        {"PhotoshopThumbnail", "(binary)"},
+    };
+    QCOMPARE(vtl::exiftool::remove_nonwriteable_tags(read, keep_file_location), expected);
+}
+
+void tst_exiftool::forbidden_tags_table()
+{
+    const auto& tags = vtl::exiftool_data::forbidden_tags;
+    QVERIFY(tags.size() > 5000);
+    QVERIFY(std::adjacent_find(tags.begin(), tags.end(), std::greater_equal<>()) == tags.end());
+    for (const char* name :
+         {"ExifToolVersion", "FileSize", "FileType", "FileTypeExtension", "MIMEType", "FileAccessDate", "GPSPosition",
+          "Megapixels", "ShutterSpeed", "Aperture", "Error", "Warning"})
+        QVERIFY2(std::binary_search(tags.begin(), tags.end(), std::string_view(name)), name);
+    for (const char* name :
+         {"DateTimeOriginal", "GPSLatitude", "FileModifyDate", "FileName", "Directory", "Software", "CreatorTool"})
+        QVERIFY2(!std::binary_search(tags.begin(), tags.end(), std::string_view(name)), name);
+}
+
+// In the child run the bridge starts the tool, then the program dies without any chance to clean up.
+static int child_main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    vtl::exiftool_worker_init();
+    QThread::msleep(300);
+    ::raise(SIGKILL);
+    return 0;
+}
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsSet(child_variable))
+        return child_main(argc, argv);
+    QCoreApplication app(argc, argv);
+    tst_exiftool test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_exiftool.moc"

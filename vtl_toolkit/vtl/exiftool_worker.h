@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QProcess>
+
+#include <atomic>
+
+namespace vtl {
+
+class exif_response;
+
+struct exiftool_task
+{
+    exif_response* response; // not owned
+    QByteArray command;      // argument lines in UTF-8, each ending with a line break
+};
+
+// Owns the one stay-open process of the metadata tool and runs the commands through it one at a time, in the
+// order they arrive. Lives on the bridge's worker thread; other threads reach it by blocking queued calls.
+class exiftool_worker : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit exiftool_worker(QObject* parent = nullptr);
+    ~exiftool_worker() override;
+
+    bool write(const QString& text);
+    QByteArray gen_execute(int id) const;
+    QByteArray gen_marker(int id) const;
+
+    // Set from other threads by the facade.
+    std::atomic<bool> verbose_writes{false};
+    std::atomic<bool> ping_enabled{false};
+
+public slots:
+    bool start();
+    bool shutdown();
+    void add_task(vtl::exif_response* response, QByteArray data);
+    void verbose(bool value = true);
+    void do_ping(bool value = true);
+
+private slots:
+    bool send_restart();
+    void read_output();
+    void execute_task();
+    void process_finished();
+
+private:
+    bool ensure_running();
+    void fail_all_tasks(const char* reason);
+    void fail_head_task();
+
+    QProcess* process;
+    const QIODevice::OpenMode restart_mode = QIODevice::ReadWrite | QIODevice::Text | QIODevice::Unbuffered;
+    QList<exiftool_task*> tasks;
+    bool busy = false;
+    QByteArray expected_marker;
+    QByteArray output_buffer;
+    bool shutting_down = false;
+    bool draining = false;
+};
+
+} // namespace vtl
