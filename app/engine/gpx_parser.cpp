@@ -2,10 +2,29 @@
 
 #include <QDomDocument>
 #include <QFile>
+#include <QXmlStreamReader>
 
 #include <iostream>
 
 namespace {
+
+// The DOM builds and frees its tree recursively, so a file nested deeper than any GPX would exhaust the stack.
+constexpr int max_element_depth = 512;
+
+// A first pass that builds nothing: the document is well-formed and not nested too deeply.
+bool fits_the_dom(const QByteArray& content)
+{
+    QXmlStreamReader reader(content);
+    int depth = 0;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement && ++depth > max_element_depth)
+            return false;
+        if (token == QXmlStreamReader::EndElement)
+            --depth;
+    }
+    return !reader.hasError();
+}
 
 track_point read_point(const QDomElement& element)
 {
@@ -44,9 +63,9 @@ gpx_parser::gpx_parser(QString path, QObject* parent) : QObject(parent)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return;
-    const bool parsed = document.setContent(&file, false);
+    const QByteArray content = file.readAll();
     file.close();
-    if (!parsed)
+    if (!fits_the_dom(content) || !document.setContent(content, false))
         return;
 
     track_data waypoints;

@@ -6,8 +6,10 @@
 #include <QSize>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
+#include <limits>
 #include <numeric>
 
 namespace {
