@@ -201,14 +201,15 @@ QDateTime table_data_model::get_dt(QString path) const
     return recording_time(keys_of(*exif_cache::instance(), path));
 }
 
-int table_data_model::rowCount(const QModelIndex&) const
+// A flat table: cells have no children, or views would take each row for a subtree.
+int table_data_model::rowCount(const QModelIndex& parent) const
 {
-    return files.size();
+    return parent.isValid() ? 0 : files.size();
 }
 
-int table_data_model::columnCount(const QModelIndex&) const
+int table_data_model::columnCount(const QModelIndex& parent) const
 {
-    return 3;
+    return parent.isValid() ? 0 : 3;
 }
 
 QVariant table_data_model::data(const QModelIndex& index, int role) const
