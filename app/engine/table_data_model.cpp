@@ -6,6 +6,7 @@
 #include <QSize>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
@@ -34,12 +35,47 @@ const QString& arrow_down()
     return arrow;
 }
 
-QString key_text(const key_map* keys, const QString& key)
+// The values of names, given in ascending order, in one walk through the keys; a missing key reads as empty
+// text. Neighbouring keys cost a step each instead of a search each.
+template <size_t N> std::array<QString, N> read_keys(const key_map* keys, const std::array<QString, N>& names)
 {
+    std::array<QString, N> values;
     if (!keys)
-        return QString();
-    const auto it = keys->find(key);
-    return it == keys->end() ? QString() : it->second;
+        return values;
+    auto it = keys->lower_bound(names[0]);
+    for (size_t i = 0; i < N; ++i) {
+        while (it != keys->end() && it->first < names[i])
+            ++it;
+        if (it != keys->end() && it->first == names[i])
+            values[i] = it->second;
+    }
+    return values;
+}
+
+// What the assignment reads of every file, in the order of read_keys.
+enum file_key
+{
+    has_gps_position,
+    has_quicktime_gps,
+    iptc_timezone,
+    read_failed,
+    rec_day,
+    rec_hour,
+    rec_minute,
+    rec_month,
+    rec_second,
+    rec_year
+};
+using file_keys = std::array<QString, rec_year + 1>;
+
+file_keys read_file_keys(const key_map* keys)
+{
+    static const file_keys names{QStringLiteral("has_gps_position"), QStringLiteral("has_quicktime_gps"),
+                                 QStringLiteral("iptc_timezone"),    QStringLiteral("read_failed"),
+                                 QStringLiteral("rec_day"),          QStringLiteral("rec_hour"),
+                                 QStringLiteral("rec_minute"),       QStringLiteral("rec_month"),
+                                 QStringLiteral("rec_second"),       QStringLiteral("rec_year")};
+    return read_keys(keys, names);
 }
 
 const key_map* keys_of(const exif_cache& cache, const QString& path)
@@ -51,33 +87,31 @@ const key_map* keys_of(const exif_cache& cache, const QString& path)
 // A zone text such as "+02:00", "-03:30" or "+05" in seconds east of UTC; false for any other shape.
 bool parse_zone(const QString& zone, int& seconds)
 {
-    const QStringList parts = zone.mid(1).split(QLatin1Char(':'));
-    if (zone.size() < 2 || (zone[0] != QLatin1Char('+') && zone[0] != QLatin1Char('-')) || parts.size() > 2)
+    if (zone.size() < 2 || (zone[0] != QLatin1Char('+') && zone[0] != QLatin1Char('-')))
         return false;
+    const int colon = zone.indexOf(QLatin1Char(':'));
+    const QStringRef hours_text = zone.midRef(1, colon < 0 ? -1 : colon - 1);
+    const QStringRef minutes_text = colon < 0 ? QStringRef() : zone.midRef(colon + 1);
     bool hours_ok = false;
-    bool minutes_ok = true;
-    const int hours = parts[0].toInt(&hours_ok);
-    const int minutes = parts.size() == 2 ? parts[1].toInt(&minutes_ok) : 0;
-    if (!hours_ok || !minutes_ok || parts[0].size() > 2 || hours > 14 || minutes < 0 || minutes > 59 ||
-        parts[0].startsWith(QLatin1Char('+')) || parts[0].startsWith(QLatin1Char('-')))
+    bool minutes_ok = colon < 0;
+    const int hours = hours_text.toInt(&hours_ok);
+    const int minutes = colon < 0 ? 0 : minutes_text.toInt(&minutes_ok);
+    if (!hours_ok || !minutes_ok || hours_text.size() > 2 || minutes_text.size() > 2 || !hours_text[0].isDigit() ||
+        (colon >= 0 && (minutes_text.isEmpty() || !minutes_text[0].isDigit())) || hours > 14 || minutes > 59)
         return false;
     seconds = (hours * 3600 + minutes * 60) * (zone[0] == QLatin1Char('-') ? -1 : 1);
     return true;
 }
 
-QDateTime recording_time(const key_map* keys)
+QDateTime recording_time(const file_keys& keys)
 {
-    const QDate date(key_text(keys, QStringLiteral("rec_year")).toInt(),
-                     key_text(keys, QStringLiteral("rec_month")).toInt(),
-                     key_text(keys, QStringLiteral("rec_day")).toInt());
-    const QTime time(key_text(keys, QStringLiteral("rec_hour")).toInt(),
-                     key_text(keys, QStringLiteral("rec_minute")).toInt(),
-                     key_text(keys, QStringLiteral("rec_second")).toInt(), 0);
+    const QDate date(keys[rec_year].toInt(), keys[rec_month].toInt(), keys[rec_day].toInt());
+    const QTime time(keys[rec_hour].toInt(), keys[rec_minute].toInt(), keys[rec_second].toInt(), 0);
     // Qt would take an invalid time for midnight; a time that cannot be read is no time at all.
     if (!date.isValid() || !time.isValid())
         return QDateTime();
     int offset = 0;
-    if (parse_zone(key_text(keys, QStringLiteral("iptc_timezone")), offset))
+    if (parse_zone(keys[iptc_timezone], offset))
         return QDateTime(date, time, Qt::OffsetFromUTC, offset);
     return QDateTime(date, time, Qt::LocalTime);
 }
@@ -196,9 +230,14 @@ void table_data_model::set_gpx_information(const track_data& track)
     build_cache();
 }
 
+const table_data_model::gps_info* table_data_model::record_of(int row) const
+{
+    return size_t(row) < cache.size() ? &cache[size_t(row)] : nullptr;
+}
+
 QDateTime table_data_model::get_dt(QString path) const
 {
-    return recording_time(keys_of(*exif_cache::instance(), path));
+    return recording_time(read_file_keys(keys_of(*exif_cache::instance(), path)));
 }
 
 // A flat table: cells have no children, or views would take each row for a subtree.
@@ -233,10 +272,10 @@ QVariant table_data_model::data(const QModelIndex& index, int role) const
             return text + QStringLiteral("  UTC") + float_to_timezone_str(float(time.offsetFromUtc() / 3600.0));
         }
         default: {
-            const auto it = cache.constFind(path);
-            if (it == cache.constEnd())
+            const gps_info* record = record_of(index.row());
+            if (!record)
                 return QStringLiteral("?  -");
-            return QStringLiteral("%1  %2").arg(it->direction, it->position_text);
+            return QStringLiteral("%1  %2").arg(record->direction, record->position_text);
         }
         }
     }
@@ -250,10 +289,10 @@ QVariant table_data_model::data(const QModelIndex& index, int role) const
         default: {
             // Only a position the assignment produced is written: never over a file's own GPS, and never an
             // empty one for a row that got none ("?"), which would delete GPS tags in every group.
-            const auto it = cache.constFind(path);
-            if (it == cache.constEnd() || it->has_gps || it->direction.isEmpty() || it->direction == QLatin1String("?"))
+            const gps_info* record = record_of(index.row());
+            if (!record || record->has_gps || record->direction.isEmpty() || record->direction == QLatin1String("?"))
                 return QVariant();
-            return QVariant::fromValue(it->pos);
+            return QVariant::fromValue(record->pos);
         }
         }
     }
@@ -308,7 +347,7 @@ void table_data_model::sort(int column, Qt::SortOrder order)
     std::vector<qint64> keys;
     keys.reserve(size_t(files.size()));
     for (const QString& path : qAsConst(files))
-        keys.push_back(time_key(recording_time(keys_of(*shared, path))));
+        keys.push_back(time_key(recording_time(read_file_keys(keys_of(*shared, path)))));
     std::vector<int> rows(keys.size());
     std::iota(rows.begin(), rows.end(), 0);
     std::stable_sort(rows.begin(), rows.end(), [&keys, order](int a, int b) {
@@ -317,12 +356,18 @@ void table_data_model::sort(int column, Qt::SortOrder order)
 
     QStringList sorted;
     sorted.reserve(files.size());
+    // The records move with their rows; records of a shorter file list are dropped until the assignment below.
+    const bool move_records = cache.size() == rows.size();
+    std::vector<gps_info> sorted_cache(move_records ? rows.size() : 0);
     std::vector<int> new_row(rows.size());
     for (size_t i = 0; i < rows.size(); ++i) {
         sorted.append(files[rows[i]]);
+        if (move_records)
+            sorted_cache[i] = std::move(cache[size_t(rows[i])]);
         new_row[size_t(rows[i])] = int(i);
     }
     files = sorted;
+    cache.swap(sorted_cache);
 
     const QModelIndexList old_indexes = persistentIndexList();
     QModelIndexList new_indexes;
@@ -373,7 +418,6 @@ void table_data_model::gps_datetime_format_changed(QString format)
 
 void table_data_model::build_cache()
 {
-    cache.clear();
     all_assigned = true;
     would_overwrite = false;
     any_quicktime = false;
@@ -388,19 +432,20 @@ void table_data_model::build_cache()
         gps_info& record = records[i];
         record.file = files[int(i)];
         const key_map* keys = keys_of(*shared, record.file);
-        record.date_time = recording_time(keys);
-        read_failed[i] = key_text(keys, QStringLiteral("read_failed")) == true_text;
-        if (!read_failed[i] && key_text(keys, QStringLiteral("has_gps_position")) == true_text) {
+        const file_keys values = read_file_keys(keys);
+        record.date_time = recording_time(values);
+        read_failed[i] = values[file_key::read_failed] == true_text;
+        if (!read_failed[i] && values[has_gps_position] == true_text) {
+            static const std::array<QString, 5> gps_names{QStringLiteral("gps_lat"), QStringLiteral("gps_lat_ref"),
+                                                          QStringLiteral("gps_lon"), QStringLiteral("gps_lon_ref"),
+                                                          QStringLiteral("gps_numerical")};
+            const auto gps = read_keys(keys, gps_names);
             record.has_gps = true;
             record.direction = arrow_own();
-            const QString lat = key_text(keys, QStringLiteral("gps_lat"));
-            const QString lon = key_text(keys, QStringLiteral("gps_lon"));
-            record.pos = {lat, key_text(keys, QStringLiteral("gps_lat_ref")),
-                          lon, key_text(keys, QStringLiteral("gps_lon_ref")),
-                          lat, lon};
-            record.position_text = key_text(keys, QStringLiteral("gps_numerical"));
+            record.pos = {gps[0], gps[1], gps[2], gps[3], gps[0], gps[2]};
+            record.position_text = gps[4];
         }
-        if (key_text(keys, QStringLiteral("has_quicktime_gps")) == true_text)
+        if (values[has_quicktime_gps] == true_text)
             any_quicktime = true;
     }
 
@@ -444,29 +489,19 @@ void table_data_model::build_cache()
         }
         total = int(records.size());
     } else if (sync_order >= sync_previous && sync_order <= sync_gpx) {
-        // The timed records from the earliest to the latest. Ties keep the table order, so that an arrow always
-        // points at where its source row lies. Records without a time neither serve as a source nor get one.
+        // The timed files from the earliest to the latest. Ties keep the table order, so that an arrow always
+        // points at where its source row lies. Files without a time neither serve as a source nor get one.
         std::vector<timeline_entry> timeline;
-        timeline.reserve(records.size() + (with_gpx ? gpx_timeline.size() : 0));
+        timeline.reserve(records.size());
         for (size_t i = 0; i < records.size(); ++i) {
             const size_t row = ascending ? i : records.size() - 1 - i;
             if (records[row].date_time.isValid() && !read_failed[row])
                 timeline.push_back({records[row].date_time.toMSecsSinceEpoch(), int(row), false, records[row].has_gps});
         }
-        std::stable_sort(timeline.begin(), timeline.end(),
-                         [](const timeline_entry& a, const timeline_entry& b) { return a.ms < b.ms; });
-        if (with_gpx) {
-            std::vector<timeline_entry> merged;
-            merged.reserve(timeline.capacity());
-            auto file = timeline.begin();
-            for (const auto& point : gpx_timeline) {
-                for (; file != timeline.end() && file->ms <= point.first; ++file)
-                    merged.push_back(*file);
-                merged.push_back({point.first, point.second, true, true});
-            }
-            merged.insert(merged.end(), file, timeline.end());
-            timeline.swap(merged);
-        }
+        // Usually the table is sorted by time already, and the check costs less than the sort.
+        const auto earlier_time = [](const timeline_entry& a, const timeline_entry& b) { return a.ms < b.ms; };
+        if (!std::is_sorted(timeline.begin(), timeline.end(), earlier_time))
+            std::stable_sort(timeline.begin(), timeline.end(), earlier_time);
 
         const bool gpx_mode = sync_order == sync_gpx;
         const bool limit_on = gpx_mode ? limit_gpx : limit_closest;
@@ -505,25 +540,49 @@ void table_data_model::build_cache()
                     unassign(records[size_t(entry.index)]);
             }
         } else {
-            // Nearest source on each side in two linear passes; a source beyond the limit ends that side.
-            const int none = -1;
-            std::vector<int> earlier(timeline.size(), none);
-            int last = none;
+            // Nearest source on each side in two linear passes over the files, with a cursor into the time-ordered
+            // GPX points; a GPX point at the time of a file counts as later than the file. A source beyond the
+            // limit ends that side.
+            const timeline_entry none{0, -1, false, false};
+            const auto point = [this](size_t n) {
+                return timeline_entry{gpx_timeline[n].first, gpx_timeline[n].second, true, true};
+            };
+            const size_t point_count = with_gpx ? gpx_timeline.size() : 0;
+
+            std::vector<timeline_entry> earlier(timeline.size(), none);
+            timeline_entry last_file = none;
+            size_t points_before = 0;
             for (size_t n = 0; n < timeline.size(); ++n) {
-                if (timeline[n].source)
-                    last = int(n);
-                else
-                    earlier[n] = last;
+                const timeline_entry& entry = timeline[n];
+                if (entry.source) {
+                    last_file = entry;
+                    continue;
+                }
+                while (points_before < point_count && gpx_timeline[points_before].first < entry.ms)
+                    ++points_before;
+                earlier[n] = last_file;
+                if (points_before > 0 &&
+                    (last_file.index == none.index || gpx_timeline[points_before - 1].first >= last_file.ms))
+                    earlier[n] = point(points_before - 1);
             }
-            int later = none;
+
+            timeline_entry next_file = none;
+            size_t first_point_after = point_count;
             for (size_t n = timeline.size(); n-- > 0;) {
                 const timeline_entry& entry = timeline[n];
                 if (entry.source) {
-                    later = int(n);
+                    next_file = entry;
                     continue;
                 }
-                const timeline_entry* before = earlier[n] == none ? nullptr : &timeline[size_t(earlier[n])];
-                const timeline_entry* after = later == none ? nullptr : &timeline[size_t(later)];
+                while (first_point_after > 0 && gpx_timeline[first_point_after - 1].first >= entry.ms)
+                    --first_point_after;
+                timeline_entry later = next_file;
+                if (first_point_after < point_count &&
+                    (next_file.index == none.index || gpx_timeline[first_point_after].first < next_file.ms))
+                    later = point(first_point_after);
+
+                const timeline_entry* before = earlier[n].index == none.index ? nullptr : &earlier[n];
+                const timeline_entry* after = later.index == none.index ? nullptr : &later;
                 if (before && !within_limit(entry, *before))
                     before = nullptr;
                 if (after && !within_limit(entry, *after))
@@ -548,8 +607,7 @@ void table_data_model::build_cache()
         std::cerr << "Unknown sync_order " << sync_order << std::endl;
     }
 
-    for (gps_info& record : records)
-        cache.insert(record.file, std::move(record));
+    cache.swap(records);
 
     if (!files.isEmpty())
         emit dataChanged(index(0, 0), index(files.size() - 1, 2));

@@ -7,7 +7,6 @@
 #include <QAbstractTableModel>
 #include <QDateTime>
 #include <QFont>
-#include <QMap>
 #include <QSet>
 #include <QStringList>
 
@@ -80,6 +79,7 @@ signals:
 
 private:
     void add_row(const QString& path, bool notify, bool load);
+    const gps_info* record_of(int row) const;
 
     QStringList files;
     int sort_order = Qt::AscendingOrder;
@@ -87,7 +87,7 @@ private:
     int sync_order = sync_previous;
     QFont header_font;
     QFont cell_font;
-    QMap<QString, gps_info> cache;
+    std::vector<gps_info> cache; // the last assignment, one record per row in row order; rows added since have none
     bool all_assigned = false;
     bool would_overwrite = false;
     gps_pos set_pos;
