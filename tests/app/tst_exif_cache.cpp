@@ -6,21 +6,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <sstream>
+#include "stream_capture.h"
 
 namespace {
-
-class cout_capture
-{
-public:
-    cout_capture() : old(std::cout.rdbuf(buffer.rdbuf())) {}
-    ~cout_capture() { std::cout.rdbuf(old); }
-    QString text() const { return QString::fromStdString(buffer.str()); }
-
-private:
-    std::stringstream buffer;
-    std::streambuf* old;
-};
 
 using key_map = exif_cache::key_map;
 
@@ -168,7 +156,7 @@ void tst_exif_cache::load()
     const QString path = make_jpeg(name, tool_arguments);
     QVERIFY(!path.isEmpty());
     const auto cache = exif_cache::instance();
-    cout_capture capture;
+    stream_capture capture(std::cout);
     cache->load(path);
     QCOMPARE(capture.text(), QString());
 
@@ -257,7 +245,7 @@ void tst_exif_cache::recording_datetime()
 
     const QString path = make_jpeg(QStringLiteral("datetime.jpg"), {});
     exif_cache cache;
-    cout_capture capture;
+    stream_capture capture(std::cout);
     cache.parse_recording_datetime(path, value);
     QCOMPARE(capture.text(), output.isEmpty() ? output : output.arg(path));
 

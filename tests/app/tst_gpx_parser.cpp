@@ -4,23 +4,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "stream_capture.h"
+
 #include <iostream>
-#include <sstream>
 
 namespace {
-
-// Collects what the parser writes to standard output while it lives.
-class cout_capture
-{
-public:
-    cout_capture() : old(std::cout.rdbuf(buffer.rdbuf())) {}
-    ~cout_capture() { std::cout.rdbuf(old); }
-    QString text() const { return QString::fromStdString(buffer.str()); }
-
-private:
-    std::stringstream buffer;
-    std::streambuf* old;
-};
 
 QByteArray point(const char* tag, const char* lat, const char* lon, const char* time)
 {
@@ -106,7 +94,7 @@ void tst_gpx_parser::track_names_and_order()
     QFETCH(QByteArray, content);
     QFETCH(QStringList, names);
     QFETCH(QList<int>, counts);
-    cout_capture capture;
+    stream_capture capture(std::cout);
     const gpx_parser parser(write(content), nullptr);
     QStringList read_names;
     QList<int> read_counts;
@@ -120,7 +108,7 @@ void tst_gpx_parser::track_names_and_order()
 
 void tst_gpx_parser::points()
 {
-    cout_capture capture;
+    stream_capture capture(std::cout);
     const QByteArray segment = "<trkseg>" + point("trkpt", "48.137154", "11.575382", "2023-07-04T10:00:00Z") +
                                point("trkpt", "-33.9", "151.2", "2023-07-04T12:30:00+02:00") +
                                point("trkpt", "1", "2", nullptr) +
@@ -156,7 +144,7 @@ void tst_gpx_parser::diagnostics()
 {
     QFETCH(QByteArray, content);
     QFETCH(QString, output);
-    cout_capture capture;
+    stream_capture capture(std::cout);
     {
         const gpx_parser parser(write(content), nullptr);
     }
@@ -193,7 +181,7 @@ void tst_gpx_parser::bad_input()
 {
     QFETCH(QByteArray, content);
     QFETCH(int, max_tracks);
-    cout_capture capture;
+    stream_capture capture(std::cout);
     QElapsedTimer timer;
     timer.start();
     const gpx_parser parser(write(content), nullptr);

@@ -7,28 +7,16 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "stream_capture.h"
+
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
-#include <sstream>
 
 namespace {
 
 // Central European time with summer time, written out so that no zone database is needed.
 const char* const test_zone = "CET-1CEST,M3.5.0,M10.5.0/3";
-
-class stream_capture
-{
-public:
-    explicit stream_capture(std::ostream& stream) : stream(stream), old(stream.rdbuf(buffer.rdbuf())) {}
-    ~stream_capture() { stream.rdbuf(old); }
-    QString text() const { return QString::fromStdString(buffer.str()); }
-
-private:
-    std::ostream& stream;
-    std::stringstream buffer;
-    std::streambuf* old;
-};
 
 QString photo_path(const QString& name)
 {
