@@ -55,18 +55,18 @@ template <size_t N> std::array<QString, N> read_keys(const key_map* keys, const 
 // What the assignment reads of every file, in the order of read_keys.
 enum file_key
 {
-    has_gps_position,
-    has_quicktime_gps,
-    iptc_timezone,
-    read_failed,
-    rec_day,
-    rec_hour,
-    rec_minute,
-    rec_month,
-    rec_second,
-    rec_year
+    key_has_gps_position,
+    key_has_quicktime_gps,
+    key_iptc_timezone,
+    key_read_failed,
+    key_rec_day,
+    key_rec_hour,
+    key_rec_minute,
+    key_rec_month,
+    key_rec_second,
+    key_rec_year
 };
-using file_keys = std::array<QString, rec_year + 1>;
+using file_keys = std::array<QString, key_rec_year + 1>;
 
 file_keys read_file_keys(const key_map* keys)
 {
@@ -105,13 +105,15 @@ bool parse_zone(const QString& zone, int& seconds)
 
 QDateTime recording_time(const file_keys& keys)
 {
-    const QDate date(keys[rec_year].toInt(), keys[rec_month].toInt(), keys[rec_day].toInt());
-    const QTime time(keys[rec_hour].toInt(), keys[rec_minute].toInt(), keys[rec_second].toInt(), 0);
-    // Qt would take an invalid time for midnight; a time that cannot be read is no time at all.
-    if (!date.isValid() || !time.isValid())
+    const int year = keys[key_rec_year].toInt();
+    const QDate date(year, keys[key_rec_month].toInt(), keys[key_rec_day].toInt());
+    const QTime time(keys[key_rec_hour].toInt(), keys[key_rec_minute].toInt(), keys[key_rec_second].toInt(), 0);
+    // Qt would take an invalid time for midnight; a time that cannot be read is no time at all. Years beyond
+    // four digits are no recording date either, and would overflow the millisecond arithmetic.
+    if (!date.isValid() || !time.isValid() || year < 1 || year > 9999)
         return QDateTime();
     int offset = 0;
-    if (parse_zone(keys[iptc_timezone], offset))
+    if (parse_zone(keys[key_iptc_timezone], offset))
         return QDateTime(date, time, Qt::OffsetFromUTC, offset);
     return QDateTime(date, time, Qt::LocalTime);
 }
@@ -434,8 +436,8 @@ void table_data_model::build_cache()
         const key_map* keys = keys_of(*shared, record.file);
         const file_keys values = read_file_keys(keys);
         record.date_time = recording_time(values);
-        read_failed[i] = values[file_key::read_failed] == true_text;
-        if (!read_failed[i] && values[has_gps_position] == true_text) {
+        read_failed[i] = values[key_read_failed] == true_text;
+        if (!read_failed[i] && values[key_has_gps_position] == true_text) {
             static const std::array<QString, 5> gps_names{QStringLiteral("gps_lat"), QStringLiteral("gps_lat_ref"),
                                                           QStringLiteral("gps_lon"), QStringLiteral("gps_lon_ref"),
                                                           QStringLiteral("gps_numerical")};
@@ -445,7 +447,7 @@ void table_data_model::build_cache()
             record.pos = {gps[0], gps[1], gps[2], gps[3], gps[0], gps[2]};
             record.position_text = gps[4];
         }
-        if (values[has_quicktime_gps] == true_text)
+        if (values[key_has_quicktime_gps] == true_text)
             any_quicktime = true;
     }
 

@@ -51,6 +51,8 @@ QString cache_file(const QString& spec)
             keys["gps_numerical"] = parts[0];
         } else if (flag.startsWith(QLatin1String("zone="))) {
             keys["iptc_timezone"] = flag.mid(5);
+        } else if (flag.startsWith(QLatin1String("year="))) {
+            keys["rec_year"] = flag.mid(5);
         } else if (flag == QLatin1String("failed")) {
             keys["read_failed"] = "true";
         } else if (flag == QLatin1String("qt")) {
