@@ -475,8 +475,6 @@ void table_data_model::build_cache()
             gps_info& record = records[i];
             // A file whose tags could not be read may carry GPS that was never seen; it is left alone.
             if (read_failed[i]) {
-                record.has_gps = false;
-                record.pos = gps_pos();
                 unassign(record);
                 continue;
             }
