@@ -495,8 +495,12 @@ void table_data_model::build_cache()
         timeline.reserve(records.size());
         for (size_t i = 0; i < records.size(); ++i) {
             const size_t row = ascending ? i : records.size() - 1 - i;
-            if (records[row].date_time.isValid() && !read_failed[row])
-                timeline.push_back({records[row].date_time.toMSecsSinceEpoch(), int(row), false, records[row].has_gps});
+            const gps_info& record = records[row];
+            // A file whose own position could not be read keeps it, but has none to give.
+            const bool source =
+                record.has_gps && !record.pos.latitude_text.isEmpty() && !record.pos.longitude_text.isEmpty();
+            if (record.date_time.isValid() && !read_failed[row] && (source || !record.has_gps))
+                timeline.push_back({record.date_time.toMSecsSinceEpoch(), int(row), false, source});
         }
         // Usually the table is sorted by time already, and the check costs less than the sort.
         const auto earlier_time = [](const timeline_entry& a, const timeline_entry& b) { return a.ms < b.ms; };

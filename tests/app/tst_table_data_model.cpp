@@ -24,7 +24,8 @@ QString photo_path(const QString& name)
 }
 
 // Puts one file into the metadata cache. A spec is a name, a time on 2023-07-04 ("10:05:00", or "-" for none)
-// and flags: "gps" (its position text is its name), "zone=+02:00", "failed" (the tool could not read it), "qt".
+// and flags: "gps" (its position text is its name), "nocoordinates" (GPS without readable coordinates),
+// "zone=+02:00", "year=12345", "failed" (the tool could not read it), "qt".
 QString cache_file(const QString& spec)
 {
     const QStringList parts = spec.split(QLatin1Char(' '));
@@ -51,6 +52,8 @@ QString cache_file(const QString& spec)
             keys["gps_numerical"] = parts[0];
         } else if (flag.startsWith(QLatin1String("zone="))) {
             keys["iptc_timezone"] = flag.mid(5);
+        } else if (flag == QLatin1String("nocoordinates")) {
+            keys["has_gps_position"] = "true";
         } else if (flag.startsWith(QLatin1String("year="))) {
             keys["rec_year"] = flag.mid(5);
         } else if (flag == QLatin1String("failed")) {
@@ -245,6 +248,11 @@ void tst_table_data_model::assignment_data()
         << QStringList{"P1 -", "P2 10:00:00", "P3 10:05:00 gps"} << QStringList{} << 1 << asc << off
         << QStringList{"?  -", "↓  P3", "←  P3"} << QList<int>{1, 1, 3};
 
+    // A GPSPosition that could not be split into coordinates: the file keeps it, but gives none away.
+    QTest::newRow("own position without coordinates is no source")
+        << QStringList{"P1 10:00:00 gps", "P2 10:01:00 nocoordinates", "P3 10:02:00"} << QStringList{} << 0 << asc
+        << off << QStringList{"←  P1", "←  ", "↑  P1"} << QList<int>{1, 0, 3};
+
     // A file the tool could not read may carry GPS nobody has seen: it is no source and gets nothing.
     QTest::newRow("unreadable file, closest")
         << QStringList{"P1 10:00:00 gps", "P2 10:01:00 failed", "P3 10:02:00"} << QStringList{} << 2 << asc << off
@@ -334,6 +342,7 @@ void tst_table_data_model::same_as_neighbour_scans()
         keys["rec_second"] = QString::number(local.time().second());
         if (tagged) {
             keys["has_gps_position"] = "true";
+            keys["gps_lat"] = keys["gps_lon"] = QString::number(i);
             keys["gps_numerical"] = name;
         }
         model->add_cached_file(path, false);
