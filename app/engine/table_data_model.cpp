@@ -36,10 +36,12 @@ const QString& arrow_down()
 }
 
 // The values of names, given in ascending order, in one walk through the keys; a missing key reads as empty
-// text. Neighbouring keys cost a step each instead of a search each.
-template <size_t N> std::array<QString, N> read_keys(const key_map* keys, const std::array<QString, N>& names)
+// text. Neighbouring keys cost a step each instead of a search each, and no value is copied.
+template <size_t N> std::array<const QString*, N> read_keys(const key_map* keys, const std::array<QString, N>& names)
 {
-    std::array<QString, N> values;
+    static const QString empty;
+    std::array<const QString*, N> values;
+    values.fill(&empty);
     if (!keys)
         return values;
     auto it = keys->lower_bound(names[0]);
@@ -47,7 +49,7 @@ template <size_t N> std::array<QString, N> read_keys(const key_map* keys, const 
         while (it != keys->end() && it->first < names[i])
             ++it;
         if (it != keys->end() && it->first == names[i])
-            values[i] = it->second;
+            values[i] = &it->second;
     }
     return values;
 }
@@ -66,15 +68,15 @@ enum file_key
     key_rec_second,
     key_rec_year
 };
-using file_keys = std::array<QString, key_rec_year + 1>;
+using file_keys = std::array<const QString*, key_rec_year + 1>;
 
 file_keys read_file_keys(const key_map* keys)
 {
-    static const file_keys names{QStringLiteral("has_gps_position"), QStringLiteral("has_quicktime_gps"),
-                                 QStringLiteral("iptc_timezone"),    QStringLiteral("read_failed"),
-                                 QStringLiteral("rec_day"),          QStringLiteral("rec_hour"),
-                                 QStringLiteral("rec_minute"),       QStringLiteral("rec_month"),
-                                 QStringLiteral("rec_second"),       QStringLiteral("rec_year")};
+    static const std::array<QString, key_rec_year + 1> names{
+        QStringLiteral("has_gps_position"), QStringLiteral("has_quicktime_gps"), QStringLiteral("iptc_timezone"),
+        QStringLiteral("read_failed"),      QStringLiteral("rec_day"),           QStringLiteral("rec_hour"),
+        QStringLiteral("rec_minute"),       QStringLiteral("rec_month"),         QStringLiteral("rec_second"),
+        QStringLiteral("rec_year")};
     return read_keys(keys, names);
 }
 
@@ -105,15 +107,15 @@ bool parse_zone(const QString& zone, int& seconds)
 
 QDateTime recording_time(const file_keys& keys)
 {
-    const int year = keys[key_rec_year].toInt();
-    const QDate date(year, keys[key_rec_month].toInt(), keys[key_rec_day].toInt());
-    const QTime time(keys[key_rec_hour].toInt(), keys[key_rec_minute].toInt(), keys[key_rec_second].toInt(), 0);
+    const int year = keys[key_rec_year]->toInt();
+    const QDate date(year, keys[key_rec_month]->toInt(), keys[key_rec_day]->toInt());
+    const QTime time(keys[key_rec_hour]->toInt(), keys[key_rec_minute]->toInt(), keys[key_rec_second]->toInt(), 0);
     // Qt would take an invalid time for midnight; a time that cannot be read is no time at all. Years beyond
     // four digits are no recording date either, and would overflow the millisecond arithmetic.
     if (!date.isValid() || !time.isValid() || year < 1 || year > 9999)
         return QDateTime();
     int offset = 0;
-    if (parse_zone(keys[key_iptc_timezone], offset))
+    if (parse_zone(*keys[key_iptc_timezone], offset))
         return QDateTime(date, time, Qt::OffsetFromUTC, offset);
     return QDateTime(date, time, Qt::LocalTime);
 }
@@ -436,18 +438,18 @@ void table_data_model::build_cache()
         const key_map* keys = keys_of(*shared, record.file);
         const file_keys values = read_file_keys(keys);
         record.date_time = recording_time(values);
-        read_failed[i] = values[key_read_failed] == true_text;
-        if (!read_failed[i] && values[key_has_gps_position] == true_text) {
+        read_failed[i] = *values[key_read_failed] == true_text;
+        if (!read_failed[i] && *values[key_has_gps_position] == true_text) {
             static const std::array<QString, 5> gps_names{QStringLiteral("gps_lat"), QStringLiteral("gps_lat_ref"),
                                                           QStringLiteral("gps_lon"), QStringLiteral("gps_lon_ref"),
                                                           QStringLiteral("gps_numerical")};
             const auto gps = read_keys(keys, gps_names);
             record.has_gps = true;
             record.direction = arrow_own();
-            record.pos = {gps[0], gps[1], gps[2], gps[3], gps[0], gps[2]};
-            record.position_text = gps[4];
+            record.pos = {*gps[0], *gps[1], *gps[2], *gps[3], *gps[0], *gps[2]};
+            record.position_text = *gps[4];
         }
-        if (values[key_has_quicktime_gps] == true_text)
+        if (*values[key_has_quicktime_gps] == true_text)
             any_quicktime = true;
     }
 
