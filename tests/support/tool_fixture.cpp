@@ -1,8 +1,10 @@
 #include "tool_fixture.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QtEndian>
 #include <QtTest>
 
 namespace test_support {
@@ -38,6 +40,52 @@ bool make_tagged_jpeg(const QString& path, const QStringList& assignments)
     if (assignments.isEmpty())
         return true;
     return run_tool(assignments + QStringList{"-overwrite_original", path}).contains("1 image files updated");
+}
+
+namespace {
+
+QByteArray box(const char type[4], const QByteArray& payload)
+{
+    QByteArray bytes(4, '\0');
+    qToBigEndian<quint32>(quint32(8 + payload.size()), bytes.data());
+    return bytes + QByteArray(type, 4) + payload;
+}
+
+QByteArray be32(quint32 value)
+{
+    QByteArray bytes(4, '\0');
+    qToBigEndian(value, bytes.data());
+    return bytes;
+}
+
+} // namespace
+
+bool make_quicktime(const QString& path, const QByteArray& iso6709)
+{
+    const QByteArray ftyp = box("ftyp", "qt  " + be32(0) + "qt  ");
+    QByteArray mvhd_payload = be32(0) + be32(0) + be32(0) + be32(600) + be32(0) + be32(0x00010000);
+    mvhd_payload += QByteArray::fromHex("0100") + QByteArray(10, '\0');
+    for (quint32 m : {0x10000u, 0u, 0u, 0u, 0x10000u, 0u, 0u, 0u, 0x40000000u})
+        mvhd_payload += be32(m);
+    mvhd_payload += QByteArray(24, '\0') + be32(2);
+    QByteArray text_header(4, '\0');
+    qToBigEndian<quint16>(quint16(iso6709.size()), text_header.data());
+    qToBigEndian<quint16>(quint16(0x15c7), text_header.data() + 2);
+    const QByteArray xyz = box("\xa9xyz", text_header + iso6709);
+    const QByteArray moov = box("moov", box("mvhd", mvhd_payload) + box("udta", xyz));
+
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(ftyp + moov) == ftyp.size() + moov.size();
+}
+
+bool process_alive(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    const int close = line.lastIndexOf(')');
+    return close > 0 && line.size() > close + 2 && line.at(close + 2) != 'Z';
 }
 
 } // namespace test_support

@@ -19,4 +19,11 @@ bool make_jpeg(const QString& path, int width = 32, int height = 24);
 // Makes a JPEG and sets the given "-Tag=Value" arguments on it with the tool.
 bool make_tagged_jpeg(const QString& path, const QStringList& assignments);
 
+// Writes a minimal QuickTime movie whose user data holds the ISO 6709 position text, as "+48.1000+011.5000/";
+// the tool reports it as "QuickTime:GPSCoordinates".
+bool make_quicktime(const QString& path, const QByteArray& iso6709);
+
+// Whether the process runs: a zombie that nobody reaped counts as gone.
+bool process_alive(qint64 pid);
+
 } // namespace test_support

@@ -51,10 +51,43 @@ double cpu_seconds()
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-bool process_exists(qint64 pid)
+// Collects the messages logged while it lives, and lets them through to the test log.
+class message_log
 {
-    return ::kill(pid_t(pid), 0) == 0;
-}
+public:
+    message_log() { previous = qInstallMessageHandler(&message_log::handle); }
+    ~message_log()
+    {
+        qInstallMessageHandler(previous);
+        lines().clear();
+    }
+    int count(const QString& text) const
+    {
+        std::lock_guard<std::mutex> lock(mutex());
+        return int(std::count_if(lines().begin(), lines().end(), [&](const QString& l) { return l.contains(text); }));
+    }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text)
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex());
+            lines() << text;
+        }
+        previous(type, context, text);
+    }
+    static QStringList& lines()
+    {
+        static QStringList captured;
+        return captured;
+    }
+    static std::mutex& mutex()
+    {
+        static std::mutex m;
+        return m;
+    }
+    static inline QtMessageHandler previous = nullptr;
+};
 
 qint64 read_pid(const QString& path)
 {
@@ -88,8 +121,15 @@ private slots:
     void zero_byte_reply();
     void silent_tool_times_out_without_spinning();
     void dying_tool_fails_at_once_and_restarts();
+    void queued_commands_fail_with_the_dying_tool();
+    void missing_tool_fails_at_once_data();
     void missing_tool_fails_at_once();
-    void close_ignored_then_killed();
+    void await_returns_with_the_reply();
+    void quit_during_a_wait_changes_nothing();
+    void shutdown_while_another_thread_waits();
+    void shutdown_schedule_data();
+    void shutdown_schedule();
+    void shutdown_of_a_quiet_tool();
     void tool_dies_with_the_program();
 
     void remove_nonwriteable_tags_data();
@@ -138,6 +178,11 @@ void tst_exiftool::grouped_read()
     // The XMP copy is listed beside the EXIF one.
     QCOMPARE(tags.at("XMP:GPSLatitude"), QString("48 deg 12' 0.00\" N"));
     QCOMPARE(tags.at("File:FileName"), QString("grouped.jpg"));
+
+    const QString movie = dir.filePath("clip.mov");
+    QVERIFY(test_support::make_quicktime(movie, "+48.1000+011.5000/"));
+    QCOMPARE(vtl::exiftool::read_tags(movie, true).at("QuickTime:GPSCoordinates"),
+             QString("48 deg 6' 0.00\" N, 11 deg 30' 0.00\" E"));
 }
 
 void tst_exiftool::write_gps_and_read_back()
@@ -161,37 +206,43 @@ void tst_exiftool::write_gps_and_read_back()
 
 void tst_exiftool::failed_write_data()
 {
+    // content "<jpeg>" makes a valid JPEG, "<folder>" a folder with a JPEG inside.
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("tag");
     QTest::addColumn<QString>("warning");
-    QTest::newRow("missing file") << "missing.jpg" << QByteArray() << "Failed to execute command on";
-    QTest::newRow("garbage named jpg") << "garbage.jpg" << QByteArray("no picture here\n")
-                                       << "Failed to execute command on";
-    QTest::newRow("text file") << "notes.txt" << QByteArray("hello\n") << "Failed to execute command on";
-    QTest::newRow("folder") << "folder" << QByteArray() << "Refusing a folder";
+    const QString failed = "Failed to execute command on";
+    QTest::newRow("missing file") << "missing.jpg" << QByteArray() << "GPSLatitude" << failed;
+    QTest::newRow("garbage named jpg") << "garbage.jpg" << QByteArray("no picture here\n") << "GPSLatitude" << failed;
+    QTest::newRow("text file") << "notes.txt" << QByteArray("hello\n") << "GPSLatitude" << failed;
+    QTest::newRow("tag the tool does not know") << "unknown.jpg" << QByteArray("<jpeg>") << "NoSuchTag" << failed;
+    QTest::newRow("folder") << "folder" << QByteArray("<folder>") << "GPSLatitude"
+                            << "Refusing a folder";
 }
 
 void tst_exiftool::failed_write()
 {
     QFETCH(QString, name);
     QFETCH(QByteArray, content);
+    QFETCH(QString, tag);
     QFETCH(QString, warning);
     const QString path = dir.filePath(name);
-    if (name == "folder") {
+    const QString inside = path + "/inside.jpg";
+    if (content == "<folder>") {
         QVERIFY(QDir(dir.path()).mkpath(name));
-        QVERIFY(test_support::make_jpeg(path + "/inside.jpg"));
+        QVERIFY(test_support::make_jpeg(inside));
+    } else if (content == "<jpeg>") {
+        QVERIFY(test_support::make_jpeg(path));
     } else if (!content.isEmpty()) {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(content);
     }
+    const QByteArray before = file_bytes(content == "<folder>" ? inside : path);
 
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(warning)));
-    QVERIFY(!vtl::exiftool::write_tags(path, {{"GPSLatitude", "1"}}));
-    if (!content.isEmpty())
-        QCOMPARE(file_bytes(path), content);
-    if (name == "folder")
-        QCOMPARE(vtl::exiftool::read_tags(path + "/inside.jpg").count("GPSLatitude"), size_t(0));
+    QVERIFY(!vtl::exiftool::write_tags(path, {{tag, "1"}}));
+    QCOMPARE(file_bytes(content == "<folder>" ? inside : path), before);
 }
 
 void tst_exiftool::non_ascii_path()
@@ -281,8 +332,9 @@ void tst_exiftool::line_break_never_reaches_the_tool()
     const QByteArray target_before = file_bytes(target);
 
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("line break|cannot take safely"));
-    const QString path = path_suffix.isEmpty() ? target : dir.filePath("none") + path_suffix.arg(victim);
-    QVERIFY(!vtl::exiftool::write_tags(path, {{key, value.arg(victim)}}));
+    const QString path = path_suffix.isEmpty() ? target : dir.filePath("none") + QString(path_suffix).arg(victim);
+    const auto with_victim = [&](const QString& text) { return text.contains("%1") ? text.arg(victim) : text; };
+    QVERIFY(!vtl::exiftool::write_tags(path, {{with_victim(key), with_victim(value)}}));
     QCOMPARE(file_bytes(victim), victim_before);
     QCOMPARE(file_bytes(target), target_before);
 }
@@ -347,14 +399,11 @@ void tst_exiftool::zero_byte_reply()
 
     vtl::exiftool_worker_init();
     vtl::exif_response* response = vtl::exiftool::start_task("x\n");
-    QSignalSpy ready(response, &vtl::exif_response::ready);
-    QSignalSpy error(response, &vtl::exif_response::error);
     QVERIFY(response->await(10000));
     QVERIFY(response->is_ready());
     QVERIFY(response->get_data().isEmpty());
-    QTRY_COMPARE(ready.count(), 1);
-    QCOMPARE(ready.at(0).at(0).value<vtl::exif_response*>(), response);
-    QCOMPARE(error.count(), 0);
+    // The marker at the very start of the buffer completed this command, and the next one still works.
+    QVERIFY(vtl::exiftool::start_task("y\n")->await(10000));
 }
 
 void tst_exiftool::silent_tool_times_out_without_spinning()
@@ -399,36 +448,145 @@ void tst_exiftool::dying_tool_fails_at_once_and_restarts()
     QCOMPARE(tags.count("Answer"), size_t(1));
 }
 
-void tst_exiftool::missing_tool_fails_at_once()
+void tst_exiftool::queued_commands_fail_with_the_dying_tool()
 {
-    vtl::exiftool::shutdown();
-    qputenv("VTL_EXIFTOOL_SCRIPT", dir.filePath("no-such-script").toUtf8());
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("exiftool ended|command\\(s\\) failed|Not writing"));
+    use_fake_tool("die_once");
+    qputenv("FAKE_EXIFTOOL_STATE", dir.filePath("died_queued").toUtf8());
+    QFile::remove(dir.filePath("died_queued"));
+    vtl::exiftool_worker_init();
+
     QElapsedTimer clock;
     clock.start();
-    for (int i = 0; i < 3; ++i) {
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("."));
-        QVERIFY(!vtl::exiftool::write_tags(dir.filePath("x.jpg"), {{"Comment", "x"}}));
-    }
-    QVERIFY2(clock.elapsed() < 10000, "a missing tool must not be waited for");
+    vtl::exif_response* in_flight = vtl::exiftool::start_task("a\n");
+    vtl::exif_response* queued = vtl::exiftool::start_task("b\n");
+    QVERIFY(!in_flight->await(30000));
+    QVERIFY(!queued->await(30000));
+    QVERIFY2(clock.elapsed() < 10000, "commands behind a dead tool must not be waited for");
+    QVERIFY(vtl::exiftool::start_task("c\n")->await(30000));
 }
 
-void tst_exiftool::close_ignored_then_killed()
+void tst_exiftool::missing_tool_fails_at_once_data()
 {
+    QTest::addColumn<bool>("without_perl");
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("script missing") << false << "command(s) failed: exiftool ended before answering";
+    QTest::newRow("perl missing") << true << "command(s) failed: exiftool is not running";
+}
+
+void tst_exiftool::missing_tool_fails_at_once()
+{
+    QFETCH(bool, without_perl);
+    QFETCH(QString, warning);
+    vtl::exiftool::shutdown();
+    const QByteArray path = qgetenv("PATH");
+    if (without_perl)
+        qputenv("PATH", dir.path().toUtf8());
+    else
+        qputenv("VTL_EXIFTOOL_SCRIPT", dir.filePath("no-such-script").toUtf8());
+
+    message_log log;
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(!vtl::exiftool::write_tags(dir.filePath("x.jpg"), {{"Comment", "x"}}));
+    const qint64 elapsed = clock.elapsed();
+    qputenv("PATH", path);
+    QVERIFY2(elapsed < 10000, "a missing tool must not be waited for");
+    QCOMPARE(log.count(warning), 3);
+}
+
+void tst_exiftool::await_returns_with_the_reply()
+{
+    use_fake_tool("split"); // answers after about 100 ms
+    vtl::exiftool_worker_init();
+    vtl::exif_response* response = vtl::exiftool::start_task("x\n");
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(response->await(20000));
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+}
+
+void tst_exiftool::quit_during_a_wait_changes_nothing()
+{
+    const QString path = dir.filePath("quit.jpg");
+    QVERIFY(test_support::make_jpeg(path));
+    bool written = false;
+    vtl::exif_tag_map tags;
+    // A quit request arrives while the program is in the middle of its commands.
+    QTimer::singleShot(0, [&] {
+        QCoreApplication::quit();
+        written = vtl::exiftool::write_tags(path, {{"Comment", "written after quit"}});
+        tags = vtl::exiftool::read_tags(path);
+    });
+    QCoreApplication::exec();
+    QVERIFY(written);
+    QCOMPARE(tags.at("Comment"), QString("written after quit"));
+}
+
+void tst_exiftool::shutdown_while_another_thread_waits()
+{
+    use_fake_tool("silent");
+    vtl::exiftool_worker_init();
+    std::atomic<int> result{-1};
+    std::unique_ptr<QThread> waiter(
+        QThread::create([&] { result = vtl::exiftool::read_tags(dir.filePath("never.jpg")).empty() ? 0 : 1; }));
+    waiter->start();
+    QThread::msleep(300);
+    vtl::exiftool::shutdown();
+    QVERIFY(waiter->wait(10000));
+    QCOMPARE(result.load(), 0);
+}
+
+void tst_exiftool::shutdown_schedule_data()
+{
+    QTest::addColumn<bool>("busy");
+    QTest::addColumn<int>("terminations");
+    QTest::newRow("idle: 24 polite tries of 200 ms") << false << 24;
+    QTest::newRow("busy: 4 polite tries of 1000 ms") << true << 4;
+}
+
+void tst_exiftool::shutdown_schedule()
+{
+    QFETCH(bool, busy);
+    QFETCH(int, terminations);
     const QString pidfile = dir.filePath("stubborn.pid");
+    QFile::remove(pidfile);
     use_fake_tool("ignore_close");
     qputenv("FAKE_EXIFTOOL_PID", pidfile.toUtf8());
     vtl::exiftool_worker_init();
     QTRY_VERIFY(read_pid(pidfile) > 0);
     const qint64 pid = read_pid(pidfile);
-    QVERIFY(process_exists(pid));
+    if (busy)
+        vtl::exiftool::start_task("never answered\n");
 
-    QElapsedTimer clock;
-    clock.start();
+    message_log log;
     vtl::exiftool::shutdown();
-    QVERIFY(!process_exists(pid));
-    // Idle schedule: 24 polite tries of 200 ms, then the kill.
-    QVERIFY2(clock.elapsed() >= 4000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(!test_support::process_alive(pid));
+    QCOMPARE(log.count("Sending termination signal to process."), terminations);
+    QCOMPARE(log.count("Sending kill signal to process."), 1);
+    QCOMPARE(log.count(QString("Did %1 iterations, state: 0").arg(terminations + 1)), 1);
+}
+
+void tst_exiftool::shutdown_of_a_quiet_tool()
+{
+    // The real tool leaves on the close command at once; a tool that never ran needs nothing at all.
+    vtl::exiftool_worker_init();
+    {
+        message_log log;
+        vtl::exiftool::shutdown();
+        QCOMPARE(log.count("Process finished on iteration 0"), 1);
+        QCOMPARE(log.count("Did 0 iterations, state: 0"), 2); // the slot, then the worker's destructor
+        QCOMPARE(log.count("Worker shutdown: Ok"), 1);
+    }
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", dir.path().toUtf8());
+    vtl::exiftool_worker_init();
+    qputenv("PATH", path);
+    message_log log;
+    vtl::exiftool::shutdown();
+    QCOMPARE(log.count("Process finished"), 0);
+    QCOMPARE(log.count("Did 0 iterations, state: 0"), 2);
+    QCOMPARE(log.count("Worker shutdown: Ok"), 1);
 }
 
 void tst_exiftool::tool_dies_with_the_program()
@@ -447,7 +605,7 @@ void tst_exiftool::tool_dies_with_the_program()
 
     const qint64 pid = read_pid(pidfile);
     QVERIFY(pid > 0);
-    QTRY_VERIFY(!process_exists(pid));
+    QTRY_VERIFY(!test_support::process_alive(pid));
 }
 
 void tst_exiftool::remove_nonwriteable_tags_data()

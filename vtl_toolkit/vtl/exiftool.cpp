@@ -3,8 +3,10 @@
 #include "vtl/exiftool_data.h"
 #include "vtl/exiftool_worker.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDebug>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -68,9 +70,80 @@ exif_tag_map parse_reply(const QByteArray& reply)
     return tags;
 }
 
+} // namespace
+
+// Keeps a response alive while a caller uses it: a bridge shutdown in the meantime hands the response over to
+// its last user instead of deleting it.
+class response_lease
+{
+public:
+    enum adopt_t
+    {
+        adopt
+    };
+
+    explicit response_lease(exif_response* response) : response(response)
+    {
+        std::lock_guard<std::mutex> lock(bridge_mutex);
+        ++response->leases;
+    }
+    // Takes over a lease counted when the response was made.
+    response_lease(exif_response* response, adopt_t) : response(response) {}
+    ~response_lease()
+    {
+        bool last_user = false;
+        {
+            std::lock_guard<std::mutex> lock(bridge_mutex);
+            last_user = --response->leases == 0 && response->orphaned;
+        }
+        if (last_user)
+            delete response;
+    }
+    response_lease(const response_lease&) = delete;
+    response_lease& operator=(const response_lease&) = delete;
+
+    exif_response* operator->() const { return response; }
+
+    // Called with the bridge's lock held.
+    static void count_new(exif_response* response) { ++response->leases; }
+    static void orphan_if_leased(exif_response* response)
+    {
+        if (response->leases == 0)
+            return;
+        response->setParent(nullptr);
+        response->orphaned = true;
+    }
+
+private:
+    exif_response* response;
+};
+
+namespace {
+
+// Hands a command to the worker. The response belongs to the worker thread object; with `leased` the caller
+// holds a lease on it from the start.
+exif_response* launch(const QByteArray& command, bool leased)
+{
+    auto* response = new exif_response(command_counter.fetch_add(1));
+    std::lock_guard<std::mutex> lock(bridge_mutex);
+    if (leased)
+        response_lease::count_new(response);
+    if (worker_thread) {
+        response->moveToThread(worker_thread->thread());
+        response->setParent(worker_thread);
+    }
+    if (!worker || !QMetaObject::invokeMethod(worker, "add_task", Qt::BlockingQueuedConnection,
+                                              Q_ARG(vtl::exif_response*, response), Q_ARG(QByteArray, command))) {
+        qWarning("%s: Failed to invoke add_task method in exiftool worker.",
+                 "static vtl::exif_response* vtl::exiftool::start_task(const QByteArray&)");
+        response->mark_error(exif_error::failed);
+    }
+    return response;
+}
+
 exif_tag_map run_read(const QByteArray& command)
 {
-    exif_response* response = exiftool::start_task(command);
+    response_lease response(launch(command, true), response_lease::adopt);
     if (!response->await(command_timeout_ms))
         return {};
     return parse_reply(response->get_data());
@@ -100,6 +173,13 @@ void exif_response::set_data(QByteArray bytes)
 void exif_response::abort()
 {
     aborted_flag = true;
+    wake_waiter();
+}
+
+void exif_response::wake_waiter()
+{
+    if (QAbstractEventDispatcher* dispatcher = waiting_dispatcher.load())
+        dispatcher->wakeUp();
 }
 
 void exif_response::mark_ready()
@@ -107,6 +187,7 @@ void exif_response::mark_ready()
     if (aborted_flag)
         return;
     ready_flag = true;
+    wake_waiter();
     emit ready(this);
     emit finished();
 }
@@ -117,23 +198,28 @@ void exif_response::mark_error(exif_error e)
         return;
     ready_flag = false;
     failed_flag = true;
+    wake_waiter();
     emit error(e);
     emit finished();
 }
 
 bool exif_response::await(int ms)
 {
+    response_lease lease(this);
     if (!is_answered()) {
-        // Sleeps in the thread's event loop (no user input) until the reply or the time limit wakes it.
+        // Sleeps in the thread's event dispatcher, handling events other than user input, until the answer or
+        // the deadline wakes it. Unlike a nested event loop this keeps waiting when the application is asked to
+        // quit meanwhile, so a command never looks failed while the tool still carries it out.
         QEventLoop loop;
-        QTimer timer;
-        timer.setSingleShot(true);
-        timer.setTimerType(Qt::PreciseTimer);
-        connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-        connect(this, &exif_response::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
-        timer.start(qMax(0, ms));
-        if (!is_answered())
-            loop.exec(QEventLoop::ExcludeUserInputEvents);
+        waiting_dispatcher = QAbstractEventDispatcher::instance();
+        const QDeadlineTimer deadline(qMax(0, ms), Qt::PreciseTimer);
+        QTimer wake_at_deadline;
+        wake_at_deadline.setSingleShot(true);
+        wake_at_deadline.setTimerType(Qt::PreciseTimer);
+        wake_at_deadline.start(qMax(0, ms));
+        while (!is_answered() && !deadline.hasExpired())
+            loop.processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::ExcludeUserInputEvents);
+        waiting_dispatcher = nullptr;
     }
     if (is_answered())
         return is_ready();
@@ -154,6 +240,10 @@ void exiftool_worker_init()
     worker_thread = new QThread;
     worker_thread->setObjectName(QStringLiteral("Exiftol IO Worker"));
     worker_thread->start(QThread::InheritPriority);
+    // The thread object (and with it every response) must outlive a short-lived thread that happened to come
+    // first.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        worker_thread->moveToThread(app->thread());
 
     worker = new exiftool_worker;
     worker->moveToThread(worker_thread);
@@ -170,21 +260,7 @@ void exiftool_worker_init()
 
 exif_response* exiftool::start_task(const QByteArray& command)
 {
-    auto* response = new exif_response(command_counter.fetch_add(1));
-    {
-        std::lock_guard<std::mutex> lock(bridge_mutex);
-        if (worker_thread) {
-            // Responses belong to the worker thread object, whichever thread asked.
-            response->moveToThread(worker_thread->thread());
-            response->setParent(worker_thread);
-        }
-    }
-    if (!worker || !QMetaObject::invokeMethod(worker, "add_task", Qt::BlockingQueuedConnection,
-                                              Q_ARG(vtl::exif_response*, response), Q_ARG(QByteArray, command))) {
-        qWarning("%s: Failed to invoke add_task method in exiftool worker.", Q_FUNC_INFO);
-        response->mark_error(exif_error::failed);
-    }
-    return response;
+    return launch(command, false);
 }
 
 exif_tag_map exiftool::read_tags(const QString& path, bool group_names, bool debug_dump)
@@ -235,11 +311,9 @@ bool exiftool::write_tags(const QString& path, const exif_tag_map& tags)
         command += QLatin1Char('-') + key + QLatin1Char('=') + value + QLatin1Char('\n');
     }
 
-    exif_response* response = start_task(command.toUtf8());
-    if (!response->await(command_timeout_ms)) {
-        qWarning("%s: No answer from exiftool for '%s'.", Q_FUNC_INFO, qUtf8Printable(file));
+    response_lease response(launch(command.toUtf8(), true), response_lease::adopt);
+    if (!response->await(command_timeout_ms))
         return false;
-    }
     const QByteArray raw = response->get_data();
     const int nul = raw.indexOf('\0');
     const QString reply = QString::fromUtf8(nul < 0 ? raw : raw.left(nul));
@@ -330,8 +404,17 @@ void exiftool::shutdown()
 
     old_worker->deleteLater();
     thread->quit();
-    thread->wait(10000);
-    thread->deleteLater();
+    if (!thread->wait(10000)) {
+        qWarning("%s: The worker thread did not stop; leaving it.", Q_FUNC_INFO);
+        return;
+    }
+    std::lock_guard<std::mutex> lock(bridge_mutex);
+    const QObjectList children = thread->children();
+    for (QObject* child : children) {
+        if (auto* response = qobject_cast<exif_response*>(child))
+            response_lease::orphan_if_leased(response);
+    }
+    delete thread;
 }
 
 void exiftool::verbose(bool value)

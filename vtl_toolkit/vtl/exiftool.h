@@ -9,6 +9,8 @@
 #include <mutex>
 #include <vector>
 
+class QAbstractEventDispatcher;
+
 namespace vtl {
 
 // Tag name to value text. Names carry the group ("IPTC:TimeCreated") when group names were asked for; for a
@@ -49,7 +51,10 @@ signals:
     void finished();
 
 private:
+    friend class response_lease;
+
     bool is_answered() const { return ready_flag || failed_flag || aborted_flag; }
+    void wake_waiter();
 
     const int id;
     std::atomic<bool> ready_flag{false};
@@ -58,6 +63,12 @@ private:
     mutable std::mutex data_mutex;
     QByteArray data;
     const qint64 created_ms;
+    // The event dispatcher of the thread inside await, woken when the response is answered or aborted.
+    std::atomic<QAbstractEventDispatcher*> waiting_dispatcher{nullptr};
+    // Guarded by the bridge's lock: a response still in use when the bridge shuts down is handed to its user,
+    // who deletes it when done.
+    int leases = 0;
+    bool orphaned = false;
 };
 
 // Blocking calls into the one stay-open metadata tool process, which runs on the worker thread.

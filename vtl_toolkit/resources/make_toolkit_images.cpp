@@ -1,0 +1,138 @@
+// Draws the toolkit's images in the dark theme's colours. Run by hand after a change, then commit the PNGs:
+//   make_toolkit_images <vtl_toolkit/resources>
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextStream>
+
+namespace {
+
+const QColor border_grey(99, 99, 99);
+const QColor dim_border(75, 75, 75);
+const QColor window_grey(47, 47, 47);
+const QColor input_grey(38, 38, 38);
+const QColor text_colour(198, 213, 210);
+const QColor disabled_text(100, 100, 100);
+
+QImage blank_image(int w, int h)
+{
+    QImage image(w, h, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+bool save(const QImage& image, const QString& folder, const QString& name)
+{
+    const QString path = folder + '/' + name;
+    QDir().mkpath(QFileInfo(path).path());
+    if (image.save(path, "PNG"))
+        return true;
+    QTextStream(stderr) << "cannot write " << path << '\n';
+    return false;
+}
+
+// A 12x12 nine-slice image with a 3 px border: a one-pixel outline with clipped corners around a filled middle.
+QImage button_image(const QColor& outline, const QColor& fill)
+{
+    QImage image = blank_image(12, 12);
+    QPainter p(&image);
+    p.fillRect(1, 1, 10, 10, fill);
+    p.setPen(outline);
+    p.drawLine(1, 0, 10, 0);
+    p.drawLine(1, 11, 10, 11);
+    p.drawLine(0, 1, 0, 10);
+    p.drawLine(11, 1, 11, 10);
+    return image;
+}
+
+QImage radio_image(const QColor& outline, const QColor& fill, const QColor& dot)
+{
+    QImage image = blank_image(14, 14);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(outline, 1.0));
+    p.setBrush(fill);
+    p.drawEllipse(QRectF(0.5, 0.5, 13, 13));
+    if (dot.isValid()) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(dot);
+        p.drawEllipse(QRectF(4, 4, 6, 6));
+    }
+    return image;
+}
+
+QImage checkbox_image(const QColor& outline, const QColor& fill, const QColor& tick)
+{
+    QImage image = blank_image(14, 14);
+    QPainter p(&image);
+    p.fillRect(0, 0, 14, 14, outline);
+    p.fillRect(1, 1, 12, 12, fill);
+    if (tick.isValid()) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(tick, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        QPainterPath path(QPointF(3.5, 7.0));
+        path.lineTo(6.0, 10.0);
+        path.lineTo(10.5, 3.5);
+        p.drawPath(path);
+    }
+    return image;
+}
+
+QImage arrow_image()
+{
+    QImage image = blank_image(10, 6);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(text_colour);
+    p.drawPolygon(QPolygonF({QPointF(0, 0), QPointF(10, 0), QPointF(5, 6)}));
+    return image;
+}
+
+// A 9x9 nine-slice frame with a 3 px border: dark shadow, grey line, then a step towards the window colour.
+// The topless variant continues the sides through the top row instead of closing it.
+QImage panel_image(bool topless)
+{
+    QImage image = blank_image(9, 9);
+    QPainter p(&image);
+    const QColor bands[] = {QColor(30, 30, 30), border_grey, QColor(56, 56, 56)};
+    for (int i = 0; i < 3; ++i) {
+        const int top = topless ? 0 : i;
+        p.fillRect(i, top, 9 - 2 * i, 9 - i - top, bands[i]);
+    }
+    p.fillRect(3, topless ? 0 : 3, 3, topless ? 6 : 3, window_grey);
+    return image;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc != 2) {
+        QTextStream(stderr) << "usage: make_toolkit_images <output folder>\n";
+        return 2;
+    }
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    bool ok = true;
+    ok &= save(button_image(border_grey, QColor(58, 58, 58)), out, "gui/button/dark_normal.png");
+    ok &= save(button_image(QColor(129, 136, 133), input_grey), out, "gui/button/dark_pressed.png");
+    ok &= save(button_image(dim_border, QColor(68, 68, 68)), out, "gui/button/header_normal.png");
+    ok &= save(button_image(border_grey, QColor(36, 36, 36)), out, "gui/button/header_pressed.png");
+    ok &= save(blank_image(12, 12), out, "gui/button/blank_normal.png");
+    ok &= save(button_image(input_grey, input_grey), out, "gui/button/blank_pressed.png");
+    ok &= save(radio_image(border_grey, input_grey, QColor()), out, "gui/radio/unchecked.png");
+    ok &= save(radio_image(border_grey, input_grey, text_colour), out, "gui/radio/checked.png");
+    ok &= save(radio_image(dim_border, window_grey, QColor()), out, "gui/radio/disabled_unchecked.png");
+    ok &= save(radio_image(dim_border, window_grey, disabled_text), out, "gui/radio/disabled_checked.png");
+    ok &= save(checkbox_image(border_grey, input_grey, QColor()), out, "gui/checkbox/unchecked.png");
+    ok &= save(checkbox_image(border_grey, input_grey, text_colour), out, "gui/checkbox/checked.png");
+    ok &= save(checkbox_image(dim_border, window_grey, QColor()), out, "gui/checkbox/disabled_unchecked.png");
+    ok &= save(checkbox_image(dim_border, window_grey, disabled_text), out, "gui/checkbox/disabled_checked.png");
+    ok &= save(arrow_image(), out, "gui/combobox/arrow.png");
+    ok &= save(panel_image(false), out, "gui/panel/border.png");
+    ok &= save(panel_image(true), out, "gui/panel/border_topless.png");
+    return ok ? 0 : 1;
+}

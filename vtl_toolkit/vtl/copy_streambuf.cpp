@@ -1,0 +1,99 @@
+#include "vtl/copy_streambuf.h"
+
+#include <algorithm>
+#include <cstring>
+#include <ostream>
+
+namespace vtl {
+
+void capture_buffer::append(const char* data, std::size_t size)
+{
+    bytes.append(data, size);
+    if (bytes.size() <= limit)
+        return;
+    // Drop a quarter more than needed so that trimming stays rare, and cut after a line end (or at least not
+    // inside a UTF-8 sequence).
+    std::size_t cut = bytes.size() - limit + limit / 4;
+    const std::size_t line_end = bytes.find('\n', cut - 1);
+    if (line_end != std::string::npos)
+        cut = line_end + 1;
+    else
+        while (cut < bytes.size() && (static_cast<unsigned char>(bytes[cut]) & 0xC0) == 0x80)
+            ++cut;
+    bytes.erase(0, cut);
+    dropped += cut;
+}
+
+std::string capture_buffer::take(std::size_t* dropped_bytes)
+{
+    std::string taken;
+    taken.swap(bytes);
+    if (dropped_bytes)
+        *dropped_bytes = dropped;
+    dropped = 0;
+    return taken;
+}
+
+copy_streambuf::copy_streambuf(std::ostream& stream, capture_buffer& target)
+    : previous_buffer(stream.rdbuf()), stream(&stream), target(&target)
+{
+    stream.rdbuf(this);
+}
+
+copy_streambuf::~copy_streambuf()
+{
+    {
+        std::lock_guard<std::mutex> lock(target->mutex);
+        forward();
+    }
+    stream->rdbuf(previous_buffer);
+}
+
+copy_streambuf::int_type copy_streambuf::overflow(int_type c)
+{
+    std::lock_guard<std::mutex> lock(target->mutex);
+    if (traits_type::eq_int_type(c, traits_type::eof())) {
+        forward();
+    } else {
+        buffer[pending++] = traits_type::to_char_type(c);
+        if (pending == chunk_size)
+            forward();
+    }
+    return traits_type::not_eof(c);
+}
+
+std::streamsize copy_streambuf::xsputn(const char_type* s, std::streamsize n)
+{
+    std::lock_guard<std::mutex> lock(target->mutex);
+    std::size_t left = n > 0 ? std::size_t(n) : 0;
+    while (left > 0) {
+        const std::size_t part = std::min(left, chunk_size - pending);
+        std::memcpy(buffer + pending, s, part);
+        pending += part;
+        s += part;
+        left -= part;
+        if (pending == chunk_size)
+            forward();
+    }
+    return n;
+}
+
+int copy_streambuf::sync()
+{
+    std::lock_guard<std::mutex> lock(target->mutex);
+    forward();
+    return 0;
+}
+
+// With target->mutex held. Every pending byte goes out, NUL bytes included.
+void copy_streambuf::forward()
+{
+    if (pending == 0)
+        return;
+    previous_buffer->sputn(buffer, std::streamsize(pending));
+    previous_buffer->pubsync();
+    target->append(buffer, pending);
+    pending = 0;
+}
+
+} // namespace vtl
