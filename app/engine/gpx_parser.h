@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+// One timed position of a GPX track; the coordinates are the attribute texts as written in the file.
+struct track_point
+{
+    QString lat;
+    QString lon;
+    QDateTime time; // invalid when the point has no readable "time"
+};
+
+struct track_data
+{
+    QString name;
+    QList<track_point> points;
+};
+
+// Reads the tracks of a GPX file in its constructor: every "trk" in document order, then the waypoints as one
+// track. No tracks means the file could not be read or held nothing usable.
+class gpx_parser : public QObject
+{
+    Q_OBJECT
+
+public:
+    gpx_parser(QString path, QObject* parent);
+    ~gpx_parser() override;
+
+    QList<track_data> tracks;
+};

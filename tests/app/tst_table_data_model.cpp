@@ -1,0 +1,731 @@
+#include "engine/table_data_model.h"
+
+#include <QAbstractItemModelTester>
+#include <QImage>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "stream_capture.h"
+
+#include <cstdlib>
+#include <ctime>
+#include <iostream>
+
+namespace {
+
+// Central European time with summer time, written out so that no zone database is needed.
+const char* const test_zone = "CET-1CEST,M3.5.0,M10.5.0/3";
+
+QString photo_path(const QString& name)
+{
+    return QStringLiteral("/photos/%1.jpg").arg(name);
+}
+
+// Puts one file into the metadata cache. A spec is a name, a time on 2023-07-04 ("10:05:00", or "-" for none)
+// and flags: "gps" (its position text is its name), "nocoordinates" (GPS without readable coordinates),
+// "zone=+02:00", "year=12345", "failed" (the tool could not read it), "qt".
+QString cache_file(const QString& spec)
+{
+    const QStringList parts = spec.split(QLatin1Char(' '));
+    const QString path = photo_path(parts[0]);
+    exif_cache::key_map& keys = exif_cache::instance()->info[path];
+    keys.clear();
+    const QStringList time = parts.value(1).split(QLatin1Char(':'));
+    const bool timed = time.size() == 3;
+    keys["rec_year"] = timed ? "2023" : "0";
+    keys["rec_month"] = timed ? "07" : "0";
+    keys["rec_day"] = timed ? "04" : "0";
+    keys["rec_hour"] = time.value(0, "0");
+    keys["rec_minute"] = time.value(1, "0");
+    keys["rec_second"] = time.value(2, "0");
+    keys["has_data"] = "true";
+    for (const QString& flag : parts.mid(2)) {
+        if (flag == QLatin1String("gps")) {
+            const QString number = QString::number(parts[0].mid(1).toInt());
+            keys["has_gps_position"] = "true";
+            keys["gps_lat"] = number + ".5";
+            keys["gps_lat_ref"] = "N";
+            keys["gps_lon"] = "-" + number + ".25";
+            keys["gps_lon_ref"] = "W";
+            keys["gps_numerical"] = parts[0];
+        } else if (flag.startsWith(QLatin1String("zone="))) {
+            keys["iptc_timezone"] = flag.mid(5);
+        } else if (flag == QLatin1String("nocoordinates")) {
+            keys["has_gps_position"] = "true";
+        } else if (flag.startsWith(QLatin1String("year="))) {
+            keys["rec_year"] = flag.mid(5);
+        } else if (flag == QLatin1String("failed")) {
+            keys["read_failed"] = "true";
+        } else if (flag == QLatin1String("qt")) {
+            keys["has_quicktime_gps"] = "true";
+        }
+    }
+    return path;
+}
+
+// A GPX point "10:03:00 48.5 11.5" (time in UTC, or "-" for none).
+track_data make_track(const QStringList& specs)
+{
+    track_data track;
+    track.name = QStringLiteral("walk");
+    for (const QString& spec : specs) {
+        const QStringList parts = spec.split(QLatin1Char(' '));
+        track_point point;
+        point.time = QDateTime::fromString(QStringLiteral("2023-07-04T%1Z").arg(parts[0]), Qt::ISODate);
+        point.lat = parts[1];
+        point.lon = parts[2];
+        track.points.append(point);
+    }
+    return track;
+}
+
+QStringList column(const QAbstractItemModel& model, int col, int role = Qt::DisplayRole)
+{
+    QStringList texts;
+    for (int row = 0; row < model.rowCount(); ++row)
+        texts << model.index(row, col).data(role).toString();
+    return texts;
+}
+
+QList<int> counts(const QSignalSpy& spy)
+{
+    if (spy.isEmpty())
+        return {};
+    const QList<QVariant> last = spy.last();
+    return {last[0].toInt(), last[1].toInt(), last[2].toInt()};
+}
+
+gps_pos typed_position()
+{
+    return {QStringLiteral("19°10'41.5\"S"), "S", QStringLiteral("46°30'4.4\"E"), "E", "-19.178194", "46.501222"};
+}
+
+} // namespace
+
+class tst_table_data_model : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanupTestCase();
+
+    void assignment_data();
+    void assignment();
+    void same_as_neighbour_scans_data();
+    void same_as_neighbour_scans();
+    void position_to_write();
+    void set_position_mode();
+    void unknown_sync_order();
+    void recording_time_data();
+    void recording_time();
+    void time_zone_minutes_match_the_right_point();
+    void sort_and_override();
+    void adding_and_clearing();
+    void add_file_reads_the_tool();
+    void headers_and_roles();
+    void slots_and_signals();
+    void leaves_the_shared_cache_alone();
+
+private:
+    std::unique_ptr<table_data_model> model;
+    std::unique_ptr<QAbstractItemModelTester> tester;
+};
+
+void tst_table_data_model::init()
+{
+    exif_cache::instance()->clear();
+    tester.reset();
+    model = std::make_unique<table_data_model>(nullptr);
+    tester =
+        std::make_unique<QAbstractItemModelTester>(model.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+}
+
+void tst_table_data_model::cleanupTestCase()
+{
+    tester.reset();
+    model.reset();
+    vtl::exiftool::shutdown();
+}
+
+void tst_table_data_model::assignment_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QStringList>("points");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<Qt::SortOrder>("order");
+    QTest::addColumn<QList<int>>("limits"); // minutes for modes 0-2, minutes for mode 4
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QList<int>>("counts"); // assigned, not assigned, total
+
+    const auto asc = Qt::AscendingOrder;
+    const auto desc = Qt::DescendingOrder;
+    const QList<int> off{0, 0};
+    const QStringList p0123{"P0 09:00:00", "P1 10:00:00 gps", "P2 10:05:00", "P3 10:10:00"};
+    const QStringList p1234{"P1 10:00:00 gps", "P2 10:05:00", "P3 10:10:00", "P4 10:20:00 gps"};
+
+    QTest::newRow("previous, ascending") << p0123 << QStringList{} << 0 << asc << off
+                                         << QStringList{"?  -", "←  P1", "↑  P1", "↑  P1"} << QList<int>{2, 1, 4};
+    QTest::newRow("previous, descending") << p0123 << QStringList{} << 0 << desc << off
+                                          << QStringList{"↓  P1", "↓  P1", "←  P1", "?  -"} << QList<int>{2, 1, 4};
+    QTest::newRow("following, ascending") << p1234 << QStringList{} << 1 << asc << off
+                                          << QStringList{"←  P1", "↓  P4", "↓  P4", "←  P4"} << QList<int>{2, 0, 4};
+    QTest::newRow("following, descending") << p1234 << QStringList{} << 1 << desc << off
+                                           << QStringList{"←  P4", "↑  P4", "↑  P4", "←  P1"} << QList<int>{2, 0, 4};
+    QTest::newRow("following, nothing later") << p0123 << QStringList{} << 1 << asc << off
+                                              << QStringList{"↓  P1", "←  P1", "?  -", "?  -"} << QList<int>{1, 2, 4};
+    QTest::newRow("closest, ascending") << p1234 << QStringList{} << 2 << asc << off
+                                        << QStringList{"←  P1", "↑  P1", "↓  P4", "←  P4"} << QList<int>{2, 0, 4};
+    QTest::newRow("closest, descending") << p1234 << QStringList{} << 2 << desc << off
+                                         << QStringList{"←  P4", "↑  P4", "↓  P1", "←  P1"} << QList<int>{2, 0, 4};
+    QTest::newRow("closest, tie goes to the later")
+        << QStringList{"P1 10:00:00 gps", "P2 10:05:00", "P3 10:10:00 gps"} << QStringList{} << 2 << asc << off
+        << QStringList{"←  P1", "↓  P3", "←  P3"} << QList<int>{1, 0, 3};
+    QTest::newRow("closest, tie goes to the later, descending")
+        << QStringList{"P1 10:00:00 gps", "P2 10:05:00", "P3 10:10:00 gps"} << QStringList{} << 2 << desc << off
+        << QStringList{"←  P3", "↑  P3", "←  P1"} << QList<int>{1, 0, 3};
+    QTest::newRow("positions never chain")
+        << QStringList{"P1 10:00:00 gps", "P2 10:01:00", "P3 10:30:00"} << QStringList{} << 0 << asc
+        << QList<int>{20, 0} << QStringList{"←  P1", "↑  P1", "?  -"} << QList<int>{1, 1, 3};
+
+    const QStringList boundary{"P1 10:00:00 gps", "P2 10:05:00", "P3 10:05:01"};
+    QTest::newRow("previous, 300 s taken, 301 s refused")
+        << boundary << QStringList{} << 0 << asc << QList<int>{5, 0} << QStringList{"←  P1", "↑  P1", "?  -"}
+        << QList<int>{1, 1, 3};
+    QTest::newRow("following, 300 s taken, 301 s refused")
+        << QStringList{"P1 09:54:59", "P2 09:55:00", "P3 10:00:00 gps"} << QStringList{} << 1 << asc << QList<int>{5, 0}
+        << QStringList{"?  -", "↓  P3", "←  P3"} << QList<int>{1, 1, 3};
+    QTest::newRow("closest, 300 s taken, 301 s refused")
+        << boundary << QStringList{} << 2 << asc << QList<int>{5, 0} << QStringList{"←  P1", "↑  P1", "?  -"}
+        << QList<int>{1, 1, 3};
+    QTest::newRow("closest, a refused nearer side is not skipped over")
+        << QStringList{"P1 10:00:00 gps", "P2 10:04:00", "P3 10:09:01 gps", "P4 10:12:00 gps"} << QStringList{} << 2
+        << asc << QList<int>{4, 0} << QStringList{"←  P1", "↑  P1", "←  P3", "←  P4"} << QList<int>{1, 0, 4};
+    QTest::newRow("limit 0 is off") << QStringList{"P1 10:00:00 gps", "P2 15:00:00"} << QStringList{} << 0 << asc
+                                    << QList<int>{0, 0} << QStringList{"←  P1", "↑  P1"} << QList<int>{1, 0, 2};
+    QTest::newRow("negative limit is off") << QStringList{"P1 10:00:00 gps", "P2 15:00:00"} << QStringList{} << 2 << asc
+                                           << QList<int>{-5, 0} << QStringList{"←  P1", "↑  P1"} << QList<int>{1, 0, 2};
+    QTest::newRow("closest ignores the GPX limit")
+        << QStringList{"P1 10:00:00 gps", "P2 11:00:00"} << QStringList{} << 2 << asc << QList<int>{0, 1}
+        << QStringList{"←  P1", "↑  P1"} << QList<int>{1, 0, 2};
+
+    // GPX points are in UTC; 10:00 local summer time is 08:00 UTC.
+    QTest::newRow("GPX point nearer than a tagged file")
+        << QStringList{"P1 10:00:00 gps", "P2 10:05:00", "P3 10:30:00 gps"}
+        << QStringList{"08:06:00 48.5 11.5", "08:20:00 47.5 12.5"} << 4 << asc << off
+        << QStringList{"←  P1", "G  48.5, 11.5", "←  P3"} << QList<int>{1, 0, 5};
+    QTest::newRow("GPX, tagged file nearer")
+        << QStringList{"P1 10:00:00 gps", "P2 10:01:00"} << QStringList{"08:06:00 48.5 11.5"} << 4 << desc << off
+        << QStringList{"↓  P1", "←  P1"} << QList<int>{1, 0, 3};
+    QTest::newRow("GPX, tie with a point goes to the later")
+        << QStringList{"P1 10:00:00 gps", "P2 10:05:00"} << QStringList{"08:10:00 48.5 11.5"} << 4 << asc << off
+        << QStringList{"←  P1", "G  48.5, 11.5"} << QList<int>{1, 0, 3};
+    QTest::newRow("GPX limit, 300 s taken, 301 s refused")
+        << QStringList{"P1 10:05:00", "P2 10:05:01"} << QStringList{"08:00:00 48.5 11.5"} << 4 << asc
+        << QList<int>{1, 5} << QStringList{"G  48.5, 11.5", "?  -"} << QList<int>{1, 1, 3};
+    QTest::newRow("GPX limit applies to tagged files too")
+        << QStringList{"P1 10:00:00 gps", "P2 10:06:00"} << QStringList{} << 4 << asc << QList<int>{60, 5}
+        << QStringList{"←  P1", "?  -"} << QList<int>{0, 1, 2};
+    QTest::newRow("GPX mode without a track") << p1234 << QStringList{} << 4 << asc << off
+                                              << QStringList{"←  P1", "↑  P1", "↓  P4", "←  P4"} << QList<int>{2, 0, 4};
+    QTest::newRow("GPX points are not used in the other modes")
+        << QStringList{"P1 10:00:00 gps", "P2 10:05:00"} << QStringList{"08:05:00 48.5 11.5"} << 2 << asc << off
+        << QStringList{"←  P1", "↑  P1"} << QList<int>{1, 0, 2};
+
+    // A record without a time is no source and gets no position.
+    QTest::newRow("untimed file stays unassigned")
+        << QStringList{"P1 10:00:00 gps", "P2 -", "P3 10:05:00"} << QStringList{} << 0 << asc << off
+        << QStringList{"?  -", "←  P1", "↑  P1"} << QList<int>{1, 1, 3};
+    QTest::newRow("untimed tagged file is no source")
+        << QStringList{"P1 - gps", "P2 10:05:00", "P3 10:10:00"} << QStringList{} << 2 << asc << off
+        << QStringList{"←  P1", "?  -", "?  -"} << QList<int>{0, 2, 3};
+    QTest::newRow("untimed GPX point is no source")
+        << QStringList{"P1 10:00:00", "P2 10:30:00 gps"} << QStringList{"- 1 1", "08:40:00 48.5 11.5"} << 4 << asc
+        << QList<int>{0, 10} << QStringList{"?  -", "←  P2"} << QList<int>{0, 1, 4};
+    QTest::newRow("untimed file in following mode")
+        << QStringList{"P1 -", "P2 10:00:00", "P3 10:05:00 gps"} << QStringList{} << 1 << asc << off
+        << QStringList{"?  -", "↓  P3", "←  P3"} << QList<int>{1, 1, 3};
+
+    // A GPSPosition that could not be split into coordinates: the file keeps it, but gives none away.
+    QTest::newRow("own position without coordinates is no source")
+        << QStringList{"P1 10:00:00 gps", "P2 10:01:00 nocoordinates", "P3 10:02:00"} << QStringList{} << 0 << asc
+        << off << QStringList{"←  P1", "←  ", "↑  P1"} << QList<int>{1, 0, 3};
+
+    // A file the tool could not read may carry GPS nobody has seen: it is no source and gets nothing.
+    QTest::newRow("unreadable file, closest")
+        << QStringList{"P1 10:00:00 gps", "P2 10:01:00 failed", "P3 10:02:00"} << QStringList{} << 2 << asc << off
+        << QStringList{"←  P1", "?  -", "↑  P1"} << QList<int>{1, 1, 3};
+    QTest::newRow("unreadable file is no source")
+        << QStringList{"P1 10:00:00 gps failed", "P2 10:01:00"} << QStringList{} << 0 << asc << off
+        << QStringList{"?  -", "?  -"} << QList<int>{0, 2, 2};
+}
+
+void tst_table_data_model::assignment()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, points);
+    QFETCH(int, mode);
+    QFETCH(Qt::SortOrder, order);
+    QFETCH(QList<int>, limits);
+    QFETCH(QStringList, expected);
+    QFETCH(QList<int>, counts);
+
+    for (const QString& spec : files)
+        model->add_cached_file(cache_file(spec), true);
+    stream_capture out(std::cout);
+    model->gps_max_time_difference(limits[0], limits[1]);
+    model->gps_sync_order_changed(mode);
+    if (!points.isEmpty())
+        model->set_gpx_information(make_track(points));
+    QSignalSpy rebuilt(model.get(), &table_data_model::cache_rebuilt);
+    model->sort(1, order);
+
+    QCOMPARE(column(*model, 2), expected);
+    QCOMPARE(rebuilt.size(), 1);
+    QCOMPARE(::counts(rebuilt), counts);
+    QCOMPARE(model->all_files_assigned(), counts[1] == 0);
+    QVERIFY(!model->would_overwrite_data());
+}
+
+void tst_table_data_model::same_as_neighbour_scans_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<Qt::SortOrder>("order");
+    QTest::addColumn<int>("limit");
+    for (int mode : {0, 1, 2, 4})
+        for (Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder})
+            for (int limit : {0, 3})
+                QTest::addRow("mode %d, %s, limit %d", mode, order == Qt::AscendingOrder ? "asc" : "desc", limit)
+                    << mode << order << limit;
+}
+
+// The linear passes give what the scans of each record towards both ends give, on random data with distinct times.
+void tst_table_data_model::same_as_neighbour_scans()
+{
+    QFETCH(int, mode);
+    QFETCH(Qt::SortOrder, order);
+    QFETCH(int, limit);
+
+    struct record
+    {
+        qint64 time;
+        QString name;
+        QString text; // position text of a source
+        bool source;
+    };
+    QRandomGenerator random(uint(mode * 100 + order * 10 + limit));
+    QSet<qint64> used;
+    const auto fresh_time = [&] {
+        qint64 t;
+        do
+            t = random.bounded(4 * 3600);
+        while (used.contains(t));
+        used.insert(t);
+        return t;
+    };
+    const QDateTime start(QDate(2023, 7, 4), QTime(0, 0), Qt::UTC);
+    std::vector<record> records;
+    for (int i = 0; i < 300; ++i) {
+        const bool tagged = random.bounded(5) == 0;
+        const qint64 t = fresh_time();
+        const QString name = QStringLiteral("P%1").arg(i);
+        const QString path = photo_path(name);
+        auto& keys = exif_cache::instance()->info[path];
+        const QDateTime local = start.addSecs(t).toLocalTime();
+        keys["rec_year"] = QString::number(local.date().year());
+        keys["rec_month"] = QString::number(local.date().month());
+        keys["rec_day"] = QString::number(local.date().day());
+        keys["rec_hour"] = QString::number(local.time().hour());
+        keys["rec_minute"] = QString::number(local.time().minute());
+        keys["rec_second"] = QString::number(local.time().second());
+        if (tagged) {
+            keys["has_gps_position"] = "true";
+            keys["gps_lat"] = keys["gps_lon"] = QString::number(i);
+            keys["gps_numerical"] = name;
+        }
+        model->add_cached_file(path, false);
+        records.push_back({t, path, name, tagged});
+    }
+    track_data track;
+    if (mode == 4) {
+        for (int i = 0; i < 200; ++i) {
+            const qint64 t = fresh_time();
+            const QString lat = QString::number(i);
+            track.points.append({lat, QStringLiteral("7"), start.addSecs(t)});
+            records.push_back({t, QString(), lat + ", 7", true});
+        }
+    }
+    std::sort(records.begin(), records.end(), [](const record& a, const record& b) { return a.time < b.time; });
+
+    const bool ascending = order == Qt::AscendingOrder;
+    const QString prev_arrow = ascending ? "↑" : "↓";
+    const QString next_arrow = ascending ? "↓" : "↑";
+    const auto within = [limit](const record& a, const record& b) {
+        return limit <= 0 || std::llabs(a.time - b.time) <= qint64(limit) * 60;
+    };
+    QMap<QString, QString> expected;
+    const int n = int(records.size());
+    for (int i = 0; i < n; ++i) {
+        const record& r = records[size_t(i)];
+        if (r.name.isEmpty())
+            continue;
+        if (r.source) {
+            expected[r.name] = "←  " + r.text;
+            continue;
+        }
+        const record* before = nullptr;
+        const record* after = nullptr;
+        for (int j = i - 1; j >= 0 && !before; --j)
+            if (records[size_t(j)].source)
+                before = &records[size_t(j)];
+        for (int j = i + 1; j < n && !after; ++j)
+            if (records[size_t(j)].source)
+                after = &records[size_t(j)];
+        if (before && !within(r, *before))
+            before = nullptr;
+        if (after && !within(r, *after))
+            after = nullptr;
+        if (mode == 0)
+            after = nullptr;
+        if (mode == 1)
+            before = nullptr;
+        const record* winner = before;
+        if (!before || (after && std::llabs(after->time - r.time) <= std::llabs(r.time - before->time)))
+            winner = after;
+        const QString arrow = winner == before ? prev_arrow : next_arrow;
+        expected[r.name] = !winner ? "?  -" : (winner->name.isEmpty() ? "G" : arrow) + "  " + winner->text;
+    }
+
+    stream_capture out(std::cout);
+    model->gps_max_time_difference(limit, limit);
+    model->gps_sync_order_changed(mode);
+    if (mode == 4)
+        model->set_gpx_information(track);
+    model->sort(1, order);
+
+    QMap<QString, QString> shown;
+    for (int row = 0; row < model->rowCount(); ++row)
+        shown[model->index(row, 0, {}).data(Qt::UserRole).toString()] = model->index(row, 2).data().toString();
+    QCOMPARE(shown, expected);
+}
+
+void tst_table_data_model::position_to_write()
+{
+    for (const char* spec : {"P1 10:00:00 gps", "P2 10:05:00", "P3 - ", "P4 10:06:00 failed"})
+        model->add_cached_file(cache_file(spec), true);
+    stream_capture out(std::cout);
+    model->resort();
+
+    const auto position = [this](int row) { return model->index(row, 2).data(Qt::UserRole); };
+    QCOMPARE(column(*model, 2), (QStringList{"?  -", "←  P1", "↑  P1", "?  -"}));
+    QVERIFY(!position(0).isValid());
+    QVERIFY(!position(1).isValid());
+    QVERIFY(!position(3).isValid());
+    QCOMPARE(position(2).userType(), qMetaTypeId<gps_pos>());
+    const gps_pos pos = position(2).value<gps_pos>();
+    QCOMPARE((QStringList{pos.latitude, pos.latitude_ref, pos.longitude, pos.longitude_ref, pos.latitude_text,
+                          pos.longitude_text}),
+             (QStringList{"1.5", "N", "-1.25", "W", "1.5", "-1.25"}));
+
+    model->set_gpx_information(make_track({"08:05:00 -33.5 151.25"}));
+    model->gps_sync_order_changed(table_data_model::sync_gpx);
+    const gps_pos from_gpx = position(2).value<gps_pos>();
+    QCOMPARE((QStringList{from_gpx.latitude, from_gpx.latitude_ref, from_gpx.longitude_text, from_gpx.longitude_ref}),
+             (QStringList{"-33.5", "S", "151.25", "E"}));
+}
+
+void tst_table_data_model::set_position_mode()
+{
+    for (const char* spec : {"P1 10:00:00 gps", "P2 10:05:00", "P3 -", "P4 10:06:00 failed"})
+        model->add_cached_file(cache_file(spec), true);
+    stream_capture out(std::cout);
+    QSignalSpy rebuilt(model.get(), &table_data_model::cache_rebuilt);
+    model->gps_sync_order_changed(table_data_model::sync_set_position);
+    QVERIFY(model->remove_gps_except_position());
+
+    // Empty typed position: clears GPS everywhere except where the tags were never seen.
+    QCOMPARE(column(*model, 2), (QStringList{"=  Clear GPS data", "=  Clear GPS data", "=  Clear GPS data", "?  -"}));
+    QVERIFY(model->would_overwrite_data());
+    QVERIFY(!model->all_files_assigned());
+    QCOMPARE(counts(rebuilt), (QList<int>{3, 1, 4}));
+    for (int row = 0; row < 3; ++row) {
+        const QVariant value = model->index(row, 2).data(Qt::UserRole);
+        QCOMPARE(value.userType(), qMetaTypeId<gps_pos>());
+        QVERIFY(value.value<gps_pos>().is_empty());
+    }
+    QVERIFY(!model->index(3, 2).data(Qt::UserRole).isValid());
+
+    model->gps_set_pos_changed(typed_position());
+    QCOMPARE(column(*model, 2).first(), QStringLiteral("=  -19.178194, 46.501222"));
+    QCOMPARE(model->index(0, 2).data(Qt::UserRole).value<gps_pos>().latitude, typed_position().latitude);
+
+    // Without a tagged file nothing would be overwritten.
+    exif_cache::instance()->info[photo_path("P1")]["has_gps_position"] = "";
+    model->build_cache();
+    QVERIFY(!model->would_overwrite_data());
+}
+
+void tst_table_data_model::unknown_sync_order()
+{
+    for (const char* spec : {"P1 10:00:00 gps", "P2 10:05:00"})
+        model->add_cached_file(cache_file(spec), true);
+    stream_capture out(std::cout);
+    stream_capture err(std::cerr);
+    QSignalSpy rebuilt(model.get(), &table_data_model::cache_rebuilt);
+    model->gps_sync_order_changed(7);
+    QCOMPARE(err.text(), QStringLiteral("Unknown sync_order 7\n"));
+    QCOMPARE(out.text(), QStringLiteral("Sync order changed to 7\n"));
+    QCOMPARE(counts(rebuilt), (QList<int>{0, 0, 0}));
+    QCOMPARE(column(*model, 2), (QStringList{"←  P1", "  "}));
+    QVERIFY(!model->index(1, 2).data(Qt::UserRole).isValid());
+}
+
+void tst_table_data_model::recording_time_data()
+{
+    QTest::addColumn<QString>("spec");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("offset");
+    QTest::newRow("local summer time") << "P1 12:00:00"
+                                       << "2023-07-04 12:00:00  UTC+02:00" << 7200;
+    QTest::newRow("zone +02:00") << "P1 12:00:00 zone=+02:00"
+                                 << "2023-07-04 12:00:00  UTC+02:00" << 7200;
+    QTest::newRow("zone -05:00") << "P1 12:00:00 zone=-05:00"
+                                 << "2023-07-04 12:00:00  UTC-05:00" << -18000;
+    QTest::newRow("zone +05:30") << "P1 12:00:00 zone=+05:30"
+                                 << "2023-07-04 12:00:00  UTC+05:30" << 19800;
+    QTest::newRow("zone -03:30") << "P1 12:00:00 zone=-03:30"
+                                 << "2023-07-04 12:00:00  UTC-03:30" << -12600;
+    QTest::newRow("zone -00:30") << "P1 12:00:00 zone=-00:30"
+                                 << "2023-07-04 12:00:00  UTC-00:30" << -1800;
+    QTest::newRow("zone +05:45") << "P1 12:00:00 zone=+05:45"
+                                 << "2023-07-04 12:00:00  UTC+05:45" << 20700;
+    QTest::newRow("unreadable zone is local") << "P1 12:00:00 zone=+ab:cd"
+                                              << "2023-07-04 12:00:00  UTC+02:00" << 7200;
+    QTest::newRow("zone out of range is local") << "P1 12:00:00 zone=+25:00"
+                                                << "2023-07-04 12:00:00  UTC+02:00" << 7200;
+    QTest::newRow("year 0") << "P1 -"
+                            << "-" << 0;
+    QTest::newRow("hour 25") << "P1 25:00:00"
+                             << "-" << 0;
+}
+
+void tst_table_data_model::recording_time()
+{
+    QFETCH(QString, spec);
+    QFETCH(QString, shown);
+    QFETCH(int, offset);
+    model->add_cached_file(cache_file(spec), true);
+    model->gps_datetime_format_changed(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    QCOMPARE(model->index(0, 1).data().toString(), shown);
+    const QDateTime time = model->index(0, 1).data(Qt::UserRole).toDateTime();
+    QCOMPARE(time.isValid(), shown != QLatin1String("-"));
+    if (time.isValid()) {
+        QCOMPARE(time.offsetFromUtc(), offset);
+        QCOMPARE(time, QDateTime(QDate(2023, 7, 4), QTime(12, 0), Qt::UTC).addSecs(-offset));
+    }
+    QCOMPARE(model->get_dt(photo_path("P1")), time);
+}
+
+// A photo taken at 12:00 in India (+05:30) is 06:30 UTC and takes the point recorded then.
+void tst_table_data_model::time_zone_minutes_match_the_right_point()
+{
+    model->add_cached_file(cache_file("P1 12:00:00 zone=+05:30"), true);
+    model->add_cached_file(cache_file("P2 12:00:00 zone=-03:30"), true);
+    stream_capture out(std::cout);
+    model->gps_max_time_difference(0, 10);
+    model->set_gpx_information(
+        make_track({"06:00:00 1 1", "06:30:00 2 2", "07:00:00 3 3", "15:00:00 4 4", "15:30:00 5 5", "16:00:00 6 6"}));
+    model->gps_sync_order_changed(table_data_model::sync_gpx);
+    model->resort();
+    QCOMPARE(column(*model, 2), (QStringList{"G  2, 2", "G  5, 5"}));
+}
+
+void tst_table_data_model::sort_and_override()
+{
+    for (const char* spec : {"P1 11:00:00", "P2 - ", "P3 09:00:00 zone=-05:00", "P4 12:00:00 zone=+02:00"})
+        model->add_cached_file(cache_file(spec), true);
+    QCOMPARE(column(*model, 0), (QStringList{"P1.jpg", "P2.jpg", "P3.jpg", "P4.jpg"}));
+
+    stream_capture out(std::cout);
+    QSignalSpy override_spy(model.get(), &table_data_model::sort_order_override);
+    QSignalSpy layout(model.get(), &QAbstractItemModel::layoutChanged);
+    QSignalSpy rebuilt(model.get(), &table_data_model::cache_rebuilt);
+
+    const QPersistentModelIndex held = model->index(2, 0);
+    model->sort(1, Qt::DescendingOrder);
+    // P3 is 14:00 UTC, P4 10:00 UTC, P1 09:00 UTC; the untimed file goes to the end of a descending table.
+    QCOMPARE(column(*model, 0), (QStringList{"P3.jpg", "P4.jpg", "P1.jpg", "P2.jpg"}));
+    QCOMPARE(held.row(), 0);
+    QCOMPARE(layout.size(), 1);
+    QCOMPARE(rebuilt.size(), 1);
+    QVERIFY(override_spy.isEmpty());
+
+    for (int col : {0, 2}) {
+        model->sort(col, Qt::AscendingOrder);
+        QCOMPARE(override_spy.size(), 1);
+        QCOMPARE(override_spy.takeFirst(), (QList<QVariant>{1, QVariant::fromValue(Qt::DescendingOrder)}));
+    }
+    QCOMPARE(column(*model, 0), (QStringList{"P3.jpg", "P4.jpg", "P1.jpg", "P2.jpg"}));
+    QCOMPARE(layout.size(), 1);
+    QCOMPARE(rebuilt.size(), 1);
+
+    model->resort();
+    QCOMPARE(column(*model, 0), (QStringList{"P3.jpg", "P4.jpg", "P1.jpg", "P2.jpg"}));
+    model->sort(1, Qt::AscendingOrder);
+    QCOMPARE(column(*model, 0), (QStringList{"P2.jpg", "P1.jpg", "P4.jpg", "P3.jpg"}));
+}
+
+void tst_table_data_model::adding_and_clearing()
+{
+    QSignalSpy inserted(model.get(), &QAbstractItemModel::rowsInserted);
+    model->add_cached_file(cache_file("P1 10:00:00 gps"), true);
+    model->add_cached_file(photo_path("P1"), true);
+    model->add_cached_file(photo_path("P1").toUpper(), true);
+    model->add_cached_file(cache_file("P2 10:10:00"), false);
+    QCOMPARE(model->rowCount(), 3);
+    QCOMPARE(inserted.size(), 2);
+
+    stream_capture out(std::cout);
+    model->gps_max_time_difference(5, 0);
+    model->set_gpx_information(make_track({"08:09:00 7 8"}));
+    model->gps_sync_order_changed(table_data_model::sync_gpx);
+
+    QSignalSpy rebuilt(model.get(), &table_data_model::cache_rebuilt);
+    model->clear();
+    QCOMPARE(model->rowCount(), 0);
+    QCOMPARE(rebuilt.size(), 1);
+    QCOMPARE(rebuilt.takeFirst(), (QList<QVariant>{0, 0, 0}));
+    QVERIFY(exif_cache::instance()->info.count(photo_path("P1")));
+
+    // The mode, the limits and the track outlive the clear; a cleared path can be added again.
+    model->add_cached_file(photo_path("P1"), true);
+    model->add_cached_file(photo_path("P2"), true);
+    model->resort();
+    QCOMPARE(column(*model, 2), (QStringList{"←  P1", "G  7, 8"}));
+    QCOMPARE(counts(rebuilt), (QList<int>{1, 0, 3}));
+}
+
+void tst_table_data_model::add_file_reads_the_tool()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("photo.jpg"));
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QVERIFY(image.save(path, "JPEG"));
+
+    QSignalSpy inserted(model.get(), &QAbstractItemModel::rowsInserted);
+    model->add_file(path, true);
+    model->add_file(path, true);
+    model->add_file(dir.filePath(QStringLiteral("gone.jpg")), true);
+    QCOMPARE(model->rowCount(), 2);
+    QCOMPARE(inserted.size(), 2);
+    QCOMPARE(exif_cache::instance()->value(path, QStringLiteral("has_data")), QStringLiteral("true"));
+    QCOMPARE(exif_cache::instance()->value(path, QStringLiteral("read_failed")), QStringLiteral("false"));
+
+    stream_capture out(std::cout);
+    model->gps_sync_order_changed(table_data_model::sync_set_position);
+    QCOMPARE(column(*model, 2), (QStringList{"=  Clear GPS data", "?  -"}));
+}
+
+void tst_table_data_model::headers_and_roles()
+{
+    model->add_cached_file(cache_file("P1 10:00:00"), true);
+    QCOMPARE(model->columnCount(), 3);
+    QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Photo"));
+    QCOMPARE(model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Recording Date"));
+    QCOMPARE(model->headerData(2, Qt::Horizontal).toString(), QStringLiteral("GPS Tag"));
+    QCOMPARE(model->headerData(0, Qt::Horizontal, Qt::SizeHintRole).toSize(), QSize(300, 30));
+    QCOMPARE(model->headerData(1, Qt::Horizontal, Qt::SizeHintRole).toSize(), QSize(220, 30));
+    QCOMPARE(model->headerData(2, Qt::Horizontal, Qt::SizeHintRole).toSize(), QSize(-1, 30));
+    QCOMPARE(model->headerData(2, Qt::Horizontal, Qt::InitialSortOrderRole).toInt(), 0);
+    QCOMPARE(model->headerData(2, Qt::Horizontal, Qt::TextAlignmentRole).toInt(), 129);
+    const QFont header = model->headerData(0, Qt::Horizontal, Qt::FontRole).value<QFont>();
+    QCOMPARE(header.family(), QStringLiteral("FreeSansBold"));
+    QCOMPARE(header.weight(), 75);
+    QCOMPARE(header.pointSize(), 12);
+    QCOMPARE(model->headerData(0, Qt::Vertical).toInt(), 1);
+
+    const QFont cell = model->index(0, 1).data(Qt::FontRole).value<QFont>();
+    QCOMPARE(cell.family(), QStringLiteral("FreeSans"));
+    QCOMPARE(cell.pointSize(), 12);
+    QCOMPARE(model->index(0, 0).data().toString(), QStringLiteral("P1.jpg"));
+    QCOMPARE(model->index(0, 0).data(Qt::UserRole).toString(), photo_path("P1"));
+    QCOMPARE(model->index(0, 2).data().toString(), QStringLiteral("?  -"));
+    QVERIFY(!model->index(0, 0).data(Qt::ToolTipRole).isValid());
+    QCOMPARE(QMetaType::type("gps_pos"), qMetaTypeId<gps_pos>());
+}
+
+void tst_table_data_model::slots_and_signals()
+{
+    model->add_cached_file(cache_file("P1 10:00:00 gps qt"), true);
+    model->add_cached_file(cache_file("P2 10:05:00"), true);
+    QVERIFY(!model->has_any_quicktime());
+
+    QSignalSpy about(model.get(), &QAbstractItemModel::layoutAboutToBeChanged);
+    QSignalSpy layout(model.get(), &QAbstractItemModel::layoutChanged);
+    QSignalSpy changed(model.get(), &QAbstractItemModel::dataChanged);
+    QSignalSpy rebuilt(model.get(), &table_data_model::cache_rebuilt);
+    QSignalSpy inserted(model.get(), &QAbstractItemModel::rowsInserted);
+
+    stream_capture out(std::cout);
+    model->gps_sync_order_changed(table_data_model::sync_closest);
+    QCOMPARE(out.text(), QStringLiteral("Sync order changed to 2\n"));
+    QCOMPARE(about.size(), 1);
+    QCOMPARE(layout.size(), 1);
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed[0][0].toModelIndex(), model->index(0, 0));
+    QCOMPARE(changed[0][1].toModelIndex(), model->index(1, 2));
+    QCOMPARE(rebuilt.takeFirst(), (QList<QVariant>{1, 0, 2}));
+    QVERIFY(model->has_any_quicktime());
+    QVERIFY(model->all_files_assigned());
+
+    model->gps_max_time_difference(4, 0);
+    QCOMPARE(rebuilt.takeFirst(), (QList<QVariant>{0, 1, 2}));
+    QVERIFY(!model->all_files_assigned());
+    QCOMPARE(layout.size(), 2);
+
+    model->gps_datetime_format_changed(QStringLiteral("HH:mm"));
+    QCOMPARE(layout.size(), 3);
+    QVERIFY(rebuilt.isEmpty());
+    QCOMPARE(model->index(1, 1).data().toString(), QStringLiteral("10:05  UTC+02:00"));
+
+    model->gps_set_pos_changed(typed_position());
+    QCOMPARE(rebuilt.size(), 1);
+    QVERIFY(inserted.isEmpty());
+
+    // With no rows there is no range to announce.
+    model->clear();
+    changed.clear();
+    model->build_cache();
+    QVERIFY(changed.isEmpty());
+}
+
+void tst_table_data_model::leaves_the_shared_cache_alone()
+{
+    model->add_cached_file(photo_path("never_loaded"), true);
+    model->add_cached_file(cache_file("P1 10:00:00 gps"), true);
+    const auto before = exif_cache::instance()->info;
+    stream_capture out(std::cout);
+    for (int mode = 0; mode <= 4; ++mode)
+        model->gps_sync_order_changed(mode);
+    model->resort();
+    QCOMPARE(exif_cache::instance()->info, before);
+    QCOMPARE(column(*model, 2), (QStringList{"?  -", "←  P1"}));
+}
+
+int main(int argc, char* argv[])
+{
+    // Local times in the tests are Central European; set before Qt reads the zone.
+    setenv("TZ", test_zone, 1);
+    tzset();
+    QCoreApplication app(argc, argv);
+    qRegisterMetaType<QList<QPersistentModelIndex>>();
+    qRegisterMetaType<QAbstractItemModel::LayoutChangeHint>();
+    tst_table_data_model test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_table_data_model.moc"
