@@ -1,3 +1,4 @@
+#include "message_catcher.h"
 #include "tool_fixture.h"
 #include "vtl/exiftool.h"
 #include "vtl/exiftool_data.h"
@@ -50,44 +51,6 @@ double cpu_seconds()
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
-
-// Collects the messages logged while it lives, and lets them through to the test log.
-class message_log
-{
-public:
-    message_log() { previous = qInstallMessageHandler(&message_log::handle); }
-    ~message_log()
-    {
-        qInstallMessageHandler(previous);
-        lines().clear();
-    }
-    int count(const QString& text) const
-    {
-        std::lock_guard<std::mutex> lock(mutex());
-        return int(std::count_if(lines().begin(), lines().end(), [&](const QString& l) { return l.contains(text); }));
-    }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text)
-    {
-        {
-            std::lock_guard<std::mutex> lock(mutex());
-            lines() << text;
-        }
-        previous(type, context, text);
-    }
-    static QStringList& lines()
-    {
-        static QStringList captured;
-        return captured;
-    }
-    static std::mutex& mutex()
-    {
-        static std::mutex m;
-        return m;
-    }
-    static inline QtMessageHandler previous = nullptr;
-};
 
 qint64 read_pid(const QString& path)
 {
@@ -484,7 +447,7 @@ void tst_exiftool::missing_tool_fails_at_once()
     else
         qputenv("VTL_EXIFTOOL_SCRIPT", dir.filePath("no-such-script").toUtf8());
 
-    message_log log;
+    message_catcher log;
     QElapsedTimer clock;
     clock.start();
     for (int i = 0; i < 3; ++i)
@@ -559,7 +522,7 @@ void tst_exiftool::shutdown_schedule()
     if (busy)
         vtl::exiftool::start_task("never answered\n");
 
-    message_log log;
+    message_catcher log;
     vtl::exiftool::shutdown();
     QVERIFY(!test_support::process_alive(pid));
     QCOMPARE(log.count("Sending termination signal to process."), terminations);
@@ -572,7 +535,7 @@ void tst_exiftool::shutdown_of_a_quiet_tool()
     // The real tool leaves on the close command at once; a tool that never ran needs nothing at all.
     vtl::exiftool_worker_init();
     {
-        message_log log;
+        message_catcher log;
         vtl::exiftool::shutdown();
         QCOMPARE(log.count("Process finished on iteration 0"), 1);
         QCOMPARE(log.count("Did 0 iterations, state: 0"), 2); // the slot, then the worker's destructor
@@ -582,7 +545,7 @@ void tst_exiftool::shutdown_of_a_quiet_tool()
     qputenv("PATH", dir.path().toUtf8());
     vtl::exiftool_worker_init();
     qputenv("PATH", path);
-    message_log log;
+    message_catcher log;
     vtl::exiftool::shutdown();
     QCOMPARE(log.count("Process finished"), 0);
     QCOMPARE(log.count("Did 0 iterations, state: 0"), 2);
