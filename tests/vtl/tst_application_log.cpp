@@ -192,6 +192,11 @@ void write_limit_scenario(vtl::application_log& log, int size)
     getrlimit(RLIMIT_FSIZE, &unlimited);
     const rlimit limit{64, unlimited.rlim_max};
     log.add_data(QCoreApplication::applicationName(), QString(size, QLatin1Char('x')));
+    // QFile keeps a write under 16 KiB in its buffer, so only then is it the flush that fails.
+    if (size < 100 && log.log_text().toUtf8().size() >= 16384) {
+        write_result(QStringLiteral("document too large"));
+        return;
+    }
     box_answerer answerer(QMessageBox::Ok);
     setrlimit(RLIMIT_FSIZE, &limit);
     button(QStringLiteral("Save to disk"))->click();
@@ -391,6 +396,8 @@ void tst_application_log::failed_save()
     QFETCH(QByteArray, out);
     const scenario_result child = run_scenario_child(scenario);
     QCOMPARE(child.code, 0);
+    if (child.result == QLatin1String("document too large"))
+        QSKIP("This machine's network report alone exceeds QFile's write buffer.");
     QCOMPARE(child.out, out);
     const QStringList boxes = child.result.split(QLatin1Char('\n')).filter(QLatin1String("application logs"));
     QCOMPARE(boxes.size(), 1);
@@ -683,7 +690,8 @@ void tst_application_log::network_report()
     QVERIFY(shown->isReadOnly());
     QCOMPARE(shown->windowModality(), Qt::ApplicationModal);
     QCOMPARE(shown->lineWrapMode(), QTextEdit::NoWrap);
-    QVERIFY(shown->toPlainText().startsWith(QLatin1String("Interface: ")) || report.isEmpty());
+    QCOMPARE(shown->font().family(), QStringLiteral("monospace"));
+    QCOMPARE(shown->toPlainText(), vtl::application_log::network_report());
     const QPointer<QTextEdit> guard(shown);
     shown->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
