@@ -13,6 +13,7 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QThread>
+#include <QTranslator>
 #include <QtTest>
 
 #include <csignal>
@@ -58,10 +59,10 @@ private:
     QTimer poll;
 };
 
-QWidget* log_window()
+QWidget* log_window(const QString& title = QStringLiteral("Application Log"))
 {
     for (QWidget* widget : QApplication::topLevelWidgets())
-        if (widget->windowTitle() == QLatin1String("Application Log"))
+        if (widget->windowTitle() == title)
             return widget;
     return nullptr;
 }
@@ -81,9 +82,9 @@ QTextEdit* tab_view(int index)
     return qobject_cast<QTextEdit*>(tab_widget()->widget(index));
 }
 
-QPushButton* button(const QString& text)
+QPushButton* button(const QString& text, QWidget* window = log_window())
 {
-    for (QPushButton* button : log_window()->findChildren<QPushButton*>())
+    for (QPushButton* button : window->findChildren<QPushButton*>())
         if (button->text() == text)
             return button;
     return nullptr;
@@ -191,6 +192,11 @@ void write_limit_scenario(vtl::application_log& log, int size)
     getrlimit(RLIMIT_FSIZE, &unlimited);
     const rlimit limit{64, unlimited.rlim_max};
     log.add_data(QCoreApplication::applicationName(), QString(size, QLatin1Char('x')));
+    // QFile keeps a write under 16 KiB in its buffer, so only then is it the flush that fails.
+    if (size < 100 && log.log_text().toUtf8().size() >= 16384) {
+        write_result(QStringLiteral("document too large"));
+        return;
+    }
     box_answerer answerer(QMessageBox::Ok);
     setrlimit(RLIMIT_FSIZE, &limit);
     button(QStringLiteral("Save to disk"))->click();
@@ -286,6 +292,7 @@ private slots:
     void interface_flags_data();
     void interface_flags();
     void network_report();
+    void german_texts();
 
 private:
     std::unique_ptr<vtl::application_log> log;
@@ -389,6 +396,8 @@ void tst_application_log::failed_save()
     QFETCH(QByteArray, out);
     const scenario_result child = run_scenario_child(scenario);
     QCOMPARE(child.code, 0);
+    if (child.result == QLatin1String("document too large"))
+        QSKIP("This machine's network report alone exceeds QFile's write buffer.");
     QCOMPARE(child.out, out);
     const QStringList boxes = child.result.split(QLatin1Char('\n')).filter(QLatin1String("application logs"));
     QCOMPARE(boxes.size(), 1);
@@ -631,19 +640,45 @@ void tst_application_log::interface_flags()
     QCOMPARE(vtl::interface_flags_text(QNetworkInterface::InterfaceFlags(flags)), text);
 }
 
+// The machine's interfaces vary, so the report is checked line by line against the format, and the loopback
+// interface, where there is one, in full.
 void tst_application_log::network_report()
 {
     const QString report = vtl::application_log::network_report();
-    int expected_lines = 0;
+    const QRegularExpression header(QStringLiteral("^Interface: (\\S+) \\((.*)\\) HW: (.*)$"));
+    const QString flag = QStringLiteral("(IsUp|IsRunning|CanBroadcast|IsLoopBack|IsPointToPoint|CanMulticast)");
+    const QRegularExpression flags(QStringLiteral("^\t(%1(\\|%1)*)?$").arg(flag));
+    const QRegularExpression address(QStringLiteral("^\tAddress: [^/\\s]+/\\d+$"));
+    QStringList names;
+    QString loopback_block;
+    const QStringList lines = report.split(QLatin1Char('\n'));
+    QCOMPARE(lines.last(), QString());
+    for (int i = 0; i + 1 < lines.size(); ++i) {
+        const QRegularExpressionMatch match = header.match(lines.at(i));
+        QVERIFY2(match.hasMatch(), qPrintable(lines.at(i)));
+        names << match.captured(1);
+        QVERIFY2(flags.match(lines.value(++i)).hasMatch(), qPrintable(lines.value(i)));
+        QString block = lines.at(i - 1) + QLatin1Char('\n') + lines.at(i) + QLatin1Char('\n');
+        while (i + 2 < lines.size() && address.match(lines.at(i + 1)).hasMatch())
+            block += lines.at(++i) + QLatin1Char('\n');
+        if (match.captured(1) == QLatin1String("lo"))
+            loopback_block = block;
+    }
+    QStringList expected_names;
     for (const QNetworkInterface& interface : QNetworkInterface::allInterfaces())
-        expected_lines += 2 + interface.addressEntries().size();
-    QCOMPARE(report.count(QLatin1Char('\n')), expected_lines);
+        expected_names << interface.name();
+    QCOMPARE(names, expected_names);
+
     const QNetworkInterface loopback = QNetworkInterface::interfaceFromName(QStringLiteral("lo"));
-    if (loopback.isValid())
-        QVERIFY2(report.contains(QStringLiteral("Interface: lo (lo) HW: 00:00:00:00:00:00\n\t") +
-                                 vtl::interface_flags_text(loopback.flags()) +
-                                 QStringLiteral("\n\tAddress: 127.0.0.1/8\n")),
-                 qPrintable(report));
+    if (loopback.isValid()) {
+        QVERIFY2(loopback_block.startsWith(QStringLiteral("Interface: lo (lo) HW: 00:00:00:00:00:00\n\t") +
+                                           vtl::interface_flags_text(loopback.flags()) + QLatin1Char('\n')),
+                 qPrintable(loopback_block));
+        for (const QNetworkAddressEntry& entry : loopback.addressEntries())
+            if (entry.ip() == QHostAddress(QHostAddress::LocalHost))
+                QVERIFY2(loopback_block.contains(QLatin1String("\tAddress: 127.0.0.1/8\n")),
+                         qPrintable(loopback_block));
+    }
 
     button(QStringLiteral("Network report"))->click();
     QTextEdit* shown = nullptr;
@@ -655,11 +690,48 @@ void tst_application_log::network_report()
     QVERIFY(shown->isReadOnly());
     QCOMPARE(shown->windowModality(), Qt::ApplicationModal);
     QCOMPARE(shown->lineWrapMode(), QTextEdit::NoWrap);
-    QCOMPARE(shown->toPlainText(), report);
+    QCOMPARE(shown->font().family(), QStringLiteral("monospace"));
+    QCOMPARE(shown->toPlainText(), vtl::application_log::network_report());
     const QPointer<QTextEdit> guard(shown);
     shown->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(guard.isNull());
+}
+
+// With the toolkit's German translation the window and its boxes speak German.
+void tst_application_log::german_texts()
+{
+    QTranslator translator;
+    QVERIFY(translator.load(QStringLiteral(":/translations/toolkit_de")));
+    QCoreApplication::installTranslator(&translator);
+    const auto uninstall = qScopeGuard([&] { QCoreApplication::removeTranslator(&translator); });
+    log = std::make_unique<vtl::application_log>(nullptr);
+    QWidget* window = log_window(QStringLiteral("Anwendungsprotokoll"));
+    QVERIFY(window);
+    for (const char* text : {"Auf Datenträger speichern", "Protokoll leeren", "Netzwerkbericht"})
+        QVERIFY2(button(QString::fromUtf8(text), window), text);
+
+    box_answerer answerer(QMessageBox::No);
+    button(QStringLiteral("Auf Datenträger speichern"), window)->click();
+    button(QStringLiteral("Protokoll leeren"), window)->click();
+    QVERIFY(QDir(home.filePath(QStringLiteral("Desktop"))).removeRecursively());
+    QFile blocker(home.filePath(QStringLiteral("Desktop")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    button(QStringLiteral("Auf Datenträger speichern"), window)->click();
+
+    QCOMPARE(answerer.boxes.size(), 3);
+    QVERIFY2(answerer.boxes.at(0).startsWith(QStringLiteral(
+                 "Anwendungsprotokolle gespeichert|Die Anwendungsprotokolle wurden gespeichert unter\n")),
+             qPrintable(answerer.boxes.at(0)));
+    QCOMPARE(answerer.boxes.at(1),
+             QStringLiteral("Anwendungsprotokolle leeren|Möchten Sie die Anwendungsprotokolle wirklich leeren?"));
+    QVERIFY2(answerer.boxes.at(2).startsWith(QStringLiteral(
+                 "Anwendungsprotokolle konnten nicht gespeichert werden|Die Anwendungsprotokolle können nicht "
+                 "gespeichert werden unter\n")),
+             qPrintable(answerer.boxes.at(2)));
+    QVERIFY(answerer.boxes.at(2).endsWith(
+        QStringLiteral("\n\nMöglicherweise fehlt die Schreibberechtigung oder der Datenträger ist voll.")));
 }
 
 int main(int argc, char** argv)

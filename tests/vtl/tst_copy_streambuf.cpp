@@ -39,7 +39,7 @@ void tst_copy_streambuf::forwards_at_flush_or_full_chunk()
     vtl::capture_buffer capture;
     vtl::copy_streambuf tee(console, capture);
 
-    const std::string almost(vtl::copy_streambuf::chunk_size - 1, 'a');
+    const std::string almost(vtl::copy_streambuf<char>::chunk_size - 1, 'a');
     console << almost;
     QCOMPARE(console.str(), std::string());
     QCOMPARE(take(capture), std::string());

@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QThread>
 #include <QTimer>
+#include <QTranslator>
 #include <QtTest>
 
 #include <csignal>
@@ -78,7 +79,13 @@ int run_gui_scenario(int argc, char** argv, const QByteArray& scenario)
     vtl::install_qt_message_handler(true, false);
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("Orbalin"));
-    if (scenario == "fatal-box") {
+    QTranslator translator;
+    if (scenario == "fatal-box-german") {
+        if (!translator.load(QStringLiteral(":/translations/toolkit_de")))
+            return 2;
+        QCoreApplication::installTranslator(&translator);
+    }
+    if (scenario == "fatal-box" || scenario == "fatal-box-german") {
         watch_message_boxes([](QMessageBox* box) { box->button(QMessageBox::Ok)->click(); });
         QTimer::singleShot(0, [] { qFatal("boom"); });
     } else if (scenario == "fatal-in-box") {
@@ -132,6 +139,7 @@ private slots:
     void fatal_aborts_data();
     void fatal_aborts();
     void fatal_without_display();
+    void fatal_box_on_gui_thread_data();
     void fatal_box_on_gui_thread();
     void fatal_inside_fatal_box();
     void line_after_exit();
@@ -235,15 +243,28 @@ void tst_message_handler::fatal_without_display()
              child.err.constData());
 }
 
+void tst_message_handler::fatal_box_on_gui_thread_data()
+{
+    QTest::addColumn<QByteArray>("scenario");
+    QTest::addColumn<QByteArray>("box");
+    QTest::newRow("English") << QByteArray("fatal-box")
+                             << QByteArray(
+                                    "Fatal error|Orbalin encountered a fatal error and must be terminated:\nboom");
+    QTest::newRow("German") << QByteArray("fatal-box-german")
+                            << QByteArray(
+                                   "Schwerwiegender Fehler|Orbalin ist auf einen schwerwiegenden Fehler gestoßen "
+                                   "und muss beendet werden:\nboom");
+}
+
 void tst_message_handler::fatal_box_on_gui_thread()
 {
-    const child_result child = run_child("fatal-box", {});
+    QFETCH(QByteArray, scenario);
+    QFETCH(QByteArray, box);
+    const child_result child = run_child(scenario, {});
     QCOMPARE(child.status, QProcess::CrashExit);
     QCOMPARE(child.code, SIGABRT);
     // The line is flushed before the box comes up.
-    QCOMPARE(child.err,
-             QByteArray("Fatal: boom\n"
-                        "box:Fatal error|Orbalin encountered a fatal error and must be terminated:\nboom|1\n"));
+    QCOMPARE(child.err, "Fatal: boom\nbox:" + box + "|1\n");
 }
 
 // Qt hands a message raised inside the handler to its own default handler, which aborts: no second box.

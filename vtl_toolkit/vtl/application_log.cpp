@@ -157,8 +157,8 @@ void application_log::install()
         return;
     installed = true;
     any_installed = true;
-    cout_tee = std::make_unique<copy_streambuf>(std::cout, buffer);
-    cerr_tee = std::make_unique<copy_streambuf>(std::cerr, buffer);
+    cout_tee = std::make_unique<copy_streambuf<char>>(std::cout, buffer);
+    cerr_tee = std::make_unique<copy_streambuf<char>>(std::cerr, buffer);
     register_command(
         QStringLiteral("help"), [this](QString rest) { print_command_list(rest); }, 0);
 }

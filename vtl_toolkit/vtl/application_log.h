@@ -105,8 +105,8 @@ private:
     std::unique_ptr<QTextDecoder> decoder;
     QTimer timer;
     bool installed = false;
-    std::unique_ptr<copy_streambuf> cout_tee;
-    std::unique_ptr<copy_streambuf> cerr_tee;
+    std::unique_ptr<copy_streambuf<char>> cout_tee;
+    std::unique_ptr<copy_streambuf<char>> cerr_tee;
     QMap<QString, log_tab> log_tabs;
     std::map<QString, log_command> commands;
 };

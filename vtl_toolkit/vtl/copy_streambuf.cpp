@@ -1,7 +1,6 @@
 #include "vtl/copy_streambuf.h"
 
 #include <algorithm>
-#include <cstring>
 #include <ostream>
 
 namespace vtl {
@@ -34,13 +33,14 @@ std::string capture_buffer::take(std::size_t* dropped_bytes)
     return taken;
 }
 
-copy_streambuf::copy_streambuf(std::ostream& stream, capture_buffer& target)
+template <class CharT, class Traits>
+copy_streambuf<CharT, Traits>::copy_streambuf(std::basic_ostream<CharT, Traits>& stream, capture_buffer& target)
     : previous_buffer(stream.rdbuf()), stream(&stream), target(&target)
 {
     stream.rdbuf(this);
 }
 
-copy_streambuf::~copy_streambuf()
+template <class CharT, class Traits> copy_streambuf<CharT, Traits>::~copy_streambuf()
 {
     {
         std::lock_guard<std::mutex> lock(target->mutex);
@@ -49,7 +49,8 @@ copy_streambuf::~copy_streambuf()
     stream->rdbuf(previous_buffer);
 }
 
-copy_streambuf::int_type copy_streambuf::overflow(int_type c)
+template <class CharT, class Traits>
+typename copy_streambuf<CharT, Traits>::int_type copy_streambuf<CharT, Traits>::overflow(int_type c)
 {
     std::lock_guard<std::mutex> lock(target->mutex);
     if (traits_type::eq_int_type(c, traits_type::eof())) {
@@ -62,13 +63,14 @@ copy_streambuf::int_type copy_streambuf::overflow(int_type c)
     return traits_type::not_eof(c);
 }
 
-std::streamsize copy_streambuf::xsputn(const char_type* s, std::streamsize n)
+template <class CharT, class Traits>
+std::streamsize copy_streambuf<CharT, Traits>::xsputn(const char_type* s, std::streamsize n)
 {
     std::lock_guard<std::mutex> lock(target->mutex);
     std::size_t left = n > 0 ? std::size_t(n) : 0;
     while (left > 0) {
         const std::size_t part = std::min(left, chunk_size - pending);
-        std::memcpy(buffer + pending, s, part);
+        traits_type::copy(buffer + pending, s, part);
         pending += part;
         s += part;
         left -= part;
@@ -78,7 +80,7 @@ std::streamsize copy_streambuf::xsputn(const char_type* s, std::streamsize n)
     return n;
 }
 
-int copy_streambuf::sync()
+template <class CharT, class Traits> int copy_streambuf<CharT, Traits>::sync()
 {
     std::lock_guard<std::mutex> lock(target->mutex);
     forward();
@@ -86,7 +88,7 @@ int copy_streambuf::sync()
 }
 
 // With target->mutex held. Every pending byte goes out, NUL bytes included.
-void copy_streambuf::forward()
+template <class CharT, class Traits> void copy_streambuf<CharT, Traits>::forward()
 {
     if (pending == 0)
         return;
@@ -95,5 +97,7 @@ void copy_streambuf::forward()
     target->append(buffer, pending);
     pending = 0;
 }
+
+template class copy_streambuf<char>;
 
 } // namespace vtl

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <mutex>
+#include <ostream>
 #include <streambuf>
 #include <string>
 
@@ -30,16 +31,21 @@ private:
 };
 
 // Tee on a standard stream: everything written to it goes to the stream's previous buffer and to a capture
-// buffer, in chunks of up to 1023 bytes or at each flush. Safe to write from several threads at once; it keeps no
-// put area, so every write comes through its lock.
-class copy_streambuf : public std::streambuf
+// buffer, in chunks of up to 1023 characters or at each flush. Safe to write from several threads at once; it keeps
+// no put area, so every write comes through its lock. Console output is bytes, so only char is instantiated.
+template <class CharT, class Traits = std::char_traits<CharT>>
+class copy_streambuf : public std::basic_streambuf<CharT, Traits>
 {
 public:
+    using typename std::basic_streambuf<CharT, Traits>::int_type;
+    using typename std::basic_streambuf<CharT, Traits>::char_type;
+    using typename std::basic_streambuf<CharT, Traits>::traits_type;
+
     static constexpr std::size_t chunk_size = 1023;
 
     // Installs itself as the buffer of stream; the destructor forwards what is pending and puts the previous
     // buffer back.
-    copy_streambuf(std::ostream& stream, capture_buffer& target);
+    copy_streambuf(std::basic_ostream<CharT, Traits>& stream, capture_buffer& target);
     ~copy_streambuf() override;
 
     copy_streambuf(const copy_streambuf&) = delete;
@@ -53,11 +59,13 @@ protected:
 private:
     void forward();
 
-    char buffer[chunk_size];
+    char_type buffer[chunk_size];
     std::size_t pending = 0;
-    std::streambuf* previous_buffer;
-    std::ostream* stream;
+    std::basic_streambuf<CharT, Traits>* previous_buffer;
+    std::basic_ostream<CharT, Traits>* stream;
     capture_buffer* target;
 };
+
+extern template class copy_streambuf<char>;
 
 } // namespace vtl
