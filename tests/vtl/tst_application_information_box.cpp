@@ -1,3 +1,4 @@
+#include "modal_dialog.h"
 #include "vtl/application_information_box.h"
 #include "vtl/build_info.h"
 #include "vtl/git_version.h"
@@ -17,17 +18,12 @@ namespace {
 // Reads and closes the next modal message box once it shows, while the returned timer lives.
 std::unique_ptr<QTimer> read_next_box(std::function<void(QMessageBox*)> read)
 {
-    auto poll = std::make_unique<QTimer>();
-    QObject::connect(poll.get(), &QTimer::timeout, [timer = poll.get(), read] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
-            return;
-        timer->stop();
-        read(box);
-        box->button(QMessageBox::Ok)->click();
+    return when_modal([read](QWidget* dialog) {
+        if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
+            read(box);
+            box->button(QMessageBox::Ok)->click();
+        }
     });
-    poll->start(10);
-    return poll;
 }
 
 struct shown_box

@@ -1,3 +1,4 @@
+#include "modal_dialog.h"
 #include "vtl/dialog_about.h"
 #include "vtl/form_widgets.h"
 #include "vtl/git_version.h"
@@ -24,17 +25,12 @@ const char* const header_sheet = "#logobg{ background-image:url(:/images/Head.pn
 // Runs read on the next modal dialog once it shows and then closes it, while the returned timer lives.
 std::unique_ptr<QTimer> handle_next_dialog(std::function<void(QDialog*)> read)
 {
-    auto poll = std::make_unique<QTimer>();
-    QObject::connect(poll.get(), &QTimer::timeout, [timer = poll.get(), read] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
-            return;
-        timer->stop();
-        read(dialog);
-        dialog->reject();
+    return when_modal([read](QWidget* widget) {
+        if (auto* dialog = qobject_cast<QDialog*>(widget)) {
+            read(dialog);
+            dialog->reject();
+        }
     });
-    poll->start(10);
-    return poll;
 }
 
 vtl::label* logo_of(QWidget& about)

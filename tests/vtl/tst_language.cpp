@@ -1,4 +1,5 @@
 #include "message_catcher.h"
+#include "modal_dialog.h"
 #include "vtl/language.h"
 
 #include <QApplication>
@@ -27,20 +28,13 @@ void set_application_names()
     QCoreApplication::setApplicationName("Orbalin");
 }
 
-// Answers the next modal message box once it shows, from inside its own event loop, while the returned timer
-// lives.
+// Answers the next modal message box once it shows, while the returned timer lives.
 std::unique_ptr<QTimer> answer_next_box(std::function<void(QMessageBox*)> answer)
 {
-    auto poll = std::make_unique<QTimer>();
-    QObject::connect(poll.get(), &QTimer::timeout, [timer = poll.get(), answer] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
-            return;
-        timer->stop();
-        answer(box);
+    return when_modal([answer](QWidget* dialog) {
+        if (auto* box = qobject_cast<QMessageBox*>(dialog))
+            answer(box);
     });
-    poll->start(10);
-    return poll;
 }
 
 void write_file(const QString& path, const QByteArray& content)

@@ -8,6 +8,8 @@
 #include <QSpinBox>
 #include <QtTest>
 
+#include "modal_dialog.h"
+
 #include <functional>
 
 using Button = QMessageBox::StandardButton;
@@ -67,28 +69,9 @@ const QString expected_flat_input_dialog_sheet =
     " subcontrol-position: bottom; subcontrol-origin: margin;}QScrollBar::sub-line:vertical{background: black;"
     " height: 0px; subcontrol-position: top; subcontrol-origin: margin;}";
 
-// Runs the action on the next modal dialog once it is shown, from inside its event loop.
-void when_modal(std::function<void(QWidget*)> action)
+std::unique_ptr<QTimer> click_standard_button(Button which)
 {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        QWidget* dialog = QApplication::activeModalWidget();
-        if (!dialog || !dialog->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        action(dialog);
-        // A check that failed inside the action leaves the dialog open: end it so the test fails instead of hanging.
-        if (QTest::currentTestFailed() && dialog->isVisible())
-            static_cast<QDialog*>(dialog)->done(QDialog::Rejected);
-    });
-    timer->start();
-}
-
-void click_standard_button(Button which)
-{
-    when_modal([which](QWidget* dialog) {
+    return when_modal([which](QWidget* dialog) {
         auto* box = qobject_cast<QMessageBox*>(dialog);
         QVERIFY(box);
         QVERIFY(box->button(which));
@@ -276,7 +259,7 @@ void tst_message_box::static_functions_answer_with_the_clicked_button()
     QFETCH(QStringList, expected_buttons);
 
     QStringList shown_buttons;
-    when_modal([&](QWidget* dialog) {
+    const auto answering = when_modal([&](QWidget* dialog) {
         auto* box = qobject_cast<QMessageBox*>(dialog);
         QVERIFY(box && box->button(click));
         shown_buttons = labelled_buttons(*box);
@@ -327,7 +310,7 @@ void tst_message_box::dismissal_gives_cancel()
     QFETCH(int, mask);
     QFETCH(dismissal, how);
 
-    when_modal([how](QWidget* dialog) { dismiss(dialog, how); });
+    const auto answering = when_modal([how](QWidget* dialog) { dismiss(dialog, how); });
     QCOMPARE(vtl::message_box::question(nullptr, "T", "Text", Buttons(mask), QMessageBox::NoButton),
              QMessageBox::Cancel);
 }
@@ -337,7 +320,7 @@ void tst_message_box::dismissal_of_a_box_run_by_its_caller()
     vtl::message_box box(QMessageBox::Question, "Continue?", "Text", QMessageBox::Yes | QMessageBox::No);
     box.setDefaultButton(QMessageBox::Yes);
     QSignalSpy clicked(&box, &QMessageBox::buttonClicked);
-    when_modal([](QWidget* dialog) { dismiss(dialog, dismissal::escape_key); });
+    const auto answering = when_modal([](QWidget* dialog) { dismiss(dialog, dismissal::escape_key); });
     QCOMPARE(box.exec(), int(QMessageBox::Cancel));
     QCOMPARE(box.clickedButton(), nullptr);
     QCOMPARE(clicked.count(), 0);
@@ -347,11 +330,11 @@ void tst_message_box::verbose_logs_the_answer()
 {
     vtl::message_box::verbose = true;
     QTest::ignoreMessage(QtDebugMsg, "MessageBox \"Confirm\" \"Really?\": &Yes");
-    click_standard_button(QMessageBox::Yes);
+    const auto clicking = click_standard_button(QMessageBox::Yes);
     QCOMPARE(vtl::message_box::question(nullptr, "Confirm", "Really?"), QMessageBox::Yes);
 
     QTest::ignoreMessage(QtDebugMsg, "MessageBox \"Confirm\" \"Really?\": Cancel");
-    when_modal([](QWidget* dialog) { dismiss(dialog, dismissal::escape_key); });
+    const auto answering = when_modal([](QWidget* dialog) { dismiss(dialog, dismissal::escape_key); });
     QCOMPARE(vtl::message_box::question(nullptr, "Confirm", "Really?"), QMessageBox::Cancel);
 }
 
@@ -383,7 +366,7 @@ void tst_message_box::input_dialogs()
     QFETCH(bool, accept);
     QFETCH(QVariant, expected);
 
-    when_modal([&](QWidget* widget) {
+    const auto answering = when_modal([&](QWidget* widget) {
         auto* dialog = qobject_cast<QInputDialog*>(widget);
         QVERIFY(dialog);
         // The dialog's value changes before a cancel, which must not leak into the result.
@@ -429,7 +412,7 @@ void tst_message_box::input_dialog_look()
     QString sheet;
     Qt::WindowFlags flags;
     bool multi_line = false;
-    when_modal([&](QWidget* dialog) {
+    const auto answering = when_modal([&](QWidget* dialog) {
         sheet = dialog->styleSheet();
         flags = dialog->windowFlags();
         multi_line = dialog->findChild<QPlainTextEdit*>() && dialog->findChild<QPlainTextEdit*>()->isVisible();
@@ -450,12 +433,12 @@ void tst_message_box::text_button_labels()
         mode = static_cast<QInputDialog*>(dialog)->textEchoMode();
         static_cast<QDialog*>(dialog)->reject();
     };
-    when_modal(capture);
+    auto answering = when_modal(capture);
     vtl::input_dialog::get_text(nullptr, "T", "L", QLineEdit::Password, "x", nullptr, {}, Qt::ImhNone, "Use", "Drop");
     QCOMPARE(labels, (QStringList{"Drop", "Use"}));
     QCOMPARE(mode, QLineEdit::Password);
 
-    when_modal(capture);
+    answering = when_modal(capture);
     vtl::input_dialog::get_text(nullptr, "T", "L");
     QCOMPARE(labels, (QStringList{"Cancel", "OK"}));
 }
