@@ -319,7 +319,7 @@ void tst_table_data_model::same_as_neighbour_scans()
 
     struct record
     {
-        qint64 time;
+        qint64 time; // ms
         QString name;
         QString text; // position text of a source
         bool source;
@@ -359,7 +359,7 @@ void tst_table_data_model::same_as_neighbour_scans()
             keys["gps_numerical"] = name;
         }
         model->add_cached_file(path, false);
-        records.push_back({t, path, usable ? name : QString(), tagged, usable});
+        records.push_back({t * 1000, path, usable ? name : QString(), tagged, usable});
     }
     track_data track;
     if (mode == 4) {
@@ -367,8 +367,10 @@ void tst_table_data_model::same_as_neighbour_scans()
             const qint64 t = fresh_time();
             const bool usable = random.bounded(8) != 0;
             const QString lat = usable ? QString::number(i * 0.25) : QStringLiteral("north");
-            track.points.append({lat, QStringLiteral("7"), start.addSecs(t)});
-            records.push_back({t, QString(), lat + ", 7", true, usable});
+            // Track times carry milliseconds; distances count whole seconds, as QDateTime::secsTo does.
+            const qint64 ms = t * 1000 + random.bounded(1000);
+            track.points.append({lat, QStringLiteral("7"), start.addMSecs(ms)});
+            records.push_back({ms, QString(), lat + ", 7", true, usable});
         }
     }
     std::sort(records.begin(), records.end(), [](const record& a, const record& b) { return a.time < b.time; });
@@ -376,8 +378,9 @@ void tst_table_data_model::same_as_neighbour_scans()
     const bool ascending = order == Qt::AscendingOrder;
     const QString prev_arrow = ascending ? "↑" : "↓";
     const QString next_arrow = ascending ? "↓" : "↑";
-    const auto within = [limit](const record& a, const record& b) {
-        return b.usable && (limit <= 0 || std::llabs(a.time - b.time) <= qint64(limit) * 60);
+    const auto seconds = [](const record& a, const record& b) { return std::llabs(b.time - a.time) / 1000; };
+    const auto within = [&](const record& a, const record& b) {
+        return b.usable && (limit <= 0 || seconds(a, b) <= qint64(limit) * 60);
     };
     QMap<QString, QString> expected;
     const int n = int(records.size());
@@ -406,7 +409,7 @@ void tst_table_data_model::same_as_neighbour_scans()
         if (mode == 1)
             before = nullptr;
         const record* winner = before;
-        if (!before || (after && std::llabs(after->time - r.time) <= std::llabs(r.time - before->time)))
+        if (!before || (after && seconds(r, *after) <= seconds(r, *before)))
             winner = after;
         const QString arrow = winner == before ? prev_arrow : next_arrow;
         expected[r.name] = !winner ? "?  -" : (winner->name.isEmpty() ? "G" : arrow) + "  " + winner->text;
