@@ -109,7 +109,9 @@ QDateTime recording_time(const file_keys& keys)
 {
     const int year = keys[key_rec_year]->toInt();
     const QDate date(year, keys[key_rec_month]->toInt(), keys[key_rec_day]->toInt());
-    const QTime time(keys[key_rec_hour]->toInt(), keys[key_rec_minute]->toInt(), keys[key_rec_second]->toInt(), 0);
+    // XMP dates carry fractions of a second ("56.789"), which would otherwise read as no seconds at all.
+    const int second = keys[key_rec_second]->section(QLatin1Char('.'), 0, 0).toInt();
+    const QTime time(keys[key_rec_hour]->toInt(), keys[key_rec_minute]->toInt(), second, 0);
     // Qt would take an invalid time for midnight; a time that cannot be read is no time at all. Years beyond
     // four digits are no recording date either, and would overflow the millisecond arithmetic.
     if (!date.isValid() || !time.isValid() || year < 1 || year > 9999)

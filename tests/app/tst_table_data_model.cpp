@@ -200,6 +200,9 @@ void tst_table_data_model::assignment_data()
     QTest::newRow("closest, 300 s taken, 301 s refused")
         << boundary << QStringList{} << 2 << asc << QList<int>{5, 0} << QStringList{"←  P1", "↑  P1", "?  -"}
         << QList<int>{1, 1, 3};
+    QTest::newRow("a fraction of a second drops only the fraction")
+        << QStringList{"P1 10:00:00 gps", "P2 10:05:30.5"} << QStringList{} << 0 << asc << QList<int>{5, 0}
+        << QStringList{"←  P1", "?  -"} << QList<int>{0, 1, 2};
     QTest::newRow("closest, a refused nearer side is not skipped over")
         << QStringList{"P1 10:00:00 gps", "P2 10:04:00", "P3 10:09:01 gps", "P4 10:12:00 gps"} << QStringList{} << 2
         << asc << QList<int>{4, 0} << QStringList{"←  P1", "↑  P1", "←  P3", "←  P4"} << QList<int>{1, 0, 4};
