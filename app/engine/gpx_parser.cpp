@@ -11,13 +11,18 @@ namespace {
 // The DOM builds and frees its tree recursively, so a file nested deeper than any GPX would exhaust the stack.
 constexpr int max_element_depth = 512;
 
-// A first pass that builds nothing: the document is well-formed and not nested too deeply.
+// A first pass that builds nothing: the document is well-formed, not nested too deeply, and declares no entities.
+// GPX needs none, and a few kilobytes of references to a declared entity would make the DOM expand them into
+// gigabytes of text.
 bool fits_the_dom(const QByteArray& content)
 {
     QXmlStreamReader reader(content);
     int depth = 0;
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::DTD &&
+            (!reader.entityDeclarations().isEmpty() || reader.text().contains(QLatin1String("<!ENTITY"))))
+            return false;
         if (token == QXmlStreamReader::StartElement && ++depth > max_element_depth)
             return false;
         if (token == QXmlStreamReader::EndElement)

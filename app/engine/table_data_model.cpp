@@ -109,7 +109,9 @@ QDateTime recording_time(const file_keys& keys)
 {
     const int year = keys[key_rec_year]->toInt();
     const QDate date(year, keys[key_rec_month]->toInt(), keys[key_rec_day]->toInt());
-    const QTime time(keys[key_rec_hour]->toInt(), keys[key_rec_minute]->toInt(), keys[key_rec_second]->toInt(), 0);
+    // XMP dates carry fractions of a second ("56.789"), which would otherwise read as no seconds at all.
+    const int second = keys[key_rec_second]->section(QLatin1Char('.'), 0, 0).toInt();
+    const QTime time(keys[key_rec_hour]->toInt(), keys[key_rec_minute]->toInt(), second, 0);
     // Qt would take an invalid time for midnight; a time that cannot be read is no time at all. Years beyond
     // four digits are no recording date either, and would overflow the millisecond arithmetic.
     if (!date.isValid() || !time.isValid() || year < 1 || year > 9999)
@@ -141,13 +143,26 @@ qint64 distance(qint64 from_ms, qint64 to_ms)
     return std::llabs((to_ms - from_ms) / 1000);
 }
 
+// A position that can be written: two numbers within the ranges of latitude and longitude.
+bool usable_position(const QString& lat, const QString& lon)
+{
+    bool lat_ok = false;
+    bool lon_ok = false;
+    const double latitude = lat.toDouble(&lat_ok);
+    const double longitude = lon.toDouble(&lon_ok);
+    return lat_ok && lon_ok && std::fabs(latitude) <= 90 && std::fabs(longitude) <= 180;
+}
+
 // One timed record of the assignment: a file (index into the records) or a GPX point (index into the points).
+// A source whose position cannot be used is still the nearest on its side, so it ends that side like a source
+// beyond the limit.
 struct timeline_entry
 {
     qint64 ms;
     int index;
     bool gpx;
     bool source;
+    bool usable;
 };
 
 } // namespace
@@ -226,11 +241,12 @@ void table_data_model::set_gpx_information(const track_data& track)
     gpx_timeline.clear();
     gpx_timeline.reserve(size_t(gpx_points.size()));
     for (int i = 0; i < gpx_points.size(); ++i) {
-        if (gpx_points[i].time.isValid())
-            gpx_timeline.emplace_back(gpx_points[i].time.toMSecsSinceEpoch(), i);
+        const track_point& point = gpx_points[i];
+        if (point.time.isValid())
+            gpx_timeline.push_back({point.time.toMSecsSinceEpoch(), i, usable_position(point.lat, point.lon)});
     }
     std::stable_sort(gpx_timeline.begin(), gpx_timeline.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+                     [](const timed_point& a, const timed_point& b) { return a.ms < b.ms; });
     build_cache();
 }
 
@@ -499,10 +515,9 @@ void table_data_model::build_cache()
             const size_t row = ascending ? i : records.size() - 1 - i;
             const gps_info& record = records[row];
             // A file whose own position could not be read keeps it, but has none to give.
-            const bool source =
-                record.has_gps && !record.pos.latitude_text.isEmpty() && !record.pos.longitude_text.isEmpty();
-            if (record.date_time.isValid() && !read_failed[row] && (source || !record.has_gps))
-                timeline.push_back({record.date_time.toMSecsSinceEpoch(), int(row), false, source});
+            const bool usable = record.has_gps && usable_position(record.pos.latitude_text, record.pos.longitude_text);
+            if (record.date_time.isValid() && !read_failed[row])
+                timeline.push_back({record.date_time.toMSecsSinceEpoch(), int(row), false, record.has_gps, usable});
         }
         // Usually the table is sorted by time already, and the check costs less than the sort.
         const auto earlier_time = [](const timeline_entry& a, const timeline_entry& b) { return a.ms < b.ms; };
@@ -512,8 +527,8 @@ void table_data_model::build_cache()
         const bool gpx_mode = sync_order == sync_gpx;
         const bool limit_on = gpx_mode ? limit_gpx : limit_closest;
         const qint64 limit = qint64(gpx_mode ? max_minutes_gpx : max_minutes_closest) * 60;
-        const auto within_limit = [&](const timeline_entry& record, const timeline_entry& source) {
-            return !limit_on || distance(record.ms, source.ms) <= limit;
+        const auto acceptable = [&](const timeline_entry& record, const timeline_entry& source) {
+            return source.usable && (!limit_on || distance(record.ms, source.ms) <= limit);
         };
         const auto take = [&](gps_info& record, const timeline_entry& source, const QString& arrow) {
             if (source.gpx) {
@@ -540,7 +555,7 @@ void table_data_model::build_cache()
                 const timeline_entry& entry = timeline[forward ? n : timeline.size() - 1 - n];
                 if (entry.source)
                     kept = &entry;
-                else if (kept && within_limit(entry, *kept))
+                else if (kept && acceptable(entry, *kept))
                     take(records[size_t(entry.index)], *kept, arrow);
                 else
                     unassign(records[size_t(entry.index)]);
@@ -548,10 +563,10 @@ void table_data_model::build_cache()
         } else {
             // Nearest source on each side in two linear passes over the files, with a cursor into the time-ordered
             // GPX points; a GPX point at the time of a file counts as later than the file. A source beyond the
-            // limit ends that side.
-            const timeline_entry none{0, -1, false, false};
+            // limit, or without a usable position, ends that side.
+            const timeline_entry none{0, -1, false, false, false};
             const auto point = [this](size_t n) {
-                return timeline_entry{gpx_timeline[n].first, gpx_timeline[n].second, true, true};
+                return timeline_entry{gpx_timeline[n].ms, gpx_timeline[n].index, true, true, gpx_timeline[n].usable};
             };
             const size_t point_count = with_gpx ? gpx_timeline.size() : 0;
 
@@ -564,11 +579,11 @@ void table_data_model::build_cache()
                     last_file = entry;
                     continue;
                 }
-                while (points_before < point_count && gpx_timeline[points_before].first < entry.ms)
+                while (points_before < point_count && gpx_timeline[points_before].ms < entry.ms)
                     ++points_before;
                 earlier[n] = last_file;
                 if (points_before > 0 &&
-                    (last_file.index == none.index || gpx_timeline[points_before - 1].first >= last_file.ms))
+                    (last_file.index == none.index || gpx_timeline[points_before - 1].ms >= last_file.ms))
                     earlier[n] = point(points_before - 1);
             }
 
@@ -580,18 +595,18 @@ void table_data_model::build_cache()
                     next_file = entry;
                     continue;
                 }
-                while (first_point_after > 0 && gpx_timeline[first_point_after - 1].first >= entry.ms)
+                while (first_point_after > 0 && gpx_timeline[first_point_after - 1].ms >= entry.ms)
                     --first_point_after;
                 timeline_entry later = next_file;
                 if (first_point_after < point_count &&
-                    (next_file.index == none.index || gpx_timeline[first_point_after].first < next_file.ms))
+                    (next_file.index == none.index || gpx_timeline[first_point_after].ms < next_file.ms))
                     later = point(first_point_after);
 
                 const timeline_entry* before = earlier[n].index == none.index ? nullptr : &earlier[n];
                 const timeline_entry* after = later.index == none.index ? nullptr : &later;
-                if (before && !within_limit(entry, *before))
+                if (before && !acceptable(entry, *before))
                     before = nullptr;
-                if (after && !within_limit(entry, *after))
+                if (after && !acceptable(entry, *after))
                     after = nullptr;
                 gps_info& record = records[size_t(entry.index)];
                 if (before && (!after || distance(entry.ms, before->ms) < distance(entry.ms, after->ms)))

@@ -10,7 +10,6 @@
 #include <QSet>
 #include <QStringList>
 
-#include <utility>
 #include <vector>
 
 // The loaded photo and video files, one row each (file name, recording time, GPS position), and the GPS position
@@ -101,6 +100,13 @@ private:
     QString gpx_name;
     QList<track_point> gpx_points;
 
-    QSet<QString> file_set;                           // the paths of files, for the duplicate test
-    std::vector<std::pair<qint64, int>> gpx_timeline; // timed GPX points: (ms since epoch, index), by time
+    struct timed_point
+    {
+        qint64 ms;   // since the epoch
+        int index;   // into gpx_points
+        bool usable; // the coordinates can be written
+    };
+
+    QSet<QString> file_set;                // the paths of files, for the duplicate test
+    std::vector<timed_point> gpx_timeline; // the timed GPX points, by time
 };

@@ -165,32 +165,39 @@ void tst_gpx_parser::bad_input_data()
               "</trkseg></trk></gpx>\n";
     QByteArray external = "<?xml version=\"1.0\"?>\n<!DOCTYPE gpx [<!ENTITY e SYSTEM \"file:///etc/passwd\">]>\n"
                           "<gpx><trk><name>&e;</name></trk></gpx>\n";
+    // Each reference stays below the reader's limit for one entity, but 20 000 of them make 80 million characters.
+    const QByteArray wide = "<?xml version=\"1.0\"?>\n<!DOCTYPE gpx [<!ENTITY w \"" + QByteArray(4000, 'w') +
+                            "\">]>\n<gpx><trk><name>" + QByteArray("&w;").repeated(20000) + "</name></trk></gpx>\n";
+    const QByteArray parameter = "<?xml version=\"1.0\"?>\n<!DOCTYPE gpx [<!ENTITY % p \"x\">]>\n"
+                                 "<gpx><trk><name>P</name></trk></gpx>\n";
 
     QTest::addColumn<QByteArray>("content");
-    QTest::addColumn<int>("max_tracks");
+    QTest::addColumn<int>("tracks");
     QTest::newRow("empty file") << QByteArray() << 0;
     QTest::newRow("binary") << QByteArray("\x00\xff\xfe\x01<<>>&&", 10) << 0;
     QTest::newRow("cut off") << good.left(good.size() / 2) << 0;
     QTest::newRow("no track") << gpx("") << 0;
-    QTest::newRow("entity expansion bomb") << laughs << 1;
-    QTest::newRow("external entity") << external << 1;
+    QTest::newRow("entity expansion bomb") << laughs << 0;
+    QTest::newRow("many references to a wide entity") << wide << 0;
+    QTest::newRow("parameter entity") << parameter << 0;
+    QTest::newRow("external entity") << external << 0;
     QTest::newRow("deep nesting") << gpx(QByteArray("<a>").repeated(100000) + QByteArray("</a>").repeated(100000)) << 0;
+    QTest::newRow("document type without entities is read")
+        << "<?xml version=\"1.0\"?>\n<!DOCTYPE gpx>\n" + good.mid(good.indexOf("<gpx")) << 1;
 }
 
 void tst_gpx_parser::bad_input()
 {
     QFETCH(QByteArray, content);
-    QFETCH(int, max_tracks);
+    QFETCH(int, tracks);
     stream_capture capture(std::cout);
     QElapsedTimer timer;
     timer.start();
     const gpx_parser parser(write(content), nullptr);
     QVERIFY2(timer.elapsed() < 10000, "parsing took too long");
-    QVERIFY(parser.tracks.size() <= max_tracks);
-    for (const track_data& t : parser.tracks) {
+    for (const track_data& t : parser.tracks)
         QVERIFY(t.name.size() < 100000);
-        QVERIFY(!t.name.contains(QLatin1String("root:")));
-    }
+    QCOMPARE(parser.tracks.size(), tracks);
     const gpx_parser missing(dir.filePath(QStringLiteral("missing.gpx")), nullptr);
     QVERIFY(missing.tracks.isEmpty());
 }

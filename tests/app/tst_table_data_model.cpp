@@ -65,7 +65,7 @@ QString cache_file(const QString& spec)
     return path;
 }
 
-// A GPX point "10:03:00 48.5 11.5" (time in UTC, or "-" for none).
+// A GPX point "10:03:00 48.5 11.5" (time in UTC, or "-" for none; "_" for an empty coordinate).
 track_data make_track(const QStringList& specs)
 {
     track_data track;
@@ -74,8 +74,8 @@ track_data make_track(const QStringList& specs)
         const QStringList parts = spec.split(QLatin1Char(' '));
         track_point point;
         point.time = QDateTime::fromString(QStringLiteral("2023-07-04T%1Z").arg(parts[0]), Qt::ISODate);
-        point.lat = parts[1];
-        point.lon = parts[2];
+        point.lat = parts[1] == QLatin1String("_") ? QString() : parts[1];
+        point.lon = parts[2] == QLatin1String("_") ? QString() : parts[2];
         track.points.append(point);
     }
     return track;
@@ -200,6 +200,9 @@ void tst_table_data_model::assignment_data()
     QTest::newRow("closest, 300 s taken, 301 s refused")
         << boundary << QStringList{} << 2 << asc << QList<int>{5, 0} << QStringList{"←  P1", "↑  P1", "?  -"}
         << QList<int>{1, 1, 3};
+    QTest::newRow("a fraction of a second drops only the fraction")
+        << QStringList{"P1 10:00:00 gps", "P2 10:05:30.5"} << QStringList{} << 0 << asc << QList<int>{5, 0}
+        << QStringList{"←  P1", "?  -"} << QList<int>{0, 1, 2};
     QTest::newRow("closest, a refused nearer side is not skipped over")
         << QStringList{"P1 10:00:00 gps", "P2 10:04:00", "P3 10:09:01 gps", "P4 10:12:00 gps"} << QStringList{} << 2
         << asc << QList<int>{4, 0} << QStringList{"←  P1", "↑  P1", "←  P3", "←  P4"} << QList<int>{1, 0, 4};
@@ -248,10 +251,19 @@ void tst_table_data_model::assignment_data()
         << QStringList{"P1 -", "P2 10:00:00", "P3 10:05:00 gps"} << QStringList{} << 1 << asc << off
         << QStringList{"?  -", "↓  P3", "←  P3"} << QList<int>{1, 1, 3};
 
-    // A GPSPosition that could not be split into coordinates: the file keeps it, but gives none away.
-    QTest::newRow("own position without coordinates is no source")
+    // A GPSPosition that could not be split into coordinates: the file keeps it and gives none away, but it is
+    // still the nearest tagged file on its side, so nothing farther is taken past it.
+    QTest::newRow("own position without coordinates ends its side, previous")
         << QStringList{"P1 10:00:00 gps", "P2 10:01:00 nocoordinates", "P3 10:02:00"} << QStringList{} << 0 << asc
-        << off << QStringList{"←  P1", "←  ", "↑  P1"} << QList<int>{1, 0, 3};
+        << off << QStringList{"←  P1", "←  ", "?  -"} << QList<int>{0, 1, 3};
+    QTest::newRow("own position without coordinates ends its side, closest")
+        << QStringList{"P1 10:00:00 gps", "P2 10:01:00 nocoordinates", "P3 10:02:00", "P4 10:05:00 gps"}
+        << QStringList{} << 2 << asc << off << QStringList{"←  P1", "←  ", "↓  P4", "←  P4"} << QList<int>{1, 0, 4};
+    // A GPX point whose coordinates are missing or no numbers would write an empty or broken position.
+    QTest::newRow("GPX point without usable coordinates ends its side")
+        << QStringList{"P1 10:00:00", "P2 10:10:00", "P3 10:30:00 gps"}
+        << QStringList{"07:58:00 48.5 11.5", "08:01:00 _ 11.5", "08:09:00 12 abc", "08:12:00 47.5 12.5"} << 4 << asc
+        << off << QStringList{"G  48.5, 11.5", "G  47.5, 12.5", "←  P3"} << QList<int>{2, 0, 7};
 
     // A file the tool could not read may carry GPS nobody has seen: it is no source and gets nothing.
     QTest::newRow("unreadable file, closest")
@@ -310,10 +322,11 @@ void tst_table_data_model::same_as_neighbour_scans()
 
     struct record
     {
-        qint64 time;
+        qint64 time; // ms
         QString name;
         QString text; // position text of a source
         bool source;
+        bool usable; // a source whose position can be written
     };
     QRandomGenerator random(uint(mode * 100 + order * 10 + limit));
     QSet<qint64> used;
@@ -329,6 +342,7 @@ void tst_table_data_model::same_as_neighbour_scans()
     std::vector<record> records;
     for (int i = 0; i < 300; ++i) {
         const bool tagged = random.bounded(5) == 0;
+        const bool usable = tagged && random.bounded(8) != 0;
         const qint64 t = fresh_time();
         const QString name = QStringLiteral("P%1").arg(i);
         const QString path = photo_path(name);
@@ -340,21 +354,26 @@ void tst_table_data_model::same_as_neighbour_scans()
         keys["rec_hour"] = QString::number(local.time().hour());
         keys["rec_minute"] = QString::number(local.time().minute());
         keys["rec_second"] = QString::number(local.time().second());
-        if (tagged) {
+        if (tagged)
             keys["has_gps_position"] = "true";
-            keys["gps_lat"] = keys["gps_lon"] = QString::number(i);
+        if (usable) {
+            keys["gps_lat"] = QString::number(i * 0.25);
+            keys["gps_lon"] = QString::number(i * 0.5);
             keys["gps_numerical"] = name;
         }
         model->add_cached_file(path, false);
-        records.push_back({t, path, name, tagged});
+        records.push_back({t * 1000, path, usable ? name : QString(), tagged, usable});
     }
     track_data track;
     if (mode == 4) {
         for (int i = 0; i < 200; ++i) {
             const qint64 t = fresh_time();
-            const QString lat = QString::number(i);
-            track.points.append({lat, QStringLiteral("7"), start.addSecs(t)});
-            records.push_back({t, QString(), lat + ", 7", true});
+            const bool usable = random.bounded(8) != 0;
+            const QString lat = usable ? QString::number(i * 0.25) : QStringLiteral("north");
+            // Track times carry milliseconds; distances count whole seconds, as QDateTime::secsTo does.
+            const qint64 ms = t * 1000 + random.bounded(1000);
+            track.points.append({lat, QStringLiteral("7"), start.addMSecs(ms)});
+            records.push_back({ms, QString(), lat + ", 7", true, usable});
         }
     }
     std::sort(records.begin(), records.end(), [](const record& a, const record& b) { return a.time < b.time; });
@@ -362,8 +381,9 @@ void tst_table_data_model::same_as_neighbour_scans()
     const bool ascending = order == Qt::AscendingOrder;
     const QString prev_arrow = ascending ? "↑" : "↓";
     const QString next_arrow = ascending ? "↓" : "↑";
-    const auto within = [limit](const record& a, const record& b) {
-        return limit <= 0 || std::llabs(a.time - b.time) <= qint64(limit) * 60;
+    const auto seconds = [](const record& a, const record& b) { return std::llabs(b.time - a.time) / 1000; };
+    const auto within = [&](const record& a, const record& b) {
+        return b.usable && (limit <= 0 || seconds(a, b) <= qint64(limit) * 60);
     };
     QMap<QString, QString> expected;
     const int n = int(records.size());
@@ -392,7 +412,7 @@ void tst_table_data_model::same_as_neighbour_scans()
         if (mode == 1)
             before = nullptr;
         const record* winner = before;
-        if (!before || (after && std::llabs(after->time - r.time) <= std::llabs(r.time - before->time)))
+        if (!before || (after && seconds(r, *after) <= seconds(r, *before)))
             winner = after;
         const QString arrow = winner == before ? prev_arrow : next_arrow;
         expected[r.name] = !winner ? "?  -" : (winner->name.isEmpty() ? "G" : arrow) + "  " + winner->text;
