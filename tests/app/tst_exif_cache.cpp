@@ -1,12 +1,11 @@
 #include "engine/exif_cache.h"
 
-#include <QImage>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include "stream_capture.h"
+#include "tool_fixture.h"
 
 namespace {
 
@@ -85,18 +84,7 @@ void tst_exif_cache::cleanupTestCase()
 QString tst_exif_cache::make_jpeg(const QString& name, const QStringList& tool_arguments)
 {
     const QString path = dir.filePath(name);
-    QImage image(16, 16, QImage::Format_RGB32);
-    image.fill(Qt::darkGreen);
-    if (!image.save(path, "JPEG"))
-        return QString();
-    if (tool_arguments.isEmpty())
-        return path;
-    QProcess tool;
-    tool.start(QStringLiteral("exiftool"),
-               QStringList{"-q", "-overwrite_original"} + tool_arguments + QStringList{path});
-    if (!tool.waitForFinished(30000) || tool.exitCode() != 0)
-        return QString();
-    return path;
+    return test_support::make_tagged_jpeg(path, tool_arguments) ? path : QString();
 }
 
 void tst_exif_cache::instance_is_shared()
