@@ -1,6 +1,7 @@
 // Draws the program's images in the dark theme's colours. Run by hand after a change, then commit the PNGs:
 //   make_app_images <resources>
-#include <QDir>
+#include "image_files.h"
+
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QImage>
@@ -22,21 +23,11 @@ const QColor mark_grey(129, 136, 133);
 // Icons of the dark buttons are tinted by the button: only their alpha counts.
 const QColor mask(255, 255, 255);
 
-QImage blank_image(int w, int h)
-{
-    QImage image(w, h, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    return image;
-}
+using image_files::blank_image;
 
 bool save(const QImage& image, const QString& folder, const QString& name)
 {
-    const QString path = folder + "/images/" + name;
-    QDir().mkpath(QFileInfo(path).path());
-    if (image.save(path, "PNG"))
-        return true;
-    QTextStream(stderr) << "cannot write " << path << '\n';
-    return false;
+    return image_files::save(image, folder + "/images", name);
 }
 
 QFont font(int pixel_size, bool bold)
@@ -195,37 +186,24 @@ QImage header_sync_icon()
     return image;
 }
 
-// A hooked arrow: along the top to the left, with its tail bending down and back under itself.
-void draw_back_arrow(QPainter& p, const QRectF& r, double top, double bottom, double width)
+// A hooked arrow on a canvas of `size`: along the top to the left, its tail bending down and back under itself.
+QImage back_arrow(QSize size, double left, double top, double bottom, double width)
 {
+    QImage image = blank_image(size.width(), size.height());
+    QPainter p(&image);
+    begin(p);
+    const double right = size.width() - width / 2;
     const double head = width * 3.2;
     const double radius = (bottom - top) / 2;
     QPainterPath path;
-    path.moveTo(r.left() + head * 0.8, top);
-    path.lineTo(r.right() - radius, top);
-    path.arcTo(QRectF(r.right() - 2 * radius, top, 2 * radius, 2 * radius), 90, -180);
-    path.lineTo(r.left() + r.width() * 0.35, bottom);
+    path.moveTo(left + head * 0.8, top);
+    path.lineTo(right - radius, top);
+    path.arcTo(QRectF(right - 2 * radius, top, 2 * radius, 2 * radius), 90, -180);
+    path.lineTo(left + (right - left) * 0.35, bottom);
     p.setPen(QPen(mask, width, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
     p.setBrush(Qt::NoBrush);
     p.drawPath(path);
-    draw_arrow_head(p, QPointF(r.left(), top), M_PI, head, mask);
-}
-
-QImage header_undo_icon()
-{
-    QImage image = blank_image(28, 24);
-    QPainter p(&image);
-    begin(p);
-    draw_back_arrow(p, QRectF(1, 0, 25.5, 24), 5, 19, 3.0);
-    return image;
-}
-
-QImage small_undo_icon()
-{
-    QImage image = blank_image(15, 14);
-    QPainter p(&image);
-    begin(p);
-    draw_back_arrow(p, QRectF(0.5, 0, 13.5, 14), 3, 11, 1.8);
+    draw_arrow_head(p, QPointF(left, top), M_PI, head, mask);
     return image;
 }
 
@@ -237,24 +215,8 @@ QImage load_icon()
     begin(p);
     p.setPen(Qt::NoPen);
     p.setBrush(mask);
-    QPainterPath back;
-    back.moveTo(0.5, 12.5);
-    back.lineTo(0.5, 1.5);
-    back.lineTo(5.5, 1.5);
-    back.lineTo(7, 3);
-    back.lineTo(13, 3);
-    back.lineTo(13, 5);
-    back.lineTo(2.5, 5);
-    back.lineTo(0.5, 11);
-    back.closeSubpath();
-    p.drawPath(back);
-    QPainterPath front;
-    front.moveTo(0.5, 12.5);
-    front.lineTo(3.2, 6.2);
-    front.lineTo(15.8, 6.2);
-    front.lineTo(13, 12.5);
-    front.closeSubpath();
-    p.drawPath(front);
+    p.drawPolygon(QPolygonF({{0.5, 12.5}, {0.5, 1.5}, {5.5, 1.5}, {7, 3}, {13, 3}, {13, 5}, {2.5, 5}, {0.5, 11}}));
+    p.drawPolygon(QPolygonF({{0.5, 12.5}, {3.2, 6.2}, {15.8, 6.2}, {13, 12.5}}));
     return image;
 }
 
@@ -263,23 +225,12 @@ QImage warning_icon()
     QImage image = blank_image(47, 41);
     QPainter p(&image);
     begin(p);
-    QPainterPath triangle;
-    triangle.moveTo(23.5, 2.5);
-    triangle.lineTo(45, 38.5);
-    triangle.lineTo(2, 38.5);
-    triangle.closeSubpath();
     p.setPen(QPen(QColor(150, 115, 10), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(QColor(240, 192, 40));
-    p.drawPath(triangle);
+    p.drawPolygon(QPolygonF({{23.5, 2.5}, {45, 38.5}, {2, 38.5}}));
     p.setPen(Qt::NoPen);
     p.setBrush(window_grey);
-    QPainterPath bar;
-    bar.moveTo(21.2, 13);
-    bar.lineTo(25.8, 13);
-    bar.lineTo(24.8, 28);
-    bar.lineTo(22.2, 28);
-    bar.closeSubpath();
-    p.drawPath(bar);
+    p.drawPolygon(QPolygonF({{21.2, 13}, {25.8, 13}, {24.8, 28}, {22.2, 28}}));
     p.drawEllipse(QPointF(23.5, 33), 2.4, 2.4);
     return image;
 }
@@ -431,11 +382,11 @@ int main(int argc, char** argv)
     ok &= save(ring_icon(QStringLiteral("i")), out, "icon_about.png");
     ok &= save(ring_icon(QStringLiteral("?")), out, "icon_help.png");
     ok &= save(header_sync_icon(), out, "header_sync.png");
-    ok &= save(header_undo_icon(), out, "header_undo.png");
+    ok &= save(back_arrow(QSize(28, 24), 1, 5, 19, 3.0), out, "header_undo.png");
     ok &= save(warning_icon(), out, "warning_yellow.png");
     ok &= save(header_background(), out, "head_medium_dark_without_shadow.png");
     ok &= save(header_logo(), out, "logo_header.png");
-    ok &= save(small_undo_icon(), out, "icon_undo.png");
+    ok &= save(back_arrow(QSize(15, 14), 0.5, 3, 11, 1.8), out, "icon_undo.png");
     ok &= save(load_icon(), out, "icon_load.png");
     ok &= save(mode_picture({{25, photo_role::source}, {110, photo_role::target}}, 25, 110), out, "mode_1.png");
     ok &= save(mode_picture({{40, photo_role::target}, {125, photo_role::source}}, 125, 40), out, "mode_2.png");
