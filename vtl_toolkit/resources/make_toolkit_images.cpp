@@ -1,13 +1,15 @@
 // Draws the toolkit's images in the dark theme's colours. Run by hand after a change, then commit the PNGs:
 //   make_toolkit_images <vtl_toolkit/resources>
+#include "image_files.h"
+
 #include <QCoreApplication>
-#include <QDir>
-#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTextStream>
 
 namespace {
+
+using image_files::blank_image;
+using image_files::save;
 
 const QColor border_grey(99, 99, 99);
 const QColor dim_border(75, 75, 75);
@@ -15,23 +17,6 @@ const QColor window_grey(47, 47, 47);
 const QColor input_grey(38, 38, 38);
 const QColor text_colour(198, 213, 210);
 const QColor disabled_text(100, 100, 100);
-
-QImage blank_image(int w, int h)
-{
-    QImage image(w, h, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    return image;
-}
-
-bool save(const QImage& image, const QString& folder, const QString& name)
-{
-    const QString path = folder + '/' + name;
-    QDir().mkpath(QFileInfo(path).path());
-    if (image.save(path, "PNG"))
-        return true;
-    QTextStream(stderr) << "cannot write " << path << '\n';
-    return false;
-}
 
 // A 12x12 nine-slice image with a 3 px border: a one-pixel outline with clipped corners around a filled middle.
 QImage button_image(const QColor& outline, const QColor& fill)
