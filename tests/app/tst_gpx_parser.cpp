@@ -5,10 +5,9 @@
 #include <QtTest>
 
 #include "corpus.h"
+#include "machine_zone.h"
 #include "stream_capture.h"
 
-#include <cstdlib>
-#include <ctime>
 #include <iostream>
 
 namespace {
@@ -30,37 +29,6 @@ QByteArray track(const QByteArray& name, const QByteArray& segments)
 {
     return "<trk>" + (name.isEmpty() ? QByteArray() : "<name>" + name + "</name>") + segments + "</trk>";
 }
-
-// The machine's zone for one test, written out so that no zone database is needed.
-class machine_zone
-{
-public:
-    explicit machine_zone(const QByteArray& posix)
-    {
-        const char* old = std::getenv("TZ");
-        had = old != nullptr;
-        previous = old;
-        setenv("TZ", posix.constData(), 1);
-        tzset();
-    }
-    ~machine_zone()
-    {
-        if (had)
-            setenv("TZ", previous.constData(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-    machine_zone(const machine_zone&) = delete;
-    machine_zone& operator=(const machine_zone&) = delete;
-
-private:
-    bool had = false;
-    QByteArray previous;
-};
-
-const QList<QPair<const char*, QByteArray>> machine_zones{{"Europe/Berlin", "CET-1CEST,M3.5.0,M10.5.0/3"},
-                                                          {"America/New_York", "EST5EDT,M3.2.0,M11.1.0"}};
 
 QDateTime utc(int year, int month, int day, int hour, int minute, int second = 0, int ms = 0)
 {
@@ -281,7 +249,7 @@ void tst_gpx_parser::times_are_utc_data()
     QTest::addColumn<QByteArray>("zone");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QDateTime>("expected");
-    for (const auto& zone : machine_zones) {
+    for (const auto& zone : machine_zones()) {
         const auto row = [&](const char* name) -> QTestData& {
             return QTest::addRow("%s, %s", zone.first, name) << zone.second;
         };
@@ -316,7 +284,7 @@ void tst_gpx_parser::times_are_utc()
 void tst_gpx_parser::real_files_data()
 {
     QTest::addColumn<QByteArray>("zone");
-    for (const auto& zone : machine_zones)
+    for (const auto& zone : machine_zones())
         QTest::newRow(zone.first) << zone.second;
 }
 
