@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -236,6 +238,50 @@ void cache_memory_per_file()
     vtl::exiftool::shutdown();
 }
 
+// Loads of a small photo with a position: besides the plain and the grouped read, it pays for one read of its
+// coordinates as numbers. Files without a position pay nothing more.
+void load_time_per_file()
+{
+    QTemporaryDir dir;
+    const QString original = dir.filePath(QStringLiteral("tagged.jpg"));
+    QImage image(640, 480, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    image.save(original, "JPEG");
+    QProcess::execute(QStringLiteral("exiftool"),
+                      {"-q", "-overwrite_original", "-DateTimeOriginal=2023:07:04 12:34:56", "-GPSLatitude=48.137154",
+                       "-GPSLatitudeRef=N", "-GPSLongitude=11.575382", "-GPSLongitudeRef=E", original});
+    const int copies = 200;
+    QStringList paths;
+    for (int i = 0; i < copies; ++i) {
+        paths << dir.filePath(QStringLiteral("tagged_%1.jpg").arg(i));
+        QFile::copy(original, paths.last());
+    }
+    const auto cache = exif_cache::instance();
+    cache->load(original);
+    const auto per_file = [&](const auto& read) {
+        QElapsedTimer timer;
+        timer.start();
+        for (const QString& path : paths)
+            read(path);
+        return timer.nsecsElapsed() / 1e6 / copies;
+    };
+    std::vector<double> two_reads, loads;
+    for (int round = 0; round < 5; ++round) {
+        two_reads.push_back(per_file([](const QString& path) {
+            vtl::exiftool::read_tags(path, false, false);
+            vtl::exiftool::read_tags(path, true, false);
+        }));
+        cache->clear();
+        loads.push_back(per_file([&cache](const QString& path) { cache->load(path); }));
+    }
+    const double reads = median(two_reads), load = median(loads);
+    std::printf("load         photo with GPS: plain and grouped read %.2f ms, load %.2f ms: %.2f ms for the numbers\n",
+                reads, load, load - reads);
+    std::printf("target: the numbers cost about one read (%.2f ms) or less: %s\n", reads / 2,
+                load - reads <= reads / 2 * 1.25 ? "met" : "MISSED");
+    cache->clear();
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -243,6 +289,12 @@ int main(int argc, char* argv[])
     setenv("TZ", "Europe/Berlin", 1);
     tzset();
     QCoreApplication app(argc, argv);
+
+    // "bench_build_cache load" times the loads only.
+    if (argc == 2 && QByteArray(argv[1]) == "load") {
+        load_time_per_file();
+        return 0;
+    }
 
     // "bench_build_cache FILES RUNS" times one size only (ten points per file), for profiling.
     if (argc > 2) {
@@ -263,5 +315,6 @@ int main(int argc, char* argv[])
     std::printf("target: each tenfold step at most 12 times the previous: %.1f, %.1f: %s\n", m / s, l / m,
                 m / s <= 12 && l / m <= 12 ? "met" : "MISSED");
     cache_memory_per_file();
+    load_time_per_file();
     return 0;
 }
