@@ -3,6 +3,7 @@
 #include "engine/table_data_model.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -94,17 +95,33 @@ double time_build_cache(int file_count, int point_count, int runs)
     return ms;
 }
 
+// A JPEG of the given size tagged by the tool, and the paths of copies of it beside it (the first is the JPEG
+// itself); empty when the tool could not tag it.
+QStringList tagged_copies(const QString& first, const QSize& size, const QStringList& assignments, int copies)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    image.save(first, "JPEG");
+    if (QProcess::execute(QStringLiteral("exiftool"),
+                          QStringList{"-q", "-overwrite_original"} + assignments + QStringList{first}) != 0) {
+        std::printf("exiftool could not tag the bench photo\n");
+        return {};
+    }
+    QStringList paths{first};
+    const QFileInfo file(first);
+    for (int i = 1; i < copies; ++i) {
+        paths << file.dir().filePath(QStringLiteral("%1_%2.jpg").arg(file.baseName()).arg(i));
+        QFile::copy(first, paths.last());
+    }
+    return paths;
+}
+
 // A JPEG carrying about 150 tags, copied under many names and loaded through the tool.
 void cache_memory_per_file()
 {
     QTemporaryDir dir;
     const QString first = dir.filePath(QStringLiteral("photo0.jpg"));
-    QImage image(64, 48, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    image.save(first, "JPEG");
-    QStringList arguments{"-q",
-                          "-overwrite_original",
-                          "-Make=Vantorel",
+    QStringList arguments{"-Make=Vantorel",
                           "-Model=Bench 1",
                           "-LensModel=50mm F1.8",
                           "-DateTimeOriginal=2023:07:04 12:34:56",
@@ -214,18 +231,10 @@ void cache_memory_per_file()
                             "XMP-pdf:Keywords",
                             "XMP-pdf:Author"})
         arguments << QStringLiteral("-%1=%1 of the bench photo").arg(QLatin1String(tag));
-    arguments << first;
-    if (QProcess::execute(QStringLiteral("exiftool"), arguments) != 0) {
-        std::printf("exiftool could not tag the bench photo\n");
-        return;
-    }
-
     const int copies = 200;
-    QStringList paths{first};
-    for (int i = 1; i < copies; ++i) {
-        paths << dir.filePath(QStringLiteral("photo%1.jpg").arg(i));
-        QFile::copy(first, paths.last());
-    }
+    const QStringList paths = tagged_copies(first, QSize(64, 48), arguments, copies);
+    if (paths.isEmpty())
+        return;
     const auto cache = exif_cache::instance();
     cache->clear();
     malloc_trim(0);
@@ -244,18 +253,13 @@ void load_time_per_file()
 {
     QTemporaryDir dir;
     const QString original = dir.filePath(QStringLiteral("tagged.jpg"));
-    QImage image(640, 480, QImage::Format_RGB32);
-    image.fill(Qt::darkGreen);
-    image.save(original, "JPEG");
-    QProcess::execute(QStringLiteral("exiftool"),
-                      {"-q", "-overwrite_original", "-DateTimeOriginal=2023:07:04 12:34:56", "-GPSLatitude=48.137154",
-                       "-GPSLatitudeRef=N", "-GPSLongitude=11.575382", "-GPSLongitudeRef=E", original});
-    const int copies = 200;
-    QStringList paths;
-    for (int i = 0; i < copies; ++i) {
-        paths << dir.filePath(QStringLiteral("tagged_%1.jpg").arg(i));
-        QFile::copy(original, paths.last());
-    }
+    const QStringList paths = tagged_copies(original, QSize(640, 480),
+                                            {"-DateTimeOriginal=2023:07:04 12:34:56", "-GPSLatitude=48.137154",
+                                             "-GPSLatitudeRef=N", "-GPSLongitude=11.575382", "-GPSLongitudeRef=E"},
+                                            200);
+    if (paths.isEmpty())
+        return;
+    const int copies = paths.size();
     const auto cache = exif_cache::instance();
     cache->load(original);
     const auto per_file = [&](const auto& read) {

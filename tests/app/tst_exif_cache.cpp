@@ -73,6 +73,7 @@ private slots:
 
 private:
     QString make_jpeg(const QString& name, const QStringList& tool_arguments);
+    void check_load(const QString& path, const key_map& expected, bool creation_date);
 
     QTemporaryDir dir;
 };
@@ -92,6 +93,21 @@ QString tst_exif_cache::make_jpeg(const QString& name, const QStringList& tool_a
 {
     const QString path = dir.filePath(name);
     return test_support::make_tagged_jpeg(path, tool_arguments) ? path : QString();
+}
+
+// Loads the file silently and compares the keys named in expected, and the date keys with the creation time.
+void tst_exif_cache::check_load(const QString& path, const key_map& expected, bool creation_date)
+{
+    const auto cache = exif_cache::instance();
+    stream_capture capture(std::cout);
+    cache->load(path);
+    QCOMPARE(capture.text(), QString());
+    QStringList names;
+    for (const auto& entry : expected)
+        names << entry.first;
+    QCOMPARE(pick(*cache, path, names), expected);
+    if (creation_date)
+        QCOMPARE(pick(*cache, path, date_keys), creation_parts(path));
 }
 
 void tst_exif_cache::instance_is_shared()
@@ -169,17 +185,10 @@ void tst_exif_cache::load()
 
     const QString path = make_jpeg(name, tool_arguments);
     QVERIFY(!path.isEmpty());
+    check_load(path, expected, creation_date);
+    if (QTest::currentTestFailed())
+        return;
     const auto cache = exif_cache::instance();
-    stream_capture capture(std::cout);
-    cache->load(path);
-    QCOMPARE(capture.text(), QString());
-
-    QStringList names;
-    for (const auto& entry : expected)
-        names << entry.first;
-    QCOMPARE(pick(*cache, path, names), expected);
-    if (creation_date)
-        QCOMPARE(pick(*cache, path, date_keys), creation_parts(path));
     QVERIFY(cache->tags.at(path).count(QStringLiteral("FileName")));
     QVERIFY(cache->tags_grouped.at(path).count(QStringLiteral("File:FileName")));
 }
@@ -392,17 +401,7 @@ void tst_exif_cache::real_files()
     QFETCH(QString, file);
     QFETCH(key_map, expected);
     QFETCH(bool, creation_date);
-    const QString path = test_support::corpus_path(file);
-    const auto cache = exif_cache::instance();
-    stream_capture capture(std::cout);
-    cache->load(path);
-    QCOMPARE(capture.text(), QString());
-    QStringList names;
-    for (const auto& entry : expected)
-        names << entry.first;
-    QCOMPARE(pick(*cache, path, names), expected);
-    if (creation_date)
-        QCOMPARE(pick(*cache, path, date_keys), creation_parts(path));
+    check_load(test_support::corpus_path(file), expected, creation_date);
 }
 
 void tst_exif_cache::camera_info_data()
