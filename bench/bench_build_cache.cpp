@@ -3,7 +3,10 @@
 #include "engine/table_data_model.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -92,17 +95,33 @@ double time_build_cache(int file_count, int point_count, int runs)
     return ms;
 }
 
+// A JPEG of the given size tagged by the tool, and the paths of copies of it beside it (the first is the JPEG
+// itself); empty when the tool could not tag it.
+QStringList tagged_copies(const QString& first, const QSize& size, const QStringList& assignments, int copies)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    image.save(first, "JPEG");
+    if (QProcess::execute(QStringLiteral("exiftool"),
+                          QStringList{"-q", "-overwrite_original"} + assignments + QStringList{first}) != 0) {
+        std::printf("exiftool could not tag the bench photo\n");
+        return {};
+    }
+    QStringList paths{first};
+    const QFileInfo file(first);
+    for (int i = 1; i < copies; ++i) {
+        paths << file.dir().filePath(QStringLiteral("%1_%2.jpg").arg(file.baseName()).arg(i));
+        QFile::copy(first, paths.last());
+    }
+    return paths;
+}
+
 // A JPEG carrying about 150 tags, copied under many names and loaded through the tool.
 void cache_memory_per_file()
 {
     QTemporaryDir dir;
     const QString first = dir.filePath(QStringLiteral("photo0.jpg"));
-    QImage image(64, 48, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    image.save(first, "JPEG");
-    QStringList arguments{"-q",
-                          "-overwrite_original",
-                          "-Make=Vantorel",
+    QStringList arguments{"-Make=Vantorel",
                           "-Model=Bench 1",
                           "-LensModel=50mm F1.8",
                           "-DateTimeOriginal=2023:07:04 12:34:56",
@@ -212,18 +231,10 @@ void cache_memory_per_file()
                             "XMP-pdf:Keywords",
                             "XMP-pdf:Author"})
         arguments << QStringLiteral("-%1=%1 of the bench photo").arg(QLatin1String(tag));
-    arguments << first;
-    if (QProcess::execute(QStringLiteral("exiftool"), arguments) != 0) {
-        std::printf("exiftool could not tag the bench photo\n");
-        return;
-    }
-
     const int copies = 200;
-    QStringList paths{first};
-    for (int i = 1; i < copies; ++i) {
-        paths << dir.filePath(QStringLiteral("photo%1.jpg").arg(i));
-        QFile::copy(first, paths.last());
-    }
+    const QStringList paths = tagged_copies(first, QSize(64, 48), arguments, copies);
+    if (paths.isEmpty())
+        return;
     const auto cache = exif_cache::instance();
     cache->clear();
     malloc_trim(0);
@@ -236,6 +247,45 @@ void cache_memory_per_file()
     vtl::exiftool::shutdown();
 }
 
+// Loads of a small photo with a position: besides the plain and the grouped read, it pays for one read of its
+// coordinates as numbers. Files without a position pay nothing more.
+void load_time_per_file()
+{
+    QTemporaryDir dir;
+    const QString original = dir.filePath(QStringLiteral("tagged.jpg"));
+    const QStringList paths = tagged_copies(original, QSize(640, 480),
+                                            {"-DateTimeOriginal=2023:07:04 12:34:56", "-GPSLatitude=48.137154",
+                                             "-GPSLatitudeRef=N", "-GPSLongitude=11.575382", "-GPSLongitudeRef=E"},
+                                            200);
+    if (paths.isEmpty())
+        return;
+    const int copies = paths.size();
+    const auto cache = exif_cache::instance();
+    cache->load(original);
+    const auto per_file = [&](const auto& read) {
+        QElapsedTimer timer;
+        timer.start();
+        for (const QString& path : paths)
+            read(path);
+        return timer.nsecsElapsed() / 1e6 / copies;
+    };
+    std::vector<double> two_reads, loads;
+    for (int round = 0; round < 5; ++round) {
+        two_reads.push_back(per_file([](const QString& path) {
+            vtl::exiftool::read_tags(path, false, false);
+            vtl::exiftool::read_tags(path, true, false);
+        }));
+        cache->clear();
+        loads.push_back(per_file([&cache](const QString& path) { cache->load(path); }));
+    }
+    const double reads = median(two_reads), load = median(loads);
+    std::printf("load         photo with GPS: plain and grouped read %.2f ms, load %.2f ms: %.2f ms for the numbers\n",
+                reads, load, load - reads);
+    std::printf("target: the numbers cost about one read (%.2f ms) or less: %s\n", reads / 2,
+                load - reads <= reads / 2 * 1.25 ? "met" : "MISSED");
+    cache->clear();
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -243,6 +293,12 @@ int main(int argc, char* argv[])
     setenv("TZ", "Europe/Berlin", 1);
     tzset();
     QCoreApplication app(argc, argv);
+
+    // "bench_build_cache load" times the loads only.
+    if (argc == 2 && QByteArray(argv[1]) == "load") {
+        load_time_per_file();
+        return 0;
+    }
 
     // "bench_build_cache FILES RUNS" times one size only (ten points per file), for profiling.
     if (argc > 2) {
@@ -263,5 +319,6 @@ int main(int argc, char* argv[])
     std::printf("target: each tenfold step at most 12 times the previous: %.1f, %.1f: %s\n", m / s, l / m,
                 m / s <= 12 && l / m <= 12 ? "met" : "MISSED");
     cache_memory_per_file();
+    load_time_per_file();
     return 0;
 }

@@ -13,10 +13,11 @@ constexpr int max_element_depth = 512;
 
 // A first pass that builds nothing: the document is well-formed, not nested too deeply, and declares no entities.
 // GPX needs none, and a few kilobytes of references to a declared entity would make the DOM expand them into
-// gigabytes of text.
+// gigabytes of text. Like the DOM read, it ignores namespaces: exports use extension prefixes they never declare.
 bool fits_the_dom(const QByteArray& content)
 {
     QXmlStreamReader reader(content);
+    reader.setNamespaceProcessing(false);
     int depth = 0;
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
@@ -31,6 +32,16 @@ bool fits_the_dom(const QByteArray& content)
     return !reader.hasError();
 }
 
+// GPX times are UTC; one written without a zone is UTC too, not the machine's local time.
+QDateTime read_time(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    const QString clock = trimmed.mid(trimmed.indexOf(QLatin1Char('T')) + 1);
+    const bool zoned =
+        clock.contains(QLatin1Char('Z')) || clock.contains(QLatin1Char('+')) || clock.contains(QLatin1Char('-'));
+    return QDateTime::fromString(zoned ? trimmed : trimmed + QLatin1Char('Z'), Qt::ISODate);
+}
+
 track_point read_point(const QDomElement& element)
 {
     track_point point;
@@ -38,7 +49,7 @@ track_point read_point(const QDomElement& element)
     point.lon = element.attribute(QStringLiteral("lon"));
     const QDomElement time = element.firstChildElement(QStringLiteral("time"));
     if (!time.isNull())
-        point.time = QDateTime::fromString(time.text(), Qt::ISODate);
+        point.time = read_time(time.text());
     return point;
 }
 

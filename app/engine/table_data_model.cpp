@@ -66,6 +66,7 @@ enum file_key
     key_rec_minute,
     key_rec_month,
     key_rec_second,
+    key_rec_timezone,
     key_rec_year
 };
 using file_keys = std::array<const QString*, key_rec_year + 1>;
@@ -76,7 +77,7 @@ file_keys read_file_keys(const key_map* keys)
         QStringLiteral("has_gps_position"), QStringLiteral("has_quicktime_gps"), QStringLiteral("iptc_timezone"),
         QStringLiteral("read_failed"),      QStringLiteral("rec_day"),           QStringLiteral("rec_hour"),
         QStringLiteral("rec_minute"),       QStringLiteral("rec_month"),         QStringLiteral("rec_second"),
-        QStringLiteral("rec_year")};
+        QStringLiteral("rec_timezone"),     QStringLiteral("rec_year")};
     return read_keys(keys, names);
 }
 
@@ -84,25 +85,6 @@ const key_map* keys_of(const exif_cache& cache, const QString& path)
 {
     const auto it = cache.info.find(path);
     return it == cache.info.end() ? nullptr : &it->second;
-}
-
-// A zone text such as "+02:00", "-03:30" or "+05" in seconds east of UTC; false for any other shape.
-bool parse_zone(const QString& zone, int& seconds)
-{
-    if (zone.size() < 2 || (zone[0] != QLatin1Char('+') && zone[0] != QLatin1Char('-')))
-        return false;
-    const int colon = zone.indexOf(QLatin1Char(':'));
-    const QStringRef hours_text = zone.midRef(1, colon < 0 ? -1 : colon - 1);
-    const QStringRef minutes_text = colon < 0 ? QStringRef() : zone.midRef(colon + 1);
-    bool hours_ok = false;
-    bool minutes_ok = colon < 0;
-    const int hours = hours_text.toInt(&hours_ok);
-    const int minutes = colon < 0 ? 0 : minutes_text.toInt(&minutes_ok);
-    if (!hours_ok || !minutes_ok || hours_text.size() > 2 || minutes_text.size() > 2 || !hours_text[0].isDigit() ||
-        (colon >= 0 && (minutes_text.isEmpty() || !minutes_text[0].isDigit())) || hours > 14 || minutes > 59)
-        return false;
-    seconds = (hours * 3600 + minutes * 60) * (zone[0] == QLatin1Char('-') ? -1 : 1);
-    return true;
 }
 
 QDateTime recording_time(const file_keys& keys)
@@ -116,8 +98,10 @@ QDateTime recording_time(const file_keys& keys)
     // four digits are no recording date either, and would overflow the millisecond arithmetic.
     if (!date.isValid() || !time.isValid() || year < 1 || year > 9999)
         return QDateTime();
+    // The IPTC zone comes first; then the zone the recording time itself carries.
     int offset = 0;
-    if (parse_zone(*keys[key_iptc_timezone], offset))
+    if (exif_cache::parse_zone(*keys[key_iptc_timezone], offset) ||
+        exif_cache::parse_zone(*keys[key_rec_timezone], offset))
         return QDateTime(date, time, Qt::OffsetFromUTC, offset);
     return QDateTime(date, time, Qt::LocalTime);
 }

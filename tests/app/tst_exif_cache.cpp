@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "corpus.h"
+#include "gps_fixture.h"
 #include "stream_capture.h"
 #include "tool_fixture.h"
 
@@ -56,6 +58,11 @@ private slots:
     void load_keeps_keys_it_does_not_set();
     void recording_datetime_data();
     void recording_datetime();
+    void recording_zone_data();
+    void recording_zone();
+    void xmp_only_position();
+    void real_files_data();
+    void real_files();
     void camera_info_data();
     void camera_info();
     void gps_position_data();
@@ -66,6 +73,7 @@ private slots:
 
 private:
     QString make_jpeg(const QString& name, const QStringList& tool_arguments);
+    void check_load(const QString& path, const key_map& expected, bool creation_date);
 
     QTemporaryDir dir;
 };
@@ -85,6 +93,21 @@ QString tst_exif_cache::make_jpeg(const QString& name, const QStringList& tool_a
 {
     const QString path = dir.filePath(name);
     return test_support::make_tagged_jpeg(path, tool_arguments) ? path : QString();
+}
+
+// Loads the file silently and compares the keys named in expected, and the date keys with the creation time.
+void tst_exif_cache::check_load(const QString& path, const key_map& expected, bool creation_date)
+{
+    const auto cache = exif_cache::instance();
+    stream_capture capture(std::cout);
+    cache->load(path);
+    QCOMPARE(capture.text(), QString());
+    QStringList names;
+    for (const auto& entry : expected)
+        names << entry.first;
+    QCOMPARE(pick(*cache, path, names), expected);
+    if (creation_date)
+        QCOMPARE(pick(*cache, path, date_keys), creation_parts(path));
 }
 
 void tst_exif_cache::instance_is_shared()
@@ -127,10 +150,29 @@ void tst_exif_cache::load_data()
                                         {"gps_lon", "-11.500000"},
                                         {"has_xmp_gps", "true"}}
                              << true;
+    QTest::newRow("OffsetTimeOriginal")
+        << "offset.jpg" << QStringList{"-DateTimeOriginal=2023:07:04 12:34:56", "-OffsetTimeOriginal=-05:00"}
+        << key_map{{"rec_hour", "12"}, {"rec_second", "56"}, {"rec_timezone", "-05:00"}, {"iptc_timezone", ""}}
+        << false;
+    QTest::newRow("OffsetTimeOriginal before the zone after the time")
+        << "offset_first.jpg"
+        << QStringList{"-XMP:DateTimeOriginal=2023:07:04 12:34:56+02:00", "-OffsetTimeOriginal=-05:00"}
+        << key_map{{"rec_hour", "12"}, {"rec_timezone", "-05:00"}} << false;
+    QTest::newRow("zone Z after the time")
+        << "utc.jpg" << QStringList{"-XMP:DateTimeOriginal=2013:07:05 03:18:27Z"}
+        << key_map{{"rec_year", "2013"}, {"rec_hour", "03"}, {"rec_second", "27"}, {"rec_timezone", "+00:00"}} << false;
+    QTest::newRow("EXIF GPS at the precision of the numbers")
+        << "precise.jpg"
+        << QStringList{"-GPSLatitude=51.778615", "-GPSLatitudeRef=N", "-GPSLongitude=1.2345678", "-GPSLongitudeRef=W"}
+        << key_map{{"has_gps_position", "true"}, {"gps_lat", "51.778615"}, {"gps_lat_ref", "N"},
+                   {"gps_lon", "-1.2345678"},    {"gps_lon_ref", "W"},     {"gps_numerical", "51.778615, -1.234568"}}
+        << true;
     QTest::newRow("none") << "none.jpg" << QStringList{}
-                          << key_map{{"has_gps_position", ""},       {"gps_lat", ""},       {"has_iptc_date", "false"},
-                                     {"has_iptc_time", "false"},     {"iptc_timezone", ""}, {"has_xmp_gps", "false"},
-                                     {"has_quicktime_gps", "false"}, {"has_data", "true"},  {"read_failed", "false"}}
+                          << key_map{{"has_gps_position", ""},       {"gps_lat", ""},
+                                     {"has_iptc_date", "false"},     {"has_iptc_time", "false"},
+                                     {"iptc_timezone", ""},          {"has_xmp_gps", "false"},
+                                     {"has_quicktime_gps", "false"}, {"has_data", "true"},
+                                     {"read_failed", "false"},       {"rec_timezone", ""}}
                           << true;
 }
 
@@ -143,17 +185,10 @@ void tst_exif_cache::load()
 
     const QString path = make_jpeg(name, tool_arguments);
     QVERIFY(!path.isEmpty());
+    check_load(path, expected, creation_date);
+    if (QTest::currentTestFailed())
+        return;
     const auto cache = exif_cache::instance();
-    stream_capture capture(std::cout);
-    cache->load(path);
-    QCOMPARE(capture.text(), QString());
-
-    QStringList names;
-    for (const auto& entry : expected)
-        names << entry.first;
-    QCOMPARE(pick(*cache, path, names), expected);
-    if (creation_date)
-        QCOMPARE(pick(*cache, path, date_keys), creation_parts(path));
     QVERIFY(cache->tags.at(path).count(QStringLiteral("FileName")));
     QVERIFY(cache->tags_grouped.at(path).count(QStringLiteral("File:FileName")));
 }
@@ -207,6 +242,12 @@ void tst_exif_cache::recording_datetime_data()
                                          << "" << false << false;
     QTest::newRow("absent: creation time, silent") << ""
                                                    << "" << true << true;
+    QTest::newRow("blank: creation time, silent") << "    :  :     :  :  "
+                                                  << "" << true << true;
+    QTest::newRow("all zero: creation time, silent") << "0000:00:00 00:00:00"
+                                                     << "" << true << true;
+    QTest::newRow("zone Z keeps the seconds") << "2023:07:04 12:34:56Z"
+                                              << "" << false << false;
     QTest::newRow("empty date section") << "2023::04 12:34:56"
                                         << "Error[%1]: Can't parse exif recording date '2023::04'\n"
                                         << true << false;
@@ -247,6 +288,120 @@ void tst_exif_cache::recording_datetime()
         if (creation_time)
             expected[key] = created.at(key);
     QCOMPARE(pick(cache, path, date_keys), expected);
+}
+
+void tst_exif_cache::recording_zone_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("zone");
+    QTest::newRow("none") << "2023:07:04 12:34:56"
+                          << "";
+    QTest::newRow("Z") << "2013:07:05 03:18:27Z"
+                       << "+00:00";
+    QTest::newRow("Z after a fraction") << "2013:07:05 03:18:27.25Z"
+                                        << "+00:00";
+    QTest::newRow("+02:00") << "2023:07:04 12:34:56+02:00"
+                            << "+02:00";
+    QTest::newRow("-07:00") << "2005:09:07 15:07:40-07:00"
+                            << "-07:00";
+    QTest::newRow("+05:30") << "2023:07:04 12:34:56+05:30"
+                            << "+05:30";
+    QTest::newRow("unreadable zone") << "2023:07:04 12:34:56+ab"
+                                     << "";
+    QTest::newRow("time from the file system has none") << "2023:07:04 12::56+02:00"
+                                                        << "";
+    QTest::newRow("no time has none") << ""
+                                      << "";
+}
+
+void tst_exif_cache::recording_zone()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, zone);
+    const QString path = make_jpeg(QStringLiteral("zone.jpg"), {});
+    exif_cache cache;
+    cache.info[path][QStringLiteral("rec_timezone")] = QStringLiteral("+09:00");
+    stream_capture capture(std::cout);
+    cache.parse_recording_datetime(path, value);
+    QCOMPARE(cache.value(path, QStringLiteral("rec_timezone")), zone);
+}
+
+// Some cameras leave an EXIF GPS block with empty coordinates and write the position into XMP only.
+void tst_exif_cache::xmp_only_position()
+{
+    const QString path = dir.filePath(QStringLiteral("xmp_only.jpg"));
+    QVERIFY(test_support::make_xmp_only_jpeg(path));
+    const auto cache = exif_cache::instance();
+    cache->load(path);
+    QCOMPARE(
+        pick(*cache, path,
+             {"has_gps_position", "gps_lat", "gps_lat_ref", "gps_lon", "gps_lon_ref", "gps_numerical", "has_xmp_gps"}),
+        (key_map{{"has_gps_position", "true"},
+                 {"gps_lat", "51.778615"},
+                 {"gps_lat_ref", "N"},
+                 {"gps_lon", "-1.2345678"},
+                 {"gps_lon_ref", "W"},
+                 {"gps_numerical", "51.778615, -1.234568"},
+                 {"has_xmp_gps", "true"}}));
+    QCOMPARE(cache->tags.at(path).count(QStringLiteral("GPSPosition")), size_t(0));
+}
+
+void tst_exif_cache::real_files_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<key_map>("expected");
+    QTest::addColumn<bool>("creation_date");
+
+    QTest::newRow("camera, GPS south")
+        << "photos/Kodak_CX7530.jpg"
+        << key_map{{"rec_year", "2005"}, {"rec_month", "08"},          {"rec_day", "13"},
+                   {"rec_hour", "09"},   {"rec_minute", "47"},         {"rec_second", "23"},
+                   {"rec_timezone", ""}, {"has_gps_position", "true"}, {"gps_lat", "-0.371300"},
+                   {"gps_lat_ref", "S"}, {"gps_lon", "36.0564166667"}, {"gps_lon_ref", "E"}}
+        << false;
+    QTest::newRow("camera, GPS west") << "photos/FujiFilm_FinePixS1Pro_1.jpg"
+                                      << key_map{{"gps_lat", "54.9896666667"},
+                                                 {"gps_lon", "-1.9141666667"},
+                                                 {"gps_numerical", "54.989667, -1.914167"},
+                                                 {"has_iptc_date", "true"},
+                                                 {"iptc_timezone", ""}}
+                                      << false;
+    QTest::newRow("phone, GPS exactly 0, 0") << "photos/Samsung_GT-I9000_Galaxy_S.jpg"
+                                             << key_map{{"has_gps_position", "true"},
+                                                        {"gps_lat", "0.000000"},
+                                                        {"gps_lat_ref", "N"},
+                                                        {"gps_lon", "0.000000"},
+                                                        {"gps_lon_ref", "E"}}
+                                             << false;
+    QTest::newRow("GPS block without coordinates")
+        << "photos/Canon_40D.jpg" << key_map{{"has_gps_position", ""}, {"gps_lat", ""}, {"rec_second", "01"}} << false;
+    QTest::newRow("EXIF date without zone beside XMP dates with one")
+        << "photos/Pentax_K10D.jpg" << key_map{{"rec_day", "04"}, {"rec_hour", "16"}, {"rec_timezone", ""}} << false;
+    QTest::newRow("video with GPS: QuickTime CreateDate in UTC")
+        << "photos/with-gps.mp4"
+        << key_map{{"rec_year", "2017"},         {"rec_month", "02"},      {"rec_day", "22"},
+                   {"rec_hour", "08"},           {"rec_minute", "20"},     {"rec_second", "28"},
+                   {"rec_timezone", "+00:00"},   {"gps_lat", "51.416900"}, {"gps_lon", "-0.080600"},
+                   {"has_quicktime_gps", "true"}}
+        << false;
+    QTest::newRow("video without GPS") << "photos/sample.3gp"
+                                       << key_map{{"rec_year", "2005"},
+                                                  {"rec_hour", "17"},
+                                                  {"rec_second", "40"},
+                                                  {"rec_timezone", "+00:00"},
+                                                  {"has_gps_position", ""}}
+                                       << false;
+    QTest::newRow("all-zero date") << "photos/Issue_609.jpg" << key_map{{"rec_timezone", ""}} << true;
+    QTest::newRow("blank date") << "photos/FujiFilm_DX-5.jpg" << key_map{{"rec_timezone", ""}} << true;
+}
+
+void tst_exif_cache::real_files()
+{
+    SKIP_WITHOUT_CORPUS();
+    QFETCH(QString, file);
+    QFETCH(key_map, expected);
+    QFETCH(bool, creation_date);
+    check_load(test_support::corpus_path(file), expected, creation_date);
 }
 
 void tst_exif_cache::camera_info_data()

@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "corpus.h"
+#include "machine_zone.h"
 #include "stream_capture.h"
 
 #include <iostream>
@@ -28,6 +30,11 @@ QByteArray track(const QByteArray& name, const QByteArray& segments)
     return "<trk>" + (name.isEmpty() ? QByteArray() : "<name>" + name + "</name>") + segments + "</trk>";
 }
 
+QDateTime utc(int year, int month, int day, int hour, int minute, int second = 0, int ms = 0)
+{
+    return QDateTime(QDate(year, month, day), QTime(hour, minute, second, ms), Qt::UTC);
+}
+
 } // namespace
 
 class tst_gpx_parser : public QObject
@@ -43,6 +50,11 @@ private slots:
     void diagnostics();
     void bad_input_data();
     void bad_input();
+    void undeclared_extension_prefixes();
+    void times_are_utc_data();
+    void times_are_utc();
+    void real_files_data();
+    void real_files();
 
 private:
     QString write(const QByteArray& content);
@@ -125,7 +137,7 @@ void tst_gpx_parser::points()
     QVERIFY(!points[2].time.isValid());
     QCOMPARE(points[3].lat, QString());
     QCOMPARE(points[3].lon, QStringLiteral("3"));
-    QCOMPARE(points[3].time.timeSpec(), Qt::LocalTime);
+    QCOMPARE(points[3].time, QDateTime(QDate(2023, 7, 4), QTime(10, 0), Qt::UTC));
     QVERIFY(!points[4].time.isValid());
 }
 
@@ -182,6 +194,14 @@ void tst_gpx_parser::bad_input_data()
     QTest::newRow("parameter entity") << parameter << 0;
     QTest::newRow("external entity") << external << 0;
     QTest::newRow("deep nesting") << gpx(QByteArray("<a>").repeated(100000) + QByteArray("</a>").repeated(100000)) << 0;
+    const QByteArray extension = "<extensions><gpxdata:hr>140</gpxdata:hr></extensions>";
+    QTest::newRow("undeclared prefix does not let an entity through")
+        << "<?xml version=\"1.0\"?>\n<!DOCTYPE gpx [<!ENTITY e \"x\">]>\n" +
+               good.mid(good.indexOf("<gpx")).replace("</trkpt>", extension + "</trkpt>")
+        << 0;
+    QTest::newRow("undeclared prefix does not let deep nesting through")
+        << gpx(QByteArray("<x:a>").repeated(100000) + QByteArray("</x:a>").repeated(100000)) << 0;
+    QTest::newRow("undeclared prefix is read") << QByteArray(good).replace("</trkpt>", extension + "</trkpt>") << 1;
     QTest::newRow("document type without entities is read")
         << "<?xml version=\"1.0\"?>\n<!DOCTYPE gpx>\n" + good.mid(good.indexOf("<gpx")) << 1;
 }
@@ -200,6 +220,93 @@ void tst_gpx_parser::bad_input()
     QCOMPARE(parser.tracks.size(), tracks);
     const gpx_parser missing(dir.filePath(QStringLiteral("missing.gpx")), nullptr);
     QVERIFY(missing.tracks.isEmpty());
+}
+
+// Fitness services and GPX editors write extension prefixes they never declare.
+void tst_gpx_parser::undeclared_extension_prefixes()
+{
+    QByteArray points;
+    for (int i = 0; i < 4000; ++i)
+        points += QStringLiteral("<trkpt lat=\"48.%1\" lon=\"11.5\"><time>2023-07-04T10:%2:%3Z</time>"
+                                 "<extensions><gpxdata:hr>%4</gpxdata:hr><gpxpx:PowerInWatts>210"
+                                 "</gpxpx:PowerInWatts></extensions></trkpt>")
+                      .arg(i, 4, 10, QLatin1Char('0'))
+                      .arg(i / 60 % 60, 2, 10, QLatin1Char('0'))
+                      .arg(i % 60, 2, 10, QLatin1Char('0'))
+                      .arg(120 + i % 40)
+                      .toLatin1();
+    stream_capture capture(std::cout);
+    const gpx_parser parser(write(gpx(track("Run", "<trkseg>" + points + "</trkseg>"))), nullptr);
+    QCOMPARE(parser.tracks.size(), 1);
+    QCOMPARE(parser.tracks[0].name, QStringLiteral("Run"));
+    QCOMPARE(parser.tracks[0].points.size(), 4000);
+    QCOMPARE(parser.tracks[0].points.last().lat, QStringLiteral("48.3999"));
+    QCOMPARE(parser.tracks[0].points.last().time, utc(2023, 7, 4, 10, 6, 39));
+}
+
+void tst_gpx_parser::times_are_utc_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QDateTime>("expected");
+    for (const auto& zone : machine_zones()) {
+        const auto row = [&](const char* name) -> QTestData& {
+            return QTest::addRow("%s, %s", zone.first, name) << zone.second;
+        };
+        row("no zone, hundredths") << "2002-05-25T17:06:21.25" << utc(2002, 5, 25, 17, 6, 21, 250);
+        row("no zone, winter") << "2023-01-15T08:00:00" << utc(2023, 1, 15, 8, 0);
+        row("no zone, in the hour Berlin skips") << "2023-03-26T02:30:00" << utc(2023, 3, 26, 2, 30);
+        row("no zone, in the hour New York skips") << "2023-03-12T02:30:00" << utc(2023, 3, 12, 2, 30);
+        row("Z") << "2023-07-04T10:00:00Z" << utc(2023, 7, 4, 10, 0);
+        row("offset") << "2023-07-04T12:30:00+02:00" << utc(2023, 7, 4, 10, 30);
+        row("negative offset") << "2023-07-04T05:30:00-05:00" << utc(2023, 7, 4, 10, 30);
+        row("line breaks and blanks around") << "\n        2023-07-04T10:00:00Z\n      " << utc(2023, 7, 4, 10, 0);
+        row("line breaks around, no zone") << "\r\n\t2023-07-04T10:00:00\r\n" << utc(2023, 7, 4, 10, 0);
+    }
+}
+
+void tst_gpx_parser::times_are_utc()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QString, text);
+    QFETCH(QDateTime, expected);
+    const QString path = write(
+        gpx(track("T", "<trkseg><trkpt lat=\"1\" lon=\"2\"><time>" + text.toUtf8() + "</time></trkpt></trkseg>")));
+    const machine_zone machine(zone);
+    stream_capture capture(std::cout);
+    const gpx_parser parser(path, nullptr);
+    QCOMPARE(parser.tracks.size(), 1);
+    const QDateTime time = parser.tracks[0].points.value(0).time;
+    QVERIFY(time.isValid());
+    QCOMPARE(time.toMSecsSinceEpoch(), expected.toMSecsSinceEpoch());
+}
+
+void tst_gpx_parser::real_files_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    for (const auto& zone : machine_zones())
+        QTest::newRow(zone.first) << zone.second;
+}
+
+// A waypoint whose time has no zone, and points with one-digit fractions.
+void tst_gpx_parser::real_files()
+{
+    SKIP_WITHOUT_CORPUS();
+    QFETCH(QByteArray, zone);
+    const machine_zone machine(zone);
+    stream_capture capture(std::cout);
+
+    const gpx_parser cache(test_support::corpus_path(QStringLiteral("gpx/GCGCA8.gpx")), nullptr);
+    QCOMPARE(cache.tracks.size(), 1);
+    QCOMPARE(cache.tracks[0].name, QStringLiteral("Waypoints"));
+    QCOMPARE(cache.tracks[0].points.size(), 1);
+    QCOMPARE(cache.tracks[0].points[0].time.toMSecsSinceEpoch(), utc(2003, 6, 29, 0, 0).toMSecsSinceEpoch());
+
+    const gpx_parser subsecond(test_support::corpus_path(QStringLiteral("gpx/gpx_subsecond-sample.gpx")), nullptr);
+    QVERIFY(!subsecond.tracks.isEmpty());
+    for (const track_data& t : subsecond.tracks)
+        for (const track_point& p : t.points)
+            QVERIFY2(p.time.isValid(), qPrintable(t.name));
 }
 
 QTEST_GUILESS_MAIN(tst_gpx_parser)

@@ -7,7 +7,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "corpus.h"
+#include "gps_fixture.h"
+#include "machine_zone.h"
 #include "stream_capture.h"
+#include "tool_fixture.h"
 
 #include <cstdlib>
 #include <ctime>
@@ -128,6 +132,14 @@ private slots:
     void headers_and_roles();
     void slots_and_signals();
     void leaves_the_shared_cache_alone();
+    void recording_time_in_utc_data();
+    void recording_time_in_utc();
+    void xmp_only_position_is_the_files_own_data();
+    void xmp_only_position_is_the_files_own();
+    void copied_position_keeps_its_precision_data();
+    void copied_position_keeps_its_precision();
+    void video_among_photos_data();
+    void video_among_photos();
 
 private:
     std::unique_ptr<table_data_model> model;
@@ -733,6 +745,227 @@ void tst_table_data_model::leaves_the_shared_cache_alone()
     model->resort();
     QCOMPARE(exif_cache::instance()->info, before);
     QCOMPARE(column(*model, 2), (QStringList{"?  -", "←  P1"}));
+}
+
+namespace {
+
+// A file made for a test, or a real one from the corpus ("corpus:photos/NAME"); empty when it cannot be had.
+QString fixture(const QTemporaryDir& dir, const QString& spec, const QStringList& assignments)
+{
+    if (spec.startsWith(QLatin1String("corpus:")))
+        return test_support::corpus_path(spec.mid(7));
+    const QString path = dir.filePath(spec);
+    if (spec.endsWith(QLatin1String(".mov"))) {
+        if (!test_support::make_quicktime(path, QByteArray()))
+            return QString();
+        return assignments.isEmpty() || !test_support::run_tool(assignments + QStringList{"-overwrite_original", path})
+                                             .contains("1 image files updated")
+                   ? QString()
+                   : path;
+    }
+    if (spec.startsWith(QLatin1String("xmp_only")))
+        return test_support::make_xmp_only_jpeg(path, assignments) ? path : QString();
+    return test_support::make_tagged_jpeg(path, assignments) ? path : QString();
+}
+
+QDateTime creation_time(const QString& path)
+{
+    const QFileInfo file(path);
+    const QDateTime time = file.birthTime().isValid() ? file.birthTime() : file.metadataChangeTime();
+    return time.addMSecs(-time.time().msec());
+}
+
+double degrees(const QString& text)
+{
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    return ok ? value : qQNaN();
+}
+
+} // namespace
+
+void tst_table_data_model::recording_time_in_utc_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("tags");
+    QTest::addColumn<QString>("expected"); // ISO time with its zone, local without one, "created" for the file's
+
+    for (const auto& zone : machine_zones()) {
+        const auto row = [&](const char* name) -> QTestData& {
+            return QTest::addRow("%s, %s", zone.first, name) << zone.second;
+        };
+        row("IPTC zone first") << "iptc.jpg"
+                               << QStringList{"-DateTimeOriginal=2023:07:04 12:00:00",
+                                              "-IPTC:TimeCreated=12:00:00+05:30", "-OffsetTimeOriginal=-05:00"}
+                               << "2023-07-04T12:00:00+05:30";
+        row("OffsetTimeOriginal without IPTC")
+            << "offset.jpg" << QStringList{"-DateTimeOriginal=2023:07:04 12:00:00", "-OffsetTimeOriginal=-05:00"}
+            << "2023-07-04T12:00:00-05:00";
+        row("zone Z after the time") << "utc.jpg" << QStringList{"-XMP:DateTimeOriginal=2013:07:05 03:18:27Z"}
+                                     << "2013-07-05T03:18:27Z";
+        row("zone after the time") << "after.jpg" << QStringList{"-XMP:DateTimeOriginal=2005:09:07 15:07:40-07:00"}
+                                   << "2005-09-07T15:07:40-07:00";
+        row("no zone: local time") << "local.jpg" << QStringList{"-DateTimeOriginal=2023:01:15 12:00:00"}
+                                   << "2023-01-15T12:00:00";
+        row("video: QuickTime CreateDate is UTC")
+            << "movie.mov" << QStringList{"-QuickTime:CreateDate=2023:07:04 10:00:00"} << "2023-07-04T10:00:00Z";
+        row("no date: creation time") << "none.jpg" << QStringList{} << "created";
+        row("real camera, no zone") << "corpus:photos/Canon_40D.jpg" << QStringList{} << "2008-05-30T15:56:01";
+        row("real video") << "corpus:photos/with-gps.mp4" << QStringList{} << "2017-02-22T08:20:28Z";
+        row("real video without GPS") << "corpus:photos/sample.3gp" << QStringList{} << "2005-10-28T17:36:40Z";
+        row("real blank date: creation time") << "corpus:photos/FujiFilm_DX-5.jpg" << QStringList{} << "created";
+        row("real all-zero date: creation time") << "corpus:photos/Issue_609.jpg" << QStringList{} << "created";
+    }
+}
+
+void tst_table_data_model::recording_time_in_utc()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QString, file);
+    QFETCH(QStringList, tags);
+    QFETCH(QString, expected);
+    if (file.startsWith(QLatin1String("corpus:")))
+        SKIP_WITHOUT_CORPUS();
+    QTemporaryDir dir;
+    const QString path = fixture(dir, file, tags);
+    QVERIFY(!path.isEmpty());
+
+    const machine_zone machine(zone);
+    model->add_file(path, true);
+    const QDateTime wanted =
+        expected == QLatin1String("created") ? creation_time(path) : QDateTime::fromString(expected, Qt::ISODate);
+    QVERIFY(wanted.isValid());
+    const QDateTime time = model->get_dt(path);
+    QCOMPARE(time.toMSecsSinceEpoch(), wanted.toMSecsSinceEpoch());
+    QCOMPARE(model->index(0, 1).data(Qt::UserRole).toDateTime().toMSecsSinceEpoch(), wanted.toMSecsSinceEpoch());
+}
+
+void tst_table_data_model::xmp_only_position_is_the_files_own_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("EXIF coordinates empty") << "xmp_only.jpg";
+    QTest::newRow("no EXIF GPS at all") << "xmp.jpg";
+}
+
+// A file whose position is only in XMP keeps it, gives it to its neighbours and counts as overwritten.
+void tst_table_data_model::xmp_only_position_is_the_files_own()
+{
+    QFETCH(QString, file);
+    QTemporaryDir dir;
+    const QStringList xmp{"-XMP:GPSLatitude=51.778615", "-XMP:GPSLongitude=-1.2345678"};
+    const QString own = fixture(
+        dir, file, QStringList{"-DateTimeOriginal=2023:07:04 10:00:00"} + (file == "xmp.jpg" ? xmp : QStringList{}));
+    const QString later = fixture(dir, "later.jpg", {"-DateTimeOriginal=2023:07:04 10:05:00"});
+    QVERIFY(!own.isEmpty() && !later.isEmpty());
+    model->add_file(own, true);
+    model->add_file(later, true);
+    stream_capture out(std::cout);
+    model->gps_sync_order_changed(table_data_model::sync_previous);
+    model->resort();
+
+    QCOMPARE(column(*model, 2), (QStringList{"←  51.778615, -1.234568", "↑  51.778615, -1.234568"}));
+    QVERIFY(!model->index(0, 2).data(Qt::UserRole).isValid());
+    const gps_pos copied = model->index(1, 2).data(Qt::UserRole).value<gps_pos>();
+    QCOMPARE((QStringList{copied.latitude_text, copied.latitude_ref, copied.longitude_text, copied.longitude_ref}),
+             (QStringList{"51.778615", "N", "-1.2345678", "W"}));
+    QVERIFY(model->all_files_assigned());
+    QVERIFY(!model->would_overwrite_data());
+
+    model->gps_sync_order_changed(table_data_model::sync_set_position);
+    QVERIFY(model->would_overwrite_data());
+}
+
+void tst_table_data_model::copied_position_keeps_its_precision_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QStringList>("tags");
+    QTest::addColumn<QString>("neighbour_time");
+    QTest::newRow("EXIF, north west") << "exif.jpg"
+                                      << QStringList{"-DateTimeOriginal=2023:07:04 10:00:00", "-GPSLatitude=51.778615",
+                                                     "-GPSLatitudeRef=N", "-GPSLongitude=1.2345678",
+                                                     "-GPSLongitudeRef=W"}
+                                      << "2023:07:04 10:01:00";
+    QTest::newRow("EXIF, south east") << "south.jpg"
+                                      << QStringList{"-DateTimeOriginal=2023:07:04 10:00:00", "-GPSLatitude=33.8688197",
+                                                     "-GPSLatitudeRef=S", "-GPSLongitude=151.2092955",
+                                                     "-GPSLongitudeRef=E"}
+                                      << "2023:07:04 10:01:00";
+    QTest::newRow("XMP only") << "xmp_only.jpg" << QStringList{"-DateTimeOriginal=2023:07:04 10:00:00"}
+                              << "2023:07:04 10:01:00";
+    QTest::newRow("real camera") << "corpus:photos/FujiFilm_FinePixS1Pro_1.jpg" << QStringList{}
+                                 << "2002:07:13 16:00:00";
+    QTest::newRow("real camera, south") << "corpus:photos/Kodak_CX7530.jpg" << QStringList{} << "2005:08:13 09:50:00";
+}
+
+// The copy written to a neighbour is the source's position as the tool reads it in numbers, not the rounded
+// degrees-minutes-seconds text.
+void tst_table_data_model::copied_position_keeps_its_precision()
+{
+    QFETCH(QString, source);
+    QFETCH(QStringList, tags);
+    QFETCH(QString, neighbour_time);
+    if (source.startsWith(QLatin1String("corpus:")))
+        SKIP_WITHOUT_CORPUS();
+    QTemporaryDir dir;
+    const QString from = fixture(dir, source, tags);
+    const QString to = fixture(dir, "neighbour.jpg", {"-DateTimeOriginal=" + neighbour_time});
+    QVERIFY(!from.isEmpty() && !to.isEmpty());
+    QByteArray tool_numbers = test_support::run_tool({"-s3", "-n", "-GPSPosition", from});
+    if (tool_numbers.isEmpty())
+        tool_numbers = test_support::run_tool({"-s3", "-n", "-XMP:GPSLatitude", "-XMP:GPSLongitude", from});
+    const QList<QByteArray> numbers = tool_numbers.simplified().split(' ');
+    QCOMPARE(numbers.size(), 2);
+
+    model->add_file(from, true);
+    model->add_file(to, true);
+    stream_capture out(std::cout);
+    model->resort();
+    QCOMPARE(model->index(1, 0).data(Qt::UserRole).toString(), to);
+    const gps_pos copied = model->index(1, 2).data(Qt::UserRole).value<gps_pos>();
+    QVERIFY2(std::fabs(degrees(copied.latitude_text) - numbers[0].toDouble()) < 1e-7, qPrintable(copied.latitude_text));
+    QVERIFY2(std::fabs(degrees(copied.longitude_text) - numbers[1].toDouble()) < 1e-7,
+             qPrintable(copied.longitude_text));
+    QCOMPARE(copied.latitude_ref, QString(numbers[0].startsWith('-') ? "S" : "N"));
+    QCOMPARE(copied.longitude_ref, QString(numbers[1].startsWith('-') ? "W" : "E"));
+}
+
+void tst_table_data_model::video_among_photos_data()
+{
+    QTest::addColumn<QString>("video");
+    QTest::addColumn<QStringList>("tags");
+    QTest::newRow("made movie") << "movie.mov" << QStringList{"-QuickTime:CreateDate=2005:10:28 17:36:40"};
+    QTest::newRow("real 3GP") << "corpus:photos/sample.3gp" << QStringList{};
+}
+
+// The video was recorded at 17:36:40 UTC, six minutes after the first photo and hours before the second; by its
+// copy date it would be nearest to the later one.
+void tst_table_data_model::video_among_photos()
+{
+    QFETCH(QString, video);
+    QFETCH(QStringList, tags);
+    if (video.startsWith(QLatin1String("corpus:")))
+        SKIP_WITHOUT_CORPUS();
+    QTemporaryDir dir;
+    const QString movie = fixture(dir, video, tags);
+    const QString near =
+        fixture(dir, "near.jpg",
+                {"-DateTimeOriginal=2005:10:28 19:30:00", "-OffsetTimeOriginal=+02:00", "-GPSLatitude=48.5",
+                 "-GPSLatitudeRef=N", "-GPSLongitude=11.5", "-GPSLongitudeRef=E"});
+    const QString far = fixture(dir, "far.jpg",
+                                {"-DateTimeOriginal=2005:10:28 20:00:00", "-OffsetTimeOriginal=+00:00",
+                                 "-GPSLatitude=40.5", "-GPSLatitudeRef=N", "-GPSLongitude=3.5", "-GPSLongitudeRef=W"});
+    QVERIFY(!movie.isEmpty() && !near.isEmpty() && !far.isEmpty());
+    for (const QString& path : {far, movie, near})
+        model->add_file(path, true);
+    stream_capture out(std::cout);
+    model->gps_sync_order_changed(table_data_model::sync_closest);
+    model->resort();
+
+    QCOMPARE(column(*model, 0, Qt::UserRole), (QStringList{near, movie, far}));
+    QCOMPARE(model->get_dt(movie), QDateTime(QDate(2005, 10, 28), QTime(17, 36, 40), Qt::UTC));
+    QCOMPARE(column(*model, 2),
+             (QStringList{"←  48.500000, 11.500000", "↑  48.500000, 11.500000", "←  40.500000, -3.500000"}));
 }
 
 int main(int argc, char* argv[])
