@@ -350,7 +350,7 @@ void tst_main_window::german_texts_and_images()
     auto window = make_window();
     QCoreApplication::removeTranslator(&translator);
 
-    QCOMPARE(window->button_delete_gps->text(), QStringLiteral("GPS-Daten aus allen Dateien l\u00f6schen"));
+    QCOMPARE(window->button_delete_gps->text(), QStringLiteral("Alle GPS-Daten entfernen"));
     QCOMPARE(window->button_settings->toolTip(), QStringLiteral("Einstellungsdialog anzeigen"));
     QCOMPARE(window->progress_loading->labelText(), QStringLiteral("Dateien werden geladen"));
     QVERIFY(label_texts(window.get()).contains(QStringLiteral("Breitengrad")));

@@ -198,7 +198,7 @@ void tst_startup::translators_data()
     QTest::addColumn<QString>("toolkit_text");
 
     QTest::newRow("German") << "de"
-                            << "de" << QStringLiteral("GPS-Daten aus allen Dateien l\u00f6schen") << "Jetzt beenden";
+                            << "de" << QStringLiteral("Alle GPS-Daten entfernen") << "Jetzt beenden";
     QTest::newRow("English") << "en"
                              << "en"
                              << "Remove GPS data from all files"
