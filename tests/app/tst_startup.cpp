@@ -120,6 +120,25 @@ int quit_during_action(int argc, char** argv, bool by_shortcut)
     return 0;
 }
 
+// Without a running action the quit shortcut ends the program at once.
+int quit_when_idle(int argc, char** argv)
+{
+    startup::prepare_process();
+    orbalin_application app(argc, argv);
+    MainWindow* window = startup::show_main_window(app);
+    QTimer::singleShot(0, [window] {
+        for (QShortcut* shortcut : window->findChildren<QShortcut*>())
+            if (shortcut->key() == QKeySequence(Qt::CTRL + Qt::Key_Q))
+                emit shortcut->activated();
+    });
+    QTimer::singleShot(10000, [] {
+        say("timeout", true);
+        QCoreApplication::exit(3);
+    });
+    say("exit", app.exec());
+    return 0;
+}
+
 int run_scenario(int argc, char** argv)
 {
     const QByteArray scenario = qgetenv(scenario_variable);
@@ -131,6 +150,8 @@ int run_scenario(int argc, char** argv)
         return quit_during_action(argc, argv, false);
     if (scenario == "quit shortcut")
         return quit_during_action(argc, argv, true);
+    if (scenario == "quit when idle")
+        return quit_when_idle(argc, argv);
     return 99;
 }
 
@@ -163,6 +184,7 @@ private slots:
     void translators_data();
     void translators();
     void command_line_paths_reach_the_window();
+    void quit_shortcut_quits_when_idle();
     void quit_waits_for_the_running_action_data();
     void quit_waits_for_the_running_action();
 };
@@ -249,6 +271,13 @@ void tst_startup::command_line_paths_reach_the_window()
     // Existing paths only, in order; nothing reaches a hidden or deleted window.
     QCOMPARE(lines(child.out),
              QStringList({"file_open=" + photo, "file_open=" + dir.path(), "hidden=true", "pointer_cleared=true"}));
+}
+
+void tst_startup::quit_shortcut_quits_when_idle()
+{
+    const child_result child = run_child("quit when idle");
+    QCOMPARE(child.code, 0);
+    QCOMPARE(lines(child.out), QStringList({"exit=0"}));
 }
 
 void tst_startup::quit_waits_for_the_running_action_data()
