@@ -1,0 +1,37 @@
+#pragma once
+
+#include "application.h"
+#include "mainwindow.h"
+
+#include <QStringList>
+
+#include <vector>
+
+class QTranslator;
+
+using orbalin_application = vtl::application<MainWindow>;
+
+// Creates the main window and makes it the one the application object hands its events to.
+struct main_window_factory
+{
+    orbalin_application& app;
+
+    MainWindow* operator()() const;
+};
+
+namespace startup {
+
+// Message handler, identity and high-DPI scaling: what must be in place before the application object exists.
+void prepare_process();
+// The proxy style with the tooltip delay of the whole program.
+void install_style();
+// Qt's own, the program's and the toolkit's translators for the language, in that order; each is installed even
+// when its file is missing.
+std::vector<QTranslator*> install_translators(const QString& lang);
+// Creates the main window through the factory, lets it delete itself on close and shows it.
+MainWindow* show_main_window(orbalin_application& app);
+// Hands each existing path among the arguments (the program name first) to the application as an open-file
+// request, the way a desktop asks to open files.
+void post_file_open_requests(QCoreApplication& app, const QStringList& arguments);
+
+} // namespace startup
