@@ -110,6 +110,7 @@ private slots:
     void tooltips_data();
     void tooltips();
     void panel_texts();
+    void bold_texts_use_the_program_font();
     void german_texts_and_images();
     void validator_data();
     void validator();
@@ -341,6 +342,17 @@ void tst_main_window::panel_texts()
     QVERIFY(!(window->progress_syncing->windowFlags() & Qt::WindowContextHelpButtonHint));
     QVERIFY(window->progress_loading->findChildren<QPushButton*>().isEmpty());
     QCOMPARE(window->progress_loading->findChild<QProgressBar*>()->format(), QStringLiteral("%v of %m"));
+}
+
+void tst_main_window::bold_texts_use_the_program_font()
+{
+    auto window = make_window();
+    // The table header, the settings headings and the about box ask for the bold face by the name "FreeSansBold",
+    // which no font family carries: the face is "FreeSans" Bold.
+    const QFontInfo header(window->model->headerData(0, Qt::Horizontal, Qt::FontRole).value<QFont>());
+    QCOMPARE(header.family(), QStringLiteral("FreeSans"));
+    QVERIFY(header.bold());
+    QCOMPARE(QFontInfo(QApplication::font()).family(), QStringLiteral("FreeSans"));
 }
 
 void tst_main_window::german_texts_and_images()
