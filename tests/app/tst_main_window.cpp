@@ -105,6 +105,8 @@ private slots:
     void cleanup();
 
     void opens_at_its_fixed_size();
+    void placement_data();
+    void placement();
     void initial_state_data();
     void initial_state();
     void tooltips_data();
@@ -177,6 +179,63 @@ void tst_main_window::opens_at_its_fixed_size()
     QCOMPARE(window->minimumSize(), QSize(925, 600));
     window->resize(600, 400);
     QCOMPARE(window->size(), QSize(925, 600));
+}
+
+void tst_main_window::placement_data()
+{
+    QTest::addColumn<QString>("member");
+    QTest::addColumn<QRect>("rect");
+
+    // Rows of 37, 66 and 300 pixels, then the table; columns of 300, 220 and the rest.
+    QTest::newRow("settings at the top left") << "button_settings" << QRect(5, 5, 27, 27);
+    QTest::newRow("about in its 32-pixel column") << "button_about" << QRect(861, 5, 27, 27);
+    QTest::newRow("help at the top right") << "button_help" << QRect(893, 5, 27, 27);
+    QTest::newRow("sync 300 pixels in, centred in the header") << "button_sync" << QRect(300, 47, 119, 46);
+    QTest::newRow("undo after the 419-pixel column") << "button_undo" << QRect(429, 47, 52, 46);
+    QTest::newRow("warning after the 62-pixel column") << "label_warning" << QRect(491, 47, 47, 46);
+    QTest::newRow("drop area below the header") << "drop_widget" << QRect(0, 103, 300, 300);
+    QTest::newRow("reset left of the drop area's middle") << "button_reset" << QRect(120, 148, 25, 24);
+    QTest::newRow("load right of the drop area's middle") << "button_load_files" << QRect(155, 148, 25, 24);
+    QTest::newRow("left panel") << "layout_sync_left" << QRect(300, 103, 220, 300);
+    QTest::newRow("right panel takes the rest") << "layout_sync_right" << QRect(520, 103, 405, 300);
+    QTest::newRow("position radio in the 13-pixel column") << "radio_set_position" << QRect(540, 153, 13, 13);
+    QTest::newRow("latitude") << "edit_latitude" << QRect(573, 149, 150, 22);
+    QTest::newRow("longitude") << "edit_longitude" << QRect(743, 149, 150, 22);
+    QTest::newRow("gpx radio below the position rows") << "radio_gpx" << QRect(540, 269, 13, 13);
+    QTest::newRow("load gpx in the 47-pixel column") << "button_load_gpx" << QRect(573, 264, 23, 22);
+    QTest::newRow("gpx path in the 293-pixel column") << "edit_gpx_path" << QRect(602, 264, 291, 22);
+    QTest::newRow("remove button 17 pixels above the panel's foot") << "button_delete_gps" << QRect(573, 356, 220, 30);
+    QTest::newRow("table fills the rest") << "table_view" << QRect(0, 403, 925, 197);
+}
+
+void tst_main_window::placement()
+{
+    QFETCH(QString, member);
+    QFETCH(QRect, rect);
+    auto window = make_window();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    const std::map<QString, QWidget*> widgets{{"button_settings", window->button_settings},
+                                              {"button_about", window->button_about},
+                                              {"button_help", window->button_help},
+                                              {"button_sync", window->button_sync},
+                                              {"button_undo", window->button_undo},
+                                              {"label_warning", window->label_warning},
+                                              {"drop_widget", window->drop_widget},
+                                              {"button_reset", window->button_reset},
+                                              {"button_load_files", window->button_load_files},
+                                              {"layout_sync_left", window->layout_sync_left->parentWidget()},
+                                              {"layout_sync_right", window->layout_sync_right->parentWidget()},
+                                              {"radio_set_position", window->radio_set_position},
+                                              {"edit_latitude", window->edit_latitude},
+                                              {"edit_longitude", window->edit_longitude},
+                                              {"radio_gpx", window->radio_gpx},
+                                              {"button_load_gpx", window->button_load_gpx},
+                                              {"edit_gpx_path", window->edit_gpx_path},
+                                              {"button_delete_gps", window->button_delete_gps},
+                                              {"table_view", window->table_view}};
+    QWidget* widget = widgets.at(member);
+    QCOMPARE(QRect(widget->mapTo(window.get(), QPoint(0, 0)), widget->size()), rect);
 }
 
 void tst_main_window::initial_state_data()
