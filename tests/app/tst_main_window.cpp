@@ -78,6 +78,36 @@ QStringList label_texts(const QWidget* root)
     return texts;
 }
 
+// The window's widgets by member name; the two mode panels by the name of their layout.
+QWidget* widget_named(const MainWindow& w, const QString& member)
+{
+    const std::map<QString, QWidget*> widgets{{"button_settings", w.button_settings},
+                                              {"button_about", w.button_about},
+                                              {"button_help", w.button_help},
+                                              {"button_sync", w.button_sync},
+                                              {"button_undo", w.button_undo},
+                                              {"button_reset", w.button_reset},
+                                              {"button_load_files", w.button_load_files},
+                                              {"label_warning", w.label_warning},
+                                              {"drop_widget", w.drop_widget},
+                                              {"layout_sync_left", w.layout_sync_left->parentWidget()},
+                                              {"layout_sync_right", w.layout_sync_right->parentWidget()},
+                                              {"radio_previous", w.radio_previous},
+                                              {"radio_following", w.radio_following},
+                                              {"radio_closest", w.radio_closest},
+                                              {"radio_set_position", w.radio_set_position},
+                                              {"radio_gpx", w.radio_gpx},
+                                              {"edit_latitude", w.edit_latitude},
+                                              {"edit_longitude", w.edit_longitude},
+                                              {"button_load_gpx", w.button_load_gpx},
+                                              {"edit_gpx_path", w.edit_gpx_path},
+                                              {"edit_max_diff_photos", w.edit_max_diff_photos},
+                                              {"edit_max_diff_gpx", w.edit_max_diff_gpx},
+                                              {"button_delete_gps", w.button_delete_gps},
+                                              {"table_view", w.table_view}};
+    return widgets.at(member);
+}
+
 QShortcut* shortcut_for(const QWidget* window, const QKeySequence& keys)
 {
     for (QShortcut* shortcut : window->findChildren<QShortcut*>())
@@ -215,26 +245,7 @@ void tst_main_window::placement()
     auto window = make_window();
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    const std::map<QString, QWidget*> widgets{{"button_settings", window->button_settings},
-                                              {"button_about", window->button_about},
-                                              {"button_help", window->button_help},
-                                              {"button_sync", window->button_sync},
-                                              {"button_undo", window->button_undo},
-                                              {"label_warning", window->label_warning},
-                                              {"drop_widget", window->drop_widget},
-                                              {"button_reset", window->button_reset},
-                                              {"button_load_files", window->button_load_files},
-                                              {"layout_sync_left", window->layout_sync_left->parentWidget()},
-                                              {"layout_sync_right", window->layout_sync_right->parentWidget()},
-                                              {"radio_set_position", window->radio_set_position},
-                                              {"edit_latitude", window->edit_latitude},
-                                              {"edit_longitude", window->edit_longitude},
-                                              {"radio_gpx", window->radio_gpx},
-                                              {"button_load_gpx", window->button_load_gpx},
-                                              {"edit_gpx_path", window->edit_gpx_path},
-                                              {"button_delete_gps", window->button_delete_gps},
-                                              {"table_view", window->table_view}};
-    QWidget* widget = widgets.at(member);
+    QWidget* widget = widget_named(*window, member);
     QCOMPARE(QRect(widget->mapTo(window.get(), QPoint(0, 0)), widget->size()), rect);
 }
 
@@ -356,22 +367,7 @@ void tst_main_window::tooltips()
     QFETCH(QString, member);
     QFETCH(QString, tooltip);
     auto window = make_window();
-    const std::map<QString, QWidget*> widgets{{"button_settings", window->button_settings},
-                                              {"button_about", window->button_about},
-                                              {"button_help", window->button_help},
-                                              {"button_sync", window->button_sync},
-                                              {"button_undo", window->button_undo},
-                                              {"button_reset", window->button_reset},
-                                              {"button_load_files", window->button_load_files},
-                                              {"radio_previous", window->radio_previous},
-                                              {"radio_following", window->radio_following},
-                                              {"radio_closest", window->radio_closest},
-                                              {"radio_set_position", window->radio_set_position},
-                                              {"radio_gpx", window->radio_gpx},
-                                              {"button_load_gpx", window->button_load_gpx},
-                                              {"edit_max_diff_photos", window->edit_max_diff_photos},
-                                              {"edit_max_diff_gpx", window->edit_max_diff_gpx}};
-    QWidget* widget = widgets.at(member);
+    QWidget* widget = widget_named(*window, member);
     QCOMPARE(widget->toolTip(), tooltip);
     // The tooltip rule goes in front of a mode radio's own sheet, so the radio's rules still win.
     if (member.startsWith(QLatin1String("radio_")) && !tooltip.isEmpty())
