@@ -148,6 +148,9 @@ MainWindow::MainWindow(QWidget* parent) : vtl::main_window(parent)
 
     QFontDatabase::addApplicationFont(QStringLiteral(":/images/FreeSans.ttf"));
     QFontDatabase::addApplicationFont(QStringLiteral(":/images/FreeSansBold.ttf"));
+    // The bold file is the Bold face of the family "FreeSans"; fonts that ask for "FreeSansBold" by name (table
+    // header, settings headings, about box) would otherwise fall back to another sans-serif.
+    QFont::insertSubstitution(QStringLiteral("FreeSansBold"), QStringLiteral("FreeSans"));
     // The panels' fixed sizes are laid out for a 12-point font at 72 dots per inch; on a 96-dpi desktop 12 points
     // would be 16 pixels and clip the texts, so the size is given in pixels.
     QFont font(QStringLiteral("FreeSans"));

@@ -78,6 +78,36 @@ QStringList label_texts(const QWidget* root)
     return texts;
 }
 
+// The window's widgets by member name; the two mode panels by the name of their layout.
+QWidget* widget_named(const MainWindow& w, const QString& member)
+{
+    const std::map<QString, QWidget*> widgets{{"button_settings", w.button_settings},
+                                              {"button_about", w.button_about},
+                                              {"button_help", w.button_help},
+                                              {"button_sync", w.button_sync},
+                                              {"button_undo", w.button_undo},
+                                              {"button_reset", w.button_reset},
+                                              {"button_load_files", w.button_load_files},
+                                              {"label_warning", w.label_warning},
+                                              {"drop_widget", w.drop_widget},
+                                              {"layout_sync_left", w.layout_sync_left->parentWidget()},
+                                              {"layout_sync_right", w.layout_sync_right->parentWidget()},
+                                              {"radio_previous", w.radio_previous},
+                                              {"radio_following", w.radio_following},
+                                              {"radio_closest", w.radio_closest},
+                                              {"radio_set_position", w.radio_set_position},
+                                              {"radio_gpx", w.radio_gpx},
+                                              {"edit_latitude", w.edit_latitude},
+                                              {"edit_longitude", w.edit_longitude},
+                                              {"button_load_gpx", w.button_load_gpx},
+                                              {"edit_gpx_path", w.edit_gpx_path},
+                                              {"edit_max_diff_photos", w.edit_max_diff_photos},
+                                              {"edit_max_diff_gpx", w.edit_max_diff_gpx},
+                                              {"button_delete_gps", w.button_delete_gps},
+                                              {"table_view", w.table_view}};
+    return widgets.at(member);
+}
+
 QShortcut* shortcut_for(const QWidget* window, const QKeySequence& keys)
 {
     for (QShortcut* shortcut : window->findChildren<QShortcut*>())
@@ -105,11 +135,14 @@ private slots:
     void cleanup();
 
     void opens_at_its_fixed_size();
+    void placement_data();
+    void placement();
     void initial_state_data();
     void initial_state();
     void tooltips_data();
     void tooltips();
     void panel_texts();
+    void bold_texts_use_the_program_font();
     void german_texts_and_images();
     void validator_data();
     void validator();
@@ -176,6 +209,44 @@ void tst_main_window::opens_at_its_fixed_size()
     QCOMPARE(window->minimumSize(), QSize(925, 600));
     window->resize(600, 400);
     QCOMPARE(window->size(), QSize(925, 600));
+}
+
+void tst_main_window::placement_data()
+{
+    QTest::addColumn<QString>("member");
+    QTest::addColumn<QRect>("rect");
+
+    // Rows of 37, 66 and 300 pixels, then the table; columns of 300, 220 and the rest.
+    QTest::newRow("settings at the top left") << "button_settings" << QRect(5, 5, 27, 27);
+    QTest::newRow("about in its 32-pixel column") << "button_about" << QRect(861, 5, 27, 27);
+    QTest::newRow("help at the top right") << "button_help" << QRect(893, 5, 27, 27);
+    QTest::newRow("sync 300 pixels in, centred in the header") << "button_sync" << QRect(300, 47, 119, 46);
+    QTest::newRow("undo after the 419-pixel column") << "button_undo" << QRect(429, 47, 52, 46);
+    QTest::newRow("warning after the 62-pixel column") << "label_warning" << QRect(491, 47, 47, 46);
+    QTest::newRow("drop area below the header") << "drop_widget" << QRect(0, 103, 300, 300);
+    QTest::newRow("reset left of the drop area's middle") << "button_reset" << QRect(120, 148, 25, 24);
+    QTest::newRow("load right of the drop area's middle") << "button_load_files" << QRect(155, 148, 25, 24);
+    QTest::newRow("left panel") << "layout_sync_left" << QRect(300, 103, 220, 300);
+    QTest::newRow("right panel takes the rest") << "layout_sync_right" << QRect(520, 103, 405, 300);
+    QTest::newRow("position radio in the 13-pixel column") << "radio_set_position" << QRect(540, 153, 13, 13);
+    QTest::newRow("latitude") << "edit_latitude" << QRect(573, 149, 150, 22);
+    QTest::newRow("longitude") << "edit_longitude" << QRect(743, 149, 150, 22);
+    QTest::newRow("gpx radio below the position rows") << "radio_gpx" << QRect(540, 269, 13, 13);
+    QTest::newRow("load gpx in the 47-pixel column") << "button_load_gpx" << QRect(573, 264, 23, 22);
+    QTest::newRow("gpx path in the 293-pixel column") << "edit_gpx_path" << QRect(602, 264, 291, 22);
+    QTest::newRow("remove button 17 pixels above the panel's foot") << "button_delete_gps" << QRect(573, 356, 220, 30);
+    QTest::newRow("table fills the rest") << "table_view" << QRect(0, 403, 925, 197);
+}
+
+void tst_main_window::placement()
+{
+    QFETCH(QString, member);
+    QFETCH(QRect, rect);
+    auto window = make_window();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QWidget* widget = widget_named(*window, member);
+    QCOMPARE(QRect(widget->mapTo(window.get(), QPoint(0, 0)), widget->size()), rect);
 }
 
 void tst_main_window::initial_state_data()
@@ -296,22 +367,7 @@ void tst_main_window::tooltips()
     QFETCH(QString, member);
     QFETCH(QString, tooltip);
     auto window = make_window();
-    const std::map<QString, QWidget*> widgets{{"button_settings", window->button_settings},
-                                              {"button_about", window->button_about},
-                                              {"button_help", window->button_help},
-                                              {"button_sync", window->button_sync},
-                                              {"button_undo", window->button_undo},
-                                              {"button_reset", window->button_reset},
-                                              {"button_load_files", window->button_load_files},
-                                              {"radio_previous", window->radio_previous},
-                                              {"radio_following", window->radio_following},
-                                              {"radio_closest", window->radio_closest},
-                                              {"radio_set_position", window->radio_set_position},
-                                              {"radio_gpx", window->radio_gpx},
-                                              {"button_load_gpx", window->button_load_gpx},
-                                              {"edit_max_diff_photos", window->edit_max_diff_photos},
-                                              {"edit_max_diff_gpx", window->edit_max_diff_gpx}};
-    QWidget* widget = widgets.at(member);
+    QWidget* widget = widget_named(*window, member);
     QCOMPARE(widget->toolTip(), tooltip);
     // The tooltip rule goes in front of a mode radio's own sheet, so the radio's rules still win.
     if (member.startsWith(QLatin1String("radio_")) && !tooltip.isEmpty())
@@ -341,6 +397,17 @@ void tst_main_window::panel_texts()
     QVERIFY(!(window->progress_syncing->windowFlags() & Qt::WindowContextHelpButtonHint));
     QVERIFY(window->progress_loading->findChildren<QPushButton*>().isEmpty());
     QCOMPARE(window->progress_loading->findChild<QProgressBar*>()->format(), QStringLiteral("%v of %m"));
+}
+
+void tst_main_window::bold_texts_use_the_program_font()
+{
+    auto window = make_window();
+    // The table header, the settings headings and the about box ask for the bold face by the name "FreeSansBold",
+    // which no font family carries: the face is "FreeSans" Bold.
+    const QFontInfo header(window->model->headerData(0, Qt::Horizontal, Qt::FontRole).value<QFont>());
+    QCOMPARE(header.family(), QStringLiteral("FreeSans"));
+    QVERIFY(header.bold());
+    QCOMPARE(QFontInfo(QApplication::font()).family(), QStringLiteral("FreeSans"));
 }
 
 void tst_main_window::german_texts_and_images()
