@@ -45,11 +45,12 @@ QDateTime creation_time(const QString& path)
     return birth.isValid() ? birth : file.metadataChangeTime();
 }
 
-// Cameras without a clock write blank ("    :  :     :  :  ") or all-zero dates: such a date states no time.
+// Cameras without a clock write blank ("    :  :     :  :  ") or all-zero dates: such a date states no time. Any
+// other text is a date, and reported when it cannot be read.
 bool states_time(const QString& value)
 {
     for (const QChar c : value)
-        if (c >= QLatin1Char('1') && c <= QLatin1Char('9'))
+        if (c != QLatin1Char('0') && c != QLatin1Char(':') && c != QLatin1Char(' '))
             return true;
     return false;
 }

@@ -289,6 +289,9 @@ void tst_exif_cache::recording_datetime_data()
                                                   << "" << true << true;
     QTest::newRow("all zero: creation time, silent") << "0000:00:00 00:00:00"
                                                      << "" << true << true;
+    QTest::newRow("words: reported") << "unknown"
+                                     << "Error[%1]: Can't parse exif recording date/time 'unknown'\n"
+                                     << true << true;
     QTest::newRow("zone Z keeps the seconds") << "2023:07:04 12:34:56Z"
                                               << "" << false << false;
     QTest::newRow("empty date section") << "2023::04 12:34:56"
