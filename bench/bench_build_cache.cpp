@@ -247,8 +247,8 @@ void cache_memory_per_file()
     vtl::exiftool::shutdown();
 }
 
-// Loads of a small photo with a position: besides the plain and the grouped read, it pays for one read of its
-// coordinates as numbers. Files without a position pay nothing more.
+// Loads of a small photo with a position: the plain read brings the coordinates as numbers along, so a load costs
+// the plain and the grouped read and what is derived from them, and no third read.
 void load_time_per_file()
 {
     QTemporaryDir dir;
@@ -279,10 +279,10 @@ void load_time_per_file()
         loads.push_back(per_file([&cache](const QString& path) { cache->load(path); }));
     }
     const double reads = median(two_reads), load = median(loads);
-    std::printf("load         photo with GPS: plain and grouped read %.2f ms, load %.2f ms: %.2f ms for the numbers\n",
-                reads, load, load - reads);
-    std::printf("target: the numbers cost about one read (%.2f ms) or less: %s\n", reads / 2,
-                load - reads <= reads / 2 * 1.25 ? "met" : "MISSED");
+    std::printf("load         photo with GPS: plain and grouped read %.2f ms, load %.2f ms: %.2f ms more\n", reads,
+                load, load - reads);
+    std::printf("target: a load costs less than three reads (%.2f ms): %s\n", reads * 1.5,
+                load < reads * 1.5 ? "met" : "MISSED");
     cache->clear();
 }
 

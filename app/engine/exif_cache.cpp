@@ -45,11 +45,12 @@ QDateTime creation_time(const QString& path)
     return birth.isValid() ? birth : file.metadataChangeTime();
 }
 
-// Cameras without a clock write blank ("    :  :     :  :  ") or all-zero dates: such a date states no time.
+// Cameras without a clock write blank ("    :  :     :  :  ") or all-zero dates: such a date states no time. Any
+// other text is a date, and reported when it cannot be read.
 bool states_time(const QString& value)
 {
     for (const QChar c : value)
-        if (c >= QLatin1Char('1') && c <= QLatin1Char('9'))
+        if (c != QLatin1Char('0') && c != QLatin1Char(':') && c != QLatin1Char(' '))
             return true;
     return false;
 }
@@ -98,7 +99,20 @@ bool parse_coordinate(const QString& piece, const QString& positive, QString& va
 
 void exif_cache::load(const QString& path)
 {
-    const vtl::exif_tag_map& plain = tags[path] = vtl::exiftool::read_tags(path, false, false);
+    // The plain read also asks for the coordinates as numbers ("GPSPosition#", and XMP's own), so that a copied
+    // position keeps the precision the tool has without a read of its own. They are not kept among the tags.
+    vtl::exif_tag_map& plain = tags[path] = vtl::exiftool::read_specific_tags(
+        path, {QStringLiteral("all"), QStringLiteral("GPSPosition#"), QStringLiteral("XMP:GPSLatitude#"),
+               QStringLiteral("XMP:GPSLongitude#")});
+    vtl::exif_tag_map numbers;
+    for (auto it = plain.begin(); it != plain.end();) {
+        if (it->first.endsWith(QLatin1Char('#'))) {
+            numbers.insert(*it);
+            it = plain.erase(it);
+        } else {
+            ++it;
+        }
+    }
     const vtl::exif_tag_map& grouped = tags_grouped[path] = vtl::exiftool::read_tags(path, true, false);
 
     parse_recording_time(path, plain, grouped);
@@ -107,7 +121,8 @@ void exif_cache::load(const QString& path)
     parse_iptc_datetime(path, grouped);
     parse_gps_sources(path, grouped);
     parse_xmp_position(path, grouped);
-    read_numeric_position(path);
+    if (!value(path, QStringLiteral("gps_lat")).isEmpty())
+        parse_numeric_position(path, numbers);
 
     key_map& keys = info[path];
     keys[QStringLiteral("has_data")] = QStringLiteral("true");
@@ -267,17 +282,6 @@ void exif_cache::parse_xmp_position(const QString& path, const vtl::exif_tag_map
         info[path][QStringLiteral("has_gps_position")] = QStringLiteral("true");
         set_position(path, lat, lat_ref, lon, lon_ref);
     }
-}
-
-// The converted texts round to a hundredth of a second of arc; a position copied to another file is taken at
-// the precision of the numbers instead. Only files with a position pay for the extra read.
-void exif_cache::read_numeric_position(const QString& path)
-{
-    if (value(path, QStringLiteral("gps_lat")).isEmpty())
-        return;
-    parse_numeric_position(path, vtl::exiftool::read_specific_tags(path, {QStringLiteral("GPSPosition#"),
-                                                                          QStringLiteral("XMP:GPSLatitude#"),
-                                                                          QStringLiteral("XMP:GPSLongitude#")}));
 }
 
 void exif_cache::parse_numeric_position(const QString& path, const vtl::exif_tag_map& numbers)

@@ -29,8 +29,8 @@ public:
         return _cache;
     }
 
-    // Reads the file (plain and grouped tag names, and the coordinates as numbers when it has a position) and
-    // derives every key; always reads again. A read that failed or timed out leaves an empty map and marks the
+    // Reads the file twice (plain tag names with the coordinates as numbers, and grouped tag names) and derives
+    // every key; always reads again. A read that failed or timed out leaves an empty map and marks the
     // file "read_failed", so that a file whose GPS was never seen is not taken for one without GPS.
     void load(const QString& path);
     void clear();
@@ -61,7 +61,6 @@ public:
 
 private:
     void parse_recording_time(const QString& path, const vtl::exif_tag_map& plain, const vtl::exif_tag_map& grouped);
-    void read_numeric_position(const QString& path);
     bool set_parts(const QString& path, const QString& text, std::initializer_list<const char*> names);
     void set_position(const QString& path, const QString& lat, const QString& lat_ref, const QString& lon,
                       const QString& lon_ref);

@@ -32,14 +32,17 @@ bool fits_the_dom(const QByteArray& content)
     return !reader.hasError();
 }
 
-// GPX times are UTC; one written without a zone is UTC too, not the machine's local time.
+// GPX times are UTC; one written without a zone is UTC too, not the machine's local time. Qt tells whether the
+// text holds a zone; it is read again with one rather than converted, which would move a wall-clock time that
+// the machine's zone skips. A bare date, which takes no zone, is midnight UTC.
 QDateTime read_time(const QString& text)
 {
     const QString trimmed = text.trimmed();
-    const QString clock = trimmed.mid(trimmed.indexOf(QLatin1Char('T')) + 1);
-    const bool zoned =
-        clock.contains(QLatin1Char('Z')) || clock.contains(QLatin1Char('+')) || clock.contains(QLatin1Char('-'));
-    return QDateTime::fromString(zoned ? trimmed : trimmed + QLatin1Char('Z'), Qt::ISODate);
+    const QDateTime time = QDateTime::fromString(trimmed, Qt::ISODate);
+    if (time.timeSpec() != Qt::LocalTime)
+        return time;
+    const QDateTime utc = QDateTime::fromString(trimmed + QLatin1Char('Z'), Qt::ISODate);
+    return utc.isValid() || !time.isValid() ? utc : QDateTime(time.date(), time.time(), Qt::UTC);
 }
 
 track_point read_point(const QDomElement& element)

@@ -54,6 +54,8 @@ private slots:
     void instance_is_shared();
     void load_data();
     void load();
+    void load_reads_the_file_twice_data();
+    void load_reads_the_file_twice();
     void load_failed_read();
     void load_keeps_keys_it_does_not_set();
     void recording_datetime_data();
@@ -193,6 +195,47 @@ void tst_exif_cache::load()
     QVERIFY(cache->tags_grouped.at(path).count(QStringLiteral("File:FileName")));
 }
 
+void tst_exif_cache::load_reads_the_file_twice_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("gps_lat");
+    QTest::newRow("no position") << "plain.jpg"
+                                 << "";
+    QTest::newRow("EXIF position") << "exif_position.jpg"
+                                   << "51.778615";
+    QTest::newRow("position only in XMP") << "xmp_position.jpg"
+                                          << "51.778615";
+}
+
+// The coordinates as numbers come with the plain read: a position costs no read of its own.
+void tst_exif_cache::load_reads_the_file_twice()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, gps_lat);
+    const QString path = dir.filePath(name);
+    if (name.startsWith(QLatin1String("xmp")))
+        QVERIFY(test_support::make_xmp_only_jpeg(path));
+    else
+        QVERIFY(test_support::make_tagged_jpeg(
+            path, gps_lat.isEmpty() ? QStringList{}
+                                    : QStringList{"-GPSLatitude=51.778615", "-GPSLatitudeRef=N",
+                                                  "-GPSLongitude=1.2345678", "-GPSLongitudeRef=W"}));
+    const auto cache = exif_cache::instance();
+    const auto probe = [] {
+        vtl::exif_response* response = vtl::exiftool::start_task("-ver\n");
+        response->await(10000);
+        return response->get_id();
+    };
+
+    const int before = probe();
+    cache->load(path);
+    QCOMPARE(probe() - before - 1, 2);
+    QCOMPARE(cache->value(path, QStringLiteral("gps_lat")), gps_lat);
+    for (const auto& tag : cache->tags.at(path))
+        QVERIFY2(!tag.first.endsWith(QLatin1Char('#')), qPrintable(tag.first));
+    QVERIFY(cache->tags.at(path).count(QStringLiteral("FileName")));
+}
+
 // A file the tool could not read must not look like a file without GPS.
 void tst_exif_cache::load_failed_read()
 {
@@ -246,6 +289,9 @@ void tst_exif_cache::recording_datetime_data()
                                                   << "" << true << true;
     QTest::newRow("all zero: creation time, silent") << "0000:00:00 00:00:00"
                                                      << "" << true << true;
+    QTest::newRow("words: reported") << "unknown"
+                                     << "Error[%1]: Can't parse exif recording date/time 'unknown'\n"
+                                     << true << true;
     QTest::newRow("zone Z keeps the seconds") << "2023:07:04 12:34:56Z"
                                               << "" << false << false;
     QTest::newRow("empty date section") << "2023::04 12:34:56"

@@ -262,6 +262,10 @@ void tst_gpx_parser::times_are_utc_data()
         row("negative offset") << "2023-07-04T05:30:00-05:00" << utc(2023, 7, 4, 10, 30);
         row("line breaks and blanks around") << "\n        2023-07-04T10:00:00Z\n      " << utc(2023, 7, 4, 10, 0);
         row("line breaks around, no zone") << "\r\n\t2023-07-04T10:00:00\r\n" << utc(2023, 7, 4, 10, 0);
+        row("no zone, blank between date and time") << "2023-07-04 10:00:00" << utc(2023, 7, 4, 10, 0);
+        row("no zone, lower-case t") << "2023-07-04t10:00:00" << utc(2023, 7, 4, 10, 0);
+        row("lower-case z") << "2023-07-04t10:00:00z" << utc(2023, 7, 4, 10, 0);
+        row("date only: midnight") << "2023-07-04" << utc(2023, 7, 4, 0, 0);
     }
 }
 

@@ -810,6 +810,31 @@ void tst_table_data_model::recording_time_in_utc_data()
                                    << "2023-01-15T12:00:00";
         row("video: QuickTime CreateDate is UTC")
             << "movie.mov" << QStringList{"-QuickTime:CreateDate=2023:07:04 10:00:00"} << "2023-07-04T10:00:00Z";
+        row("blank OffsetTimeOriginal: zone after the time")
+            << "blank_offset.jpg"
+            << QStringList{"-XMP:DateTimeOriginal=2023:07:04 12:00:00+02:00", "-OffsetTimeOriginal#=   :  "}
+            << "2023-07-04T12:00:00+02:00";
+        row("unreadable OffsetTimeOriginal: zone after the time")
+            << "bad_offset.jpg"
+            << QStringList{"-XMP:DateTimeOriginal=2023:07:04 12:00:00-07:00", "-OffsetTimeOriginal#=abc"}
+            << "2023-07-04T12:00:00-07:00";
+        row("OffsetTimeOriginal of a half hour")
+            << "half_hour.jpg" << QStringList{"-DateTimeOriginal=2023:07:04 12:00:00", "-OffsetTimeOriginal=+05:30"}
+            << "2023-07-04T12:00:00+05:30";
+        row("negative OffsetTimeOriginal of a half hour")
+            << "negative_half_hour.jpg"
+            << QStringList{"-DateTimeOriginal=2023:07:04 12:00:00", "-OffsetTimeOriginal=-03:30"}
+            << "2023-07-04T12:00:00-03:30";
+        row("fraction before the zone") << "fraction.jpg"
+                                        << QStringList{"-XMP:DateTimeOriginal=2023:07:04 12:34:27.25+02:00"}
+                                        << "2023-07-04T12:34:27+02:00";
+        row("video: DateTimeOriginal before CreateDate")
+            << "both.mov"
+            << QStringList{"-XMP:DateTimeOriginal=2023:07:04 12:00:00+02:00",
+                           "-QuickTime:CreateDate=2023:07:04 08:00:00"}
+            << "2023-07-04T12:00:00+02:00";
+        row("video: all-zero CreateDate: creation time")
+            << "zero.mov" << QStringList{"-QuickTime:CreateDate=1904:01:01 00:00:00"} << "created";
         row("no date: creation time") << "none.jpg" << QStringList{} << "created";
         row("real camera, no zone") << "corpus:photos/Canon_40D.jpg" << QStringList{} << "2008-05-30T15:56:01";
         row("real video") << "corpus:photos/with-gps.mp4" << QStringList{} << "2017-02-22T08:20:28Z";
