@@ -5,6 +5,7 @@
 #   silent        never answers, but leaves on the close command
 #   die_once      ends without answering the first command of the first run (FAKE_EXIFTOOL_STATE marks it)
 #   ignore_close  answers nothing, ignores the close command and the termination signal
+#   slow_close    answers nothing, ignores the close command, but ends on the termination signal
 #   echo          answers every command with its last argument line as the tag Echo
 #   hang          like echo, but hangs for good on a command that names FAKE_EXIFTOOL_HANG
 # FAKE_EXIFTOOL_PID, if set, names a file that receives the process id.
@@ -27,7 +28,7 @@ my @arguments;
 while (my $line = <STDIN>) {
     chomp $line;
     if ($previous eq '-stay_open' && $line eq '0') {
-        exit 0 unless $mode eq 'ignore_close';
+        exit 0 unless $mode eq 'ignore_close' || $mode eq 'slow_close';
     }
     $previous = $line;
     if ($line !~ /^-execute(\d*)$/) {

@@ -151,6 +151,7 @@ private slots:
     void hung_tool_is_ended_after_the_limit_data();
     void hung_tool_is_ended_after_the_limit();
     void commands_behind_a_hung_one_reach_the_next_tool();
+    void quit_waits_for_a_shutdown_on_another_thread();
     void quit_and_shutdown_during_traffic();
 
     void remove_nonwriteable_tags_data();
@@ -746,6 +747,28 @@ void tst_exiftool::commands_behind_a_hung_one_reach_the_next_tool()
     QCOMPARE(vtl::exiftool::read_tags(dir.filePath("hung.jpg")), vtl::exif_tag_map());
     QVERIFY(other->wait(30000));
     QCOMPARE(behind, (vtl::exif_tag_map{{"Echo", dir.filePath("behind.jpg")}}));
+}
+
+void tst_exiftool::quit_waits_for_a_shutdown_on_another_thread()
+{
+    const QString pidfile = dir.filePath("slow.pid");
+    QFile::remove(pidfile);
+    use_fake_tool("slow_close"); // takes one polite try of 200 ms, then a termination signal
+    qputenv("FAKE_EXIFTOOL_PID", pidfile.toUtf8());
+    vtl::exiftool_worker_init();
+    QTRY_VERIFY(read_pid(pidfile) > 0);
+    const qint64 pid = read_pid(pidfile);
+
+    std::unique_ptr<QThread> other(QThread::create([] { vtl::exiftool::shutdown(); }));
+    QTimer::singleShot(0, [&] {
+        other->start();
+        QThread::msleep(50);
+        QCoreApplication::quit();
+    });
+    const auto join = qScopeGuard([&] { other->wait(10000); });
+    QCoreApplication::exec();
+    // The quit's own shutdown came back only once the bridge was down.
+    QVERIFY(!test_support::process_alive(pid));
 }
 
 // Readers on long- and short-lived threads, other threads shutting the bridge down, and quits of the event

@@ -98,8 +98,10 @@ void bring_up()
         qWarning("Failed to call start method on exiftool worker");
     qInfo("%s: Worker started: %s", "void vtl::exiftool_worker_init()", started ? "Ok" : "Failed");
 
-    // The application object is the context: it outlives every bring-up and lives on the thread that emits.
-    if (QCoreApplication* app = QCoreApplication::instance())
+    // One connection serves every bring-up. The application object is the context: it outlives the bridge and
+    // lives on the thread that emits.
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && !quit_connection)
         quit_connection =
             QObject::connect(app, &QCoreApplication::aboutToQuit, app, exiftool_shutdown_on_quit, Qt::DirectConnection);
 }
@@ -427,7 +429,6 @@ void exiftool::shutdown()
     std::lock_guard<std::mutex> lock(bridge_mutex);
     if (!worker_thread)
         return;
-    QObject::disconnect(quit_connection);
     bool stopped = false;
     if (!QMetaObject::invokeMethod(worker, "shutdown", Qt::BlockingQueuedConnection, Q_RETURN_ARG(bool, stopped)))
         qWarning("Failed to call shutdown method on exiftool worker");
