@@ -113,8 +113,14 @@ exif_response* launch(const QByteArray& command, bool start_bridge)
     std::lock_guard<std::mutex> lock(bridge_mutex);
     if (start_bridge)
         bring_up();
-    if (!worker || !QMetaObject::invokeMethod(worker, "add_task", Qt::BlockingQueuedConnection,
-                                              Q_ARG(vtl::exif_response*, response), Q_ARG(QByteArray, command))) {
+    // Posted, not waited for: the worker takes commands in the order they come, and reaches the response only
+    // through its link, so the caller goes straight on to its wait.
+    if (!worker || !QMetaObject::invokeMethod(
+                       worker,
+                       [target = worker, link = response->get_link(), id = response->get_id(), command] {
+                           target->queue_task(link, id, command);
+                       },
+                       Qt::QueuedConnection)) {
         qWarning("%s: Failed to invoke add_task method in exiftool worker.",
                  "static vtl::exif_response* vtl::exiftool::start_task(const QByteArray&)");
         response->mark_error(exif_error::failed);

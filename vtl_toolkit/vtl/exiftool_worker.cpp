@@ -134,7 +134,12 @@ QByteArray exiftool_worker::gen_marker(int id) const
 
 void exiftool_worker::add_task(vtl::exif_response* response, QByteArray data)
 {
-    tasks.append(new exiftool_task{response->get_link(), response->get_id(), std::move(data)});
+    queue_task(response->get_link(), response->get_id(), std::move(data));
+}
+
+void exiftool_worker::queue_task(std::shared_ptr<exif_response_link> response, int id, QByteArray command)
+{
+    tasks.append(new exiftool_task{std::move(response), id, std::move(command)});
     execute_task();
 }
 
@@ -182,6 +187,9 @@ void exiftool_worker::execute_task()
         if (!write(QString::fromUtf8(task->command + gen_execute(task->id)))) {
             qWarning("%s: Command %d could not be sent to exiftool.", Q_FUNC_INFO, task->id);
             fail_head_task();
+        } else {
+            // Into the pipe now rather than on the next turn of the event loop.
+            process->waitForBytesWritten(0);
         }
     }
 }

@@ -31,6 +31,8 @@ public:
     ~exiftool_worker() override;
 
     bool write(const QString& text);
+    // On the worker thread: append a command whose response is reached through its link.
+    void queue_task(std::shared_ptr<exif_response_link> response, int id, QByteArray command);
     QByteArray gen_execute(int id) const;
     QByteArray gen_marker(int id) const;
 
