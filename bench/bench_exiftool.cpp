@@ -11,9 +11,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <memory>
-#include <ctime>
 
 namespace {
 
@@ -133,7 +133,7 @@ double median(std::vector<double> values)
 struct round_result
 {
     timing direct, bridge, steps;
-    double hand_over = 0, wait = 0, take = 0;
+    double hand_over = 0, wait = 0;
 };
 
 round_result run_round(bare_tool& tool, const QStringList& paths, bool reverse)
@@ -162,10 +162,7 @@ round_result run_round(bare_tool& tool, const QStringList& paths, bool reverse)
                     clock.start();
                     response->await(60000);
                     r.wait += clock.nsecsElapsed() / 1e6;
-                    clock.start();
-                    const QByteArray reply = response->get_data();
-                    r.take += clock.nsecsElapsed() / 1e6;
-                    return reply.size();
+                    return response->get_data().size();
                 });
             }
         }
@@ -192,7 +189,7 @@ void run_case(const char* name, int width, int height, int count, int rounds, do
     vtl::exiftool::read_tags(paths.first()); // starts the worker and the tool
 
     const double commands = 2 * count;
-    std::vector<double> ratio, bridge, direct, caller_cpu, process_cpu, hop, wake, take, map;
+    std::vector<double> ratio, bridge, direct, caller_cpu, hop, wake, map;
     for (int i = 0; i < rounds; ++i) {
         const round_result r = run_round(tool, paths, i % 2 == 1);
         std::printf("  round %d: bridge %.3f ms, direct %.3f ms, ratio %.3f\n", i + 1, r.bridge.wall / commands,
@@ -201,24 +198,24 @@ void run_case(const char* name, int width, int height, int count, int rounds, do
         bridge.push_back(r.bridge.wall / commands);
         direct.push_back(r.direct.wall / commands);
         caller_cpu.push_back(r.bridge.caller_cpu / r.bridge.wall);
-        process_cpu.push_back(r.bridge.process_cpu / commands);
         hop.push_back(r.hand_over / commands);
         wake.push_back((r.wait - r.direct.wall) / commands);
-        take.push_back(r.take / commands);
-        map.push_back((r.bridge.wall - r.steps.wall) / commands);
+        // Processor time, which waiting does not inflate: read_tags does what the steps do, plus the map.
+        map.push_back((r.bridge.caller_cpu - r.steps.caller_cpu) / commands);
     }
+    const double best_bridge = *std::min_element(bridge.begin(), bridge.end());
+    const double best_direct = *std::min_element(direct.begin(), direct.end());
 
-    std::printf("%s: %d files, %d commands a round, median of %d rounds, per command:\n", name, count, 2 * count,
-                rounds);
-    std::printf("  bridge  %.3f ms\n  direct  %.3f ms\n  ratio   %.3f (target <= %.2f)\n", median(bridge),
-                median(direct), median(ratio), target);
-    std::printf("  caller cpu %.1f %% of wall (target < 10 %%); whole program %.3f ms cpu\n",
-                100 * median(caller_cpu), median(process_cpu));
-    std::printf("  where the bridge's time over the bare tool goes:\n");
-    std::printf("    hand-over to the worker (thread hop)   %.3f ms\n", median(hop));
-    std::printf("    wait beyond the bare tool (wake-ups)   %.3f ms\n", median(wake));
-    std::printf("    taking the reply                       %.3f ms\n", median(take));
-    std::printf("    building the tag map                   %.3f ms\n", median(map));
+    std::printf("%s: %d files, %d commands a round, %d rounds, per command (median; best round):\n", name, count,
+                2 * count, rounds);
+    std::printf("  bridge  %.3f ms; %.3f ms\n  direct  %.3f ms; %.3f ms\n", median(bridge), best_bridge, median(direct),
+                best_direct);
+    std::printf("  ratio   %.3f; %.3f (target <= %.2f)\n", median(ratio), best_bridge / best_direct, target);
+    std::printf("  caller cpu %.1f %% of wall (target < 10 %%)\n", 100 * median(caller_cpu));
+    std::printf("  where the bridge's %.3f ms over the bare tool go (medians):\n", median(bridge) - median(direct));
+    std::printf("    hand-over to the worker (caller's side of the thread hop)   %.3f ms\n", median(hop));
+    std::printf("    wait beyond the bare tool (worker and caller wake-ups)      %.3f ms\n", median(wake));
+    std::printf("    building the tag map (caller cpu)                           %.3f ms\n", median(map));
     vtl::exiftool::shutdown();
 }
 
