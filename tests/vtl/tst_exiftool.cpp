@@ -315,7 +315,7 @@ void tst_exiftool::value_ending_in_marker()
 
     // The next three commands: a probe, the write, then the read whose reply holds its own marker text.
     vtl::exiftool_worker_init();
-    const int probe = vtl::exiftool::start_task("-ver\n")->get_id();
+    const int probe = std::unique_ptr<vtl::exif_response>(vtl::exiftool::start_task("-ver\n"))->get_id();
     QVERIFY(vtl::exiftool::write_tags(first, {{"Comment", QString("tail {ready%1}").arg(probe + 2)}}));
     const vtl::exif_tag_map tags = vtl::exiftool::read_tags(first);
     QCOMPARE(tags.at("Comment"), QString("tail {ready%1}").arg(probe + 2));
@@ -365,8 +365,8 @@ void tst_exiftool::line_break_never_reaches_the_tool()
 void tst_exiftool::consecutive_command_numbers()
 {
     vtl::exiftool_worker_init();
-    vtl::exif_response* first = vtl::exiftool::start_task("-ver\n");
-    vtl::exif_response* second = vtl::exiftool::start_task("-ver\n");
+    const std::unique_ptr<vtl::exif_response> first(vtl::exiftool::start_task("-ver\n"));
+    const std::unique_ptr<vtl::exif_response> second(vtl::exiftool::start_task("-ver\n"));
     QCOMPARE(second->get_id(), first->get_id() + 1);
     QVERIFY(second->await(30000));
     QVERIFY(first->await(30000));
@@ -402,11 +402,11 @@ void tst_exiftool::marker_split_across_reads()
 {
     use_fake_tool("split");
     vtl::exiftool_worker_init();
-    vtl::exif_response* response = vtl::exiftool::start_task("x\n");
+    const std::unique_ptr<vtl::exif_response> response(vtl::exiftool::start_task("x\n"));
     QVERIFY(response->await(10000));
     QCOMPARE(response->get_data(), "-Answer=" + QByteArray::number(response->get_id()) + "\n");
     // The next command is not disturbed by the first one's marker.
-    vtl::exif_response* next = vtl::exiftool::start_task("y\n");
+    const std::unique_ptr<vtl::exif_response> next(vtl::exiftool::start_task("y\n"));
     QVERIFY(next->await(10000));
     QCOMPARE(next->get_data(), "-Answer=" + QByteArray::number(next->get_id()) + "\n");
 }
@@ -421,21 +421,21 @@ void tst_exiftool::zero_byte_reply()
     qputenv("FAKE_EXIFTOOL_REPLY", reply.toUtf8());
 
     vtl::exiftool_worker_init();
-    vtl::exif_response* response = vtl::exiftool::start_task("x\n");
+    const std::unique_ptr<vtl::exif_response> response(vtl::exiftool::start_task("x\n"));
     QVERIFY(response->await(10000));
     QVERIFY(response->is_ready());
     QVERIFY(response->get_data().isEmpty());
     // The marker at the very start of the buffer completed this command, and the next one still works.
-    QVERIFY(vtl::exiftool::start_task("y\n")->await(10000));
+    QVERIFY(std::unique_ptr<vtl::exif_response>(vtl::exiftool::start_task("y\n"))->await(10000));
 }
 
 void tst_exiftool::silent_tool_times_out_without_spinning()
 {
     use_fake_tool("silent");
     vtl::exiftool_worker_init();
-    vtl::exif_response* response = vtl::exiftool::start_task("x\n");
-    QSignalSpy error(response, &vtl::exif_response::error);
-    QSignalSpy finished(response, &vtl::exif_response::finished);
+    const std::unique_ptr<vtl::exif_response> response(vtl::exiftool::start_task("x\n"));
+    QSignalSpy error(response.get(), &vtl::exif_response::error);
+    QSignalSpy finished(response.get(), &vtl::exif_response::finished);
 
     const double cpu_before = cpu_seconds();
     QElapsedTimer clock;
@@ -480,12 +480,12 @@ void tst_exiftool::queued_commands_fail_with_the_dying_tool()
 
     QElapsedTimer clock;
     clock.start();
-    vtl::exif_response* in_flight = vtl::exiftool::start_task("a\n");
-    vtl::exif_response* queued = vtl::exiftool::start_task("b\n");
+    const std::unique_ptr<vtl::exif_response> in_flight(vtl::exiftool::start_task("a\n"));
+    const std::unique_ptr<vtl::exif_response> queued(vtl::exiftool::start_task("b\n"));
     QVERIFY(!in_flight->await(30000));
     QVERIFY(!queued->await(30000));
     QVERIFY2(clock.elapsed() < 10000, "commands behind a dead tool must not be waited for");
-    QVERIFY(vtl::exiftool::start_task("c\n")->await(30000));
+    QVERIFY(std::unique_ptr<vtl::exif_response>(vtl::exiftool::start_task("c\n"))->await(30000));
 }
 
 void tst_exiftool::missing_tool_fails_at_once_data()
@@ -522,7 +522,7 @@ void tst_exiftool::await_returns_with_the_reply()
 {
     use_fake_tool("split"); // answers after about 100 ms
     vtl::exiftool_worker_init();
-    vtl::exif_response* response = vtl::exiftool::start_task("x\n");
+    const std::unique_ptr<vtl::exif_response> response(vtl::exiftool::start_task("x\n"));
     QElapsedTimer clock;
     clock.start();
     QVERIFY(response->await(20000));
@@ -579,8 +579,9 @@ void tst_exiftool::shutdown_schedule()
     vtl::exiftool_worker_init();
     QTRY_VERIFY(read_pid(pidfile) > 0);
     const qint64 pid = read_pid(pidfile);
+    std::unique_ptr<vtl::exif_response> pending;
     if (busy)
-        vtl::exiftool::start_task("never answered\n");
+        pending.reset(vtl::exiftool::start_task("never answered\n"));
 
     message_catcher log;
     vtl::exiftool::shutdown();
