@@ -234,7 +234,7 @@ void run_case(const char* name, int width, int height, int count, int rounds, do
         std::printf("  ratio   %.3f; %.3f (target <= %.2f)\n", median(ratio), best_bridge / best_direct, target);
     else
         std::printf("  the bridge's own cost: %.3f ms\n", median(bridge) - median(direct));
-    std::printf("  caller cpu %.1f %% of wall (target < 10 %%)\n", 100 * median(caller_cpu));
+    std::printf("  caller cpu %.1f %% of wall%s\n", 100 * median(caller_cpu), target > 0 ? " (target < 10 %)" : "");
     std::printf("  where the bridge's %.3f ms over the bare tool go (medians):\n", median(bridge) - median(direct));
     std::printf("    hand-over to the worker (caller's side of the thread hop)   %.3f ms\n", median(hop));
     std::printf("    wait beyond the bare tool (worker and caller wake-ups)      %.3f ms\n", median(wake));
