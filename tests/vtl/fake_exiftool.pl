@@ -5,6 +5,9 @@
 #   silent        never answers, but leaves on the close command
 #   die_once      ends without answering the first command of the first run (FAKE_EXIFTOOL_STATE marks it)
 #   ignore_close  answers nothing, ignores the close command and the termination signal
+#   slow_close    answers nothing, ignores the close command, but ends on the termination signal
+#   echo          answers every command with its last argument line as the tag Echo
+#   hang          like echo, but hangs for good on a command that names FAKE_EXIFTOOL_HANG
 # FAKE_EXIFTOOL_PID, if set, names a file that receives the process id.
 use strict;
 use warnings;
@@ -21,15 +24,28 @@ if (my $pidfile = $ENV{FAKE_EXIFTOOL_PID}) {
 $SIG{TERM} = 'IGNORE' if $mode eq 'ignore_close';
 
 my $previous = '';
+my @arguments;
 while (my $line = <STDIN>) {
     chomp $line;
     if ($previous eq '-stay_open' && $line eq '0') {
-        exit 0 unless $mode eq 'ignore_close';
+        exit 0 unless $mode eq 'ignore_close' || $mode eq 'slow_close';
     }
     $previous = $line;
-    next unless $line =~ /^-execute(\d*)$/;
+    if ($line !~ /^-execute(\d*)$/) {
+        push @arguments, $line if $line ne '';
+        next;
+    }
     my $id = $1;
-    if ($mode eq 'canned') {
+    my $last = @arguments ? $arguments[-1] : '';
+    my $command = join("\n", @arguments);
+    @arguments = ();
+    if ($mode eq 'hang' && index($command, $ENV{FAKE_EXIFTOOL_HANG}) >= 0) {
+        sleep 600;
+        exit 0;
+    }
+    if ($mode eq 'echo' || $mode eq 'hang') {
+        print "-Echo=$last\n{ready$id}\n";
+    } elsif ($mode eq 'canned') {
         open(my $fh, '<:raw', $ENV{FAKE_EXIFTOOL_REPLY}) or die;
         local $/;
         print <$fh>;

@@ -16,9 +16,12 @@
 #include <QTranslator>
 #include <QtTest>
 
+#include <atomic>
 #include <csignal>
 #include <iostream>
 #include <sys/resource.h>
+#include <thread>
+#include <vector>
 
 Q_DECLARE_METATYPE(QMessageBox::StandardButton)
 
@@ -204,6 +207,36 @@ void write_limit_scenario(vtl::application_log& log, int size)
     write_result(answerer.boxes.join(QLatin1Char('\n')));
 }
 
+// Threads print through the tees, several insertions a line, while the log goes away under them.
+int print_through_teardown_scenario(vtl::application_log* log)
+{
+    std::atomic<bool> stop{false};
+    std::atomic<int> running{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&, t] {
+            ++running;
+            for (int i = 0; !stop; ++i) {
+                if (t % 3 == 0)
+                    std::cerr << "err " << t << ' ' << i << '\n';
+                else if (t % 3 == 1)
+                    std::cout << "out " << t << ' ' << i << std::endl;
+                else
+                    qWarning("warning %d %d", t, i);
+            }
+        });
+    while (running < 8)
+        std::this_thread::yield();
+    QThread::msleep(10);
+    delete log;
+    QThread::msleep(10);
+    stop = true;
+    for (std::thread& thread : threads)
+        thread.join();
+    std::cout << "after the log" << std::endl;
+    return 0;
+}
+
 int run_scenario(int argc, char** argv)
 {
     vtl::install_qt_message_handler(true, false);
@@ -212,6 +245,8 @@ int run_scenario(int argc, char** argv)
     vtl::application_log::init(&app);
     vtl::application_log& log = *vtl::application_log::instance();
     const QByteArray scenario = qgetenv(scenario_variable);
+    if (scenario == "print-through-teardown")
+        return print_through_teardown_scenario(&log);
     if (scenario == "capture")
         capture_scenario(log);
     else if (scenario == "split-sequence")
@@ -272,6 +307,7 @@ private slots:
     void capture_both_streams();
     void split_utf8_sequence();
     void threads_lose_nothing();
+    void printing_while_the_log_goes();
     void hidden_text_is_bounded();
     void help_command();
     void failed_save_data();
@@ -345,6 +381,16 @@ void tst_application_log::threads_lose_nothing()
     expected << QStringLiteral("after the log");
     expected.sort();
     QCOMPARE(sorted_lines(child.out), expected);
+}
+
+void tst_application_log::printing_while_the_log_goes()
+{
+    for (int run = 0; run < 6; ++run) {
+        const scenario_result child = run_scenario_child("print-through-teardown");
+        QCOMPARE(child.status, QProcess::NormalExit);
+        QCOMPARE(child.code, 0);
+        QVERIFY(child.out.endsWith("\nafter the log\n"));
+    }
 }
 
 void tst_application_log::hidden_text_is_bounded()

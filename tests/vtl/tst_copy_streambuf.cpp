@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <memory>
 #include <sstream>
 #include <thread>
 
@@ -16,6 +17,7 @@ private slots:
     void forwards_at_flush_or_full_chunk();
     void forwards_every_byte();
     void destructor_forwards_and_restores();
+    void detached_tee_passes_through();
     void threads_lose_nothing();
     void capture_limit_drops_oldest_lines_data();
     void capture_limit_drops_oldest_lines();
@@ -83,6 +85,27 @@ void tst_copy_streambuf::destructor_forwards_and_restores()
     QCOMPARE(static_cast<std::ostream&>(console).rdbuf(), original);
     QCOMPARE(console.str(), std::string("pending"));
     QCOMPARE(take(capture), std::string("pending"));
+}
+
+// A writer that got hold of the tee before it was detached writes on through it after the capture is gone.
+void tst_copy_streambuf::detached_tee_passes_through()
+{
+    std::ostringstream console;
+    std::streambuf* original = static_cast<std::ostream&>(console).rdbuf();
+    auto capture = std::make_unique<vtl::capture_buffer>();
+    vtl::copy_streambuf tee(console, *capture);
+    std::streambuf* held = static_cast<std::ostream&>(console).rdbuf();
+    console << "pending";
+
+    tee.detach();
+    QCOMPARE(static_cast<std::ostream&>(console).rdbuf(), original);
+    QCOMPARE(take(*capture), std::string("pending"));
+    capture.reset();
+
+    held->sputn(" late", 5);
+    held->pubsync();
+    console << " direct";
+    QCOMPARE(console.str(), std::string("pending late direct"));
 }
 
 // Each writer puts whole lines in one insertion, as the message handler does; a taker empties the capture meanwhile.

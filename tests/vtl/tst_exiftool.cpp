@@ -3,6 +3,7 @@
 #include "vtl/exiftool.h"
 #include "vtl/exiftool_data.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -11,6 +12,8 @@
 #include <QtTest>
 
 #include <csignal>
+#include <functional>
+#include <mutex>
 #include <sys/resource.h>
 
 namespace {
@@ -57,6 +60,54 @@ qint64 read_pid(const QString& path)
     return file_bytes(path).trimmed().toLongLong();
 }
 
+// Records every event that reaches an object of the GUI thread from another thread (the application's event
+// filters see the events of the GUI thread's objects, whichever thread sends them).
+class cross_thread_events : public QObject
+{
+public:
+    cross_thread_events() { QCoreApplication::instance()->installEventFilter(this); }
+    ~cross_thread_events() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+    QStringList seen() const
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return events;
+    }
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override
+    {
+        if (QThread::currentThread() != receiver->thread()) {
+            std::lock_guard<std::mutex> lock(mutex);
+            events << QStringLiteral("%1 to %2").arg(int(event->type())).arg(receiver->metaObject()->className());
+        }
+        return false;
+    }
+
+private:
+    mutable std::mutex mutex;
+    QStringList events;
+};
+
+// Runs body on each of count threads while the calling thread keeps handling its events; false if they hang.
+bool run_threads(int count, const std::function<void(int)>& body, int limit_ms = 60000)
+{
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (int t = 0; t < count; ++t)
+        threads.emplace_back(QThread::create(body, t));
+    for (auto& thread : threads)
+        thread->start();
+    QDeadlineTimer deadline(limit_ms);
+    for (auto& thread : threads) {
+        while (!thread->wait(5)) {
+            if (deadline.hasExpired())
+                return false;
+            QCoreApplication::processEvents();
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 class tst_exiftool : public QObject
@@ -94,6 +145,14 @@ private slots:
     void shutdown_schedule();
     void shutdown_of_a_quiet_tool();
     void tool_dies_with_the_program();
+    void no_event_crosses_threads_while_threads_read();
+    void responses_are_freed_when_done();
+    void deleting_a_pending_response_drops_its_reply();
+    void hung_tool_is_ended_after_the_limit_data();
+    void hung_tool_is_ended_after_the_limit();
+    void commands_behind_a_hung_one_reach_the_next_tool();
+    void quit_waits_for_a_shutdown_on_another_thread();
+    void quit_and_shutdown_during_traffic();
 
     void remove_nonwriteable_tags_data();
     void remove_nonwriteable_tags();
@@ -106,6 +165,7 @@ private:
 void tst_exiftool::init()
 {
     use_real_tool();
+    vtl::exiftool::set_command_timeout(60000);
 }
 
 void tst_exiftool::cleanupTestCase()
@@ -255,7 +315,7 @@ void tst_exiftool::value_ending_in_marker()
 
     // The next three commands: a probe, the write, then the read whose reply holds its own marker text.
     vtl::exiftool_worker_init();
-    const int probe = vtl::exiftool::start_task("-ver\n")->get_id();
+    const int probe = std::unique_ptr<vtl::exif_response>(vtl::exiftool::start_task("-ver\n"))->get_id();
     QVERIFY(vtl::exiftool::write_tags(first, {{"Comment", QString("tail {ready%1}").arg(probe + 2)}}));
     const vtl::exif_tag_map tags = vtl::exiftool::read_tags(first);
     QCOMPARE(tags.at("Comment"), QString("tail {ready%1}").arg(probe + 2));
@@ -305,8 +365,8 @@ void tst_exiftool::line_break_never_reaches_the_tool()
 void tst_exiftool::consecutive_command_numbers()
 {
     vtl::exiftool_worker_init();
-    vtl::exif_response* first = vtl::exiftool::start_task("-ver\n");
-    vtl::exif_response* second = vtl::exiftool::start_task("-ver\n");
+    const std::unique_ptr<vtl::exif_response> first(vtl::exiftool::start_task("-ver\n"));
+    const std::unique_ptr<vtl::exif_response> second(vtl::exiftool::start_task("-ver\n"));
     QCOMPARE(second->get_id(), first->get_id() + 1);
     QVERIFY(second->await(30000));
     QVERIFY(first->await(30000));
@@ -342,11 +402,11 @@ void tst_exiftool::marker_split_across_reads()
 {
     use_fake_tool("split");
     vtl::exiftool_worker_init();
-    vtl::exif_response* response = vtl::exiftool::start_task("x\n");
+    const std::unique_ptr<vtl::exif_response> response(vtl::exiftool::start_task("x\n"));
     QVERIFY(response->await(10000));
     QCOMPARE(response->get_data(), "-Answer=" + QByteArray::number(response->get_id()) + "\n");
     // The next command is not disturbed by the first one's marker.
-    vtl::exif_response* next = vtl::exiftool::start_task("y\n");
+    const std::unique_ptr<vtl::exif_response> next(vtl::exiftool::start_task("y\n"));
     QVERIFY(next->await(10000));
     QCOMPARE(next->get_data(), "-Answer=" + QByteArray::number(next->get_id()) + "\n");
 }
@@ -361,21 +421,21 @@ void tst_exiftool::zero_byte_reply()
     qputenv("FAKE_EXIFTOOL_REPLY", reply.toUtf8());
 
     vtl::exiftool_worker_init();
-    vtl::exif_response* response = vtl::exiftool::start_task("x\n");
+    const std::unique_ptr<vtl::exif_response> response(vtl::exiftool::start_task("x\n"));
     QVERIFY(response->await(10000));
     QVERIFY(response->is_ready());
     QVERIFY(response->get_data().isEmpty());
     // The marker at the very start of the buffer completed this command, and the next one still works.
-    QVERIFY(vtl::exiftool::start_task("y\n")->await(10000));
+    QVERIFY(std::unique_ptr<vtl::exif_response>(vtl::exiftool::start_task("y\n"))->await(10000));
 }
 
 void tst_exiftool::silent_tool_times_out_without_spinning()
 {
     use_fake_tool("silent");
     vtl::exiftool_worker_init();
-    vtl::exif_response* response = vtl::exiftool::start_task("x\n");
-    QSignalSpy error(response, &vtl::exif_response::error);
-    QSignalSpy finished(response, &vtl::exif_response::finished);
+    const std::unique_ptr<vtl::exif_response> response(vtl::exiftool::start_task("x\n"));
+    QSignalSpy error(response.get(), &vtl::exif_response::error);
+    QSignalSpy finished(response.get(), &vtl::exif_response::finished);
 
     const double cpu_before = cpu_seconds();
     QElapsedTimer clock;
@@ -420,12 +480,12 @@ void tst_exiftool::queued_commands_fail_with_the_dying_tool()
 
     QElapsedTimer clock;
     clock.start();
-    vtl::exif_response* in_flight = vtl::exiftool::start_task("a\n");
-    vtl::exif_response* queued = vtl::exiftool::start_task("b\n");
+    const std::unique_ptr<vtl::exif_response> in_flight(vtl::exiftool::start_task("a\n"));
+    const std::unique_ptr<vtl::exif_response> queued(vtl::exiftool::start_task("b\n"));
     QVERIFY(!in_flight->await(30000));
     QVERIFY(!queued->await(30000));
     QVERIFY2(clock.elapsed() < 10000, "commands behind a dead tool must not be waited for");
-    QVERIFY(vtl::exiftool::start_task("c\n")->await(30000));
+    QVERIFY(std::unique_ptr<vtl::exif_response>(vtl::exiftool::start_task("c\n"))->await(30000));
 }
 
 void tst_exiftool::missing_tool_fails_at_once_data()
@@ -462,7 +522,7 @@ void tst_exiftool::await_returns_with_the_reply()
 {
     use_fake_tool("split"); // answers after about 100 ms
     vtl::exiftool_worker_init();
-    vtl::exif_response* response = vtl::exiftool::start_task("x\n");
+    const std::unique_ptr<vtl::exif_response> response(vtl::exiftool::start_task("x\n"));
     QElapsedTimer clock;
     clock.start();
     QVERIFY(response->await(20000));
@@ -519,8 +579,9 @@ void tst_exiftool::shutdown_schedule()
     vtl::exiftool_worker_init();
     QTRY_VERIFY(read_pid(pidfile) > 0);
     const qint64 pid = read_pid(pidfile);
+    std::unique_ptr<vtl::exif_response> pending;
     if (busy)
-        vtl::exiftool::start_task("never answered\n");
+        pending.reset(vtl::exiftool::start_task("never answered\n"));
 
     message_catcher log;
     vtl::exiftool::shutdown();
@@ -569,6 +630,206 @@ void tst_exiftool::tool_dies_with_the_program()
     const qint64 pid = read_pid(pidfile);
     QVERIFY(pid > 0);
     QTRY_VERIFY(!test_support::process_alive(pid));
+}
+
+void tst_exiftool::no_event_crosses_threads_while_threads_read()
+{
+    use_fake_tool("echo");
+    cross_thread_events events;
+    std::atomic<int> mismatches{0};
+    QVERIFY(run_threads(8, [&](int t) {
+        const QString path = dir.filePath(QString("reader%1.jpg").arg(t));
+        for (int i = 0; i < 40; ++i) {
+            const vtl::exif_tag_map tags = vtl::exiftool::read_tags(path, i % 2 == 0);
+            if (tags != vtl::exif_tag_map{{"Echo", path}})
+                ++mismatches;
+        }
+    }));
+    QCOMPARE(mismatches.load(), 0);
+    QCOMPARE(events.seen(), QStringList());
+}
+
+void tst_exiftool::responses_are_freed_when_done()
+{
+    const QString reply = dir.filePath("large_reply.txt");
+    QFile file(reply);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    for (int i = 0; i < 2000; ++i)
+        file.write(QByteArray("-Tag") + QByteArray::number(i) + '=' + QByteArray(40, 'v') + '\n');
+    file.close();
+    use_fake_tool("canned");
+    qputenv("FAKE_EXIFTOOL_REPLY", reply.toUtf8());
+
+    const int before = vtl::exif_response::live_count();
+    std::atomic<int> most_alive{0};
+    std::atomic<int> incomplete{0};
+    QVERIFY(run_threads(8, [&](int t) {
+        for (int i = 0; i < 25; ++i) {
+            if (vtl::exiftool::read_tags(dir.filePath(QString("large%1.jpg").arg(t))).size() != 2000)
+                ++incomplete;
+            int alive = vtl::exif_response::live_count() - before;
+            int most = most_alive;
+            while (alive > most && !most_alive.compare_exchange_weak(most, alive)) {
+            }
+        }
+    }));
+    QCOMPARE(incomplete.load(), 0);
+    // At most one response per reading thread at any time, none once they are done.
+    QVERIFY2(most_alive <= 8, qPrintable(QString::number(most_alive)));
+    QCOMPARE(vtl::exif_response::live_count(), before);
+}
+
+void tst_exiftool::deleting_a_pending_response_drops_its_reply()
+{
+    use_fake_tool("split"); // answers after about 100 ms
+    vtl::exiftool_worker_init();
+    const int before = vtl::exif_response::live_count();
+    delete vtl::exiftool::start_task("first\n");
+    std::unique_ptr<vtl::exif_response> queued(vtl::exiftool::start_task("second\n"));
+    delete vtl::exiftool::start_task("third\n");
+    QVERIFY(queued->await(10000));
+    QCOMPARE(queued->get_data(), "-Answer=" + QByteArray::number(queued->get_id()) + "\n");
+    queued.reset();
+    const vtl::exif_tag_map tags = vtl::exiftool::read_tags(dir.filePath("after.jpg"));
+    QCOMPARE(tags.count("Answer"), size_t(1));
+    QCOMPARE(vtl::exif_response::live_count(), before);
+}
+
+void tst_exiftool::hung_tool_is_ended_after_the_limit_data()
+{
+    QTest::addColumn<bool>("write");
+    QTest::newRow("read") << false;
+    QTest::newRow("write") << true;
+}
+
+void tst_exiftool::hung_tool_is_ended_after_the_limit()
+{
+    QFETCH(bool, write);
+    const QString pidfile = dir.filePath("hung.pid");
+    QFile::remove(pidfile);
+    use_fake_tool("hang");
+    qputenv("FAKE_EXIFTOOL_HANG", "hung.jpg");
+    qputenv("FAKE_EXIFTOOL_PID", pidfile.toUtf8());
+    vtl::exiftool::set_command_timeout(500);
+    const QString hung = dir.filePath("hung.jpg");
+    const QString fine = dir.filePath("fine.jpg");
+    QCOMPARE(vtl::exiftool::read_tags(fine), (vtl::exif_tag_map{{"Echo", fine}}));
+    const qint64 pid = read_pid(pidfile);
+    QVERIFY(pid > 0);
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("gave no answer to command \\d+ in time; ending it"));
+    QElapsedTimer clock;
+    clock.start();
+    if (write)
+        QVERIFY(!vtl::exiftool::write_tags(hung, {{"Comment", "x"}}));
+    else
+        QCOMPARE(vtl::exiftool::read_tags(hung), vtl::exif_tag_map());
+    QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(!test_support::process_alive(pid));
+
+    // The next command meets a new tool instead of waiting behind the hung one.
+    QCOMPARE(vtl::exiftool::read_tags(fine), (vtl::exif_tag_map{{"Echo", fine}}));
+    QVERIFY(read_pid(pidfile) != pid);
+}
+
+void tst_exiftool::commands_behind_a_hung_one_reach_the_next_tool()
+{
+    use_fake_tool("hang");
+    qputenv("FAKE_EXIFTOOL_HANG", "hung.jpg");
+    vtl::exiftool::set_command_timeout(2000);
+    vtl::exiftool_worker_init();
+    vtl::exif_tag_map behind;
+    std::unique_ptr<QThread> other(QThread::create([&] {
+        QThread::msleep(1000);
+        behind = vtl::exiftool::read_tags(dir.filePath("behind.jpg"));
+    }));
+    other->start();
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("gave no answer to command \\d+ in time; ending it"));
+    QCOMPARE(vtl::exiftool::read_tags(dir.filePath("hung.jpg")), vtl::exif_tag_map());
+    QVERIFY(other->wait(30000));
+    QCOMPARE(behind, (vtl::exif_tag_map{{"Echo", dir.filePath("behind.jpg")}}));
+}
+
+void tst_exiftool::quit_waits_for_a_shutdown_on_another_thread()
+{
+    const QString pidfile = dir.filePath("slow.pid");
+    QFile::remove(pidfile);
+    use_fake_tool("slow_close"); // takes one polite try of 200 ms, then a termination signal
+    qputenv("FAKE_EXIFTOOL_PID", pidfile.toUtf8());
+    vtl::exiftool_worker_init();
+    QTRY_VERIFY(read_pid(pidfile) > 0);
+    const qint64 pid = read_pid(pidfile);
+
+    std::unique_ptr<QThread> other(QThread::create([] { vtl::exiftool::shutdown(); }));
+    QTimer::singleShot(0, [&] {
+        other->start();
+        QThread::msleep(50);
+        QCoreApplication::quit();
+    });
+    const auto join = qScopeGuard([&] { other->wait(10000); });
+    QCoreApplication::exec();
+    // The quit's own shutdown came back only once the bridge was down.
+    QVERIFY(!test_support::process_alive(pid));
+}
+
+// Readers on long- and short-lived threads, other threads shutting the bridge down, and quits of the event
+// loop (which shut it down on the GUI thread), all at once. Replies go to their own callers or the call fails;
+// nothing hangs, and under the sanitizers nothing touches freed memory.
+void tst_exiftool::quit_and_shutdown_during_traffic()
+{
+    use_fake_tool("echo");
+    message_catcher quiet; // failed commands at shutdown are expected here
+    std::atomic<bool> stop{false};
+    std::atomic<int> mismatches{0};
+    std::atomic<int> answered{0};
+    const auto read_own = [&](const QString& path) {
+        const vtl::exif_tag_map tags = vtl::exiftool::read_tags(path);
+        if (tags.empty())
+            return;
+        if (tags != vtl::exif_tag_map{{"Echo", path}})
+            ++mismatches;
+        ++answered;
+    };
+
+    for (int round = 0; round < 10; ++round) {
+        vtl::exiftool_worker_init();
+        stop = false;
+        std::vector<std::unique_ptr<QThread>> threads;
+        for (int t = 0; t < 8; ++t)
+            threads.emplace_back(QThread::create([&, t] {
+                const QString path = dir.filePath(QString("traffic%1.jpg").arg(t));
+                while (!stop)
+                    read_own(path);
+            }));
+        threads.emplace_back(QThread::create([&] {
+            for (int i = 0; !stop; ++i) {
+                std::unique_ptr<QThread> one_read(
+                    QThread::create([&, i] { read_own(dir.filePath(QString("short%1.jpg").arg(i))); }));
+                one_read->start();
+                one_read->wait();
+            }
+        }));
+        for (int t = 0; t < 2; ++t)
+            threads.emplace_back(QThread::create([&, t] {
+                while (!stop) {
+                    QThread::msleep(5 + 7 * t);
+                    vtl::exiftool::shutdown();
+                }
+            }));
+        for (auto& thread : threads)
+            thread->start();
+        for (int quit = 0; quit < 20; ++quit) {
+            QTimer::singleShot(quit % 7, [] { QCoreApplication::quit(); });
+            vtl::exiftool_worker_init(); // a fresh bridge for the quit to shut down
+            QCoreApplication::exec();
+        }
+        stop = true;
+        for (auto& thread : threads)
+            QVERIFY(thread->wait(60000));
+    }
+    vtl::exiftool::shutdown();
+    QCOMPARE(mismatches.load(), 0);
+    QVERIFY(answered > 0);
 }
 
 void tst_exiftool::remove_nonwriteable_tags_data()

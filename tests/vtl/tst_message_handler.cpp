@@ -11,8 +11,11 @@
 #include <QTranslator>
 #include <QtTest>
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <thread>
+#include <vector>
 
 // The handler is process-wide, so every case runs in a child.
 namespace {
@@ -99,6 +102,35 @@ int run_gui_scenario(int argc, char** argv, const QByteArray& scenario)
     return app.exec();
 }
 
+// Threads log while the main thread keeps replacing and clearing the hook and switching the source position on
+// and off: every hook call finds a whole function, and every line reaches the console.
+int change_while_logging()
+{
+    vtl::install_qt_message_handler(true, false);
+    constexpr int threads = 4;
+    std::atomic<int> done{0};
+    std::vector<std::thread> loggers;
+    for (int t = 0; t < threads; ++t)
+        loggers.emplace_back([&done] {
+            for (int i = 0; i < 3000; ++i)
+                QMessageLogger("a.cpp", 1, "void f()").warning("line");
+            ++done;
+        });
+    std::atomic<int> hook_calls{0};
+    const QString padding(64, QLatin1Char('x')); // keeps the hook's captures on the heap
+    for (int i = 0; done < threads; ++i) {
+        if (i % 2)
+            vtl::log_message_hook = [&hook_calls, padding](QString) { ++hook_calls; };
+        else
+            vtl::log_message_hook = nullptr;
+        vtl::install_qt_message_handler(true, i % 3 == 0);
+    }
+    for (std::thread& logger : loggers)
+        logger.join();
+    vtl::log_message_hook = nullptr;
+    return 0;
+}
+
 struct late_logger
 {
     ~late_logger() { qWarning("late"); }
@@ -117,6 +149,8 @@ int run_scenario(int argc, char** argv)
         QApplication app(argc, argv);
         return 0;
     }
+    if (scenario == "change-while-logging")
+        return change_while_logging();
     if (scenario == "late") {
         vtl::install_qt_message_handler(true, false);
         static late_logger logger;
@@ -143,6 +177,7 @@ private slots:
     void fatal_box_on_gui_thread();
     void fatal_inside_fatal_box();
     void line_after_exit();
+    void hook_and_context_change_while_threads_log();
 };
 
 void tst_message_handler::line_format_data()
@@ -283,6 +318,19 @@ void tst_message_handler::line_after_exit()
     const child_result child = run_child("late", {});
     QCOMPARE(child.code, 0);
     QCOMPARE(child.out, QByteArray("Warning: early\nWarning: late\n"));
+}
+
+void tst_message_handler::hook_and_context_change_while_threads_log()
+{
+    for (int run = 0; run < 3; ++run) {
+        const child_result child = run_child("change-while-logging", {});
+        QCOMPARE(child.status, QProcess::NormalExit);
+        QCOMPARE(child.code, 0);
+        const QList<QByteArray> lines = child.out.split('\n');
+        QCOMPARE(lines.size(), 4 * 3000 + 1);
+        for (const QByteArray& line : lines.mid(0, lines.size() - 1))
+            QVERIFY2(line == "Warning: line" || line == "Warning: line (a.cpp:1, void f())", line.constData());
+    }
 }
 
 int main(int argc, char** argv)

@@ -20,6 +20,7 @@
 #include <QTextEdit>
 
 #include <iostream>
+#include <vector>
 
 namespace vtl {
 
@@ -142,8 +143,13 @@ application_log::application_log(QObject* parent) : QObject(parent), decoder(new
 application_log::~application_log()
 {
     if (installed) {
-        cout_tee.reset();
-        cerr_tee.reset();
+        // Another thread may be inside a tee right now: the tees let go of the buffer and stay for the rest of the
+        // process, passing output straight to the console.
+        static auto* retired_tees = new std::vector<std::unique_ptr<copy_streambuf<char>>>;
+        for (std::unique_ptr<copy_streambuf<char>>* tee : {&cout_tee, &cerr_tee}) {
+            (*tee)->detach();
+            retired_tees->push_back(std::move(*tee));
+        }
         window->close();
         timer.stop();
     }

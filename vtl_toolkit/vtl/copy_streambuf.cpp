@@ -42,17 +42,24 @@ copy_streambuf<CharT, Traits>::copy_streambuf(std::basic_ostream<CharT, Traits>&
 
 template <class CharT, class Traits> copy_streambuf<CharT, Traits>::~copy_streambuf()
 {
-    {
-        std::lock_guard<std::mutex> lock(target->mutex);
-        forward();
-    }
-    stream->rdbuf(previous_buffer);
+    detach();
+}
+
+template <class CharT, class Traits> void copy_streambuf<CharT, Traits>::detach()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!target)
+        return;
+    forward();
+    target = nullptr;
+    if (stream->rdbuf() == this)
+        stream->rdbuf(previous_buffer);
 }
 
 template <class CharT, class Traits>
 typename copy_streambuf<CharT, Traits>::int_type copy_streambuf<CharT, Traits>::overflow(int_type c)
 {
-    std::lock_guard<std::mutex> lock(target->mutex);
+    std::lock_guard<std::mutex> lock(mutex);
     if (traits_type::eq_int_type(c, traits_type::eof())) {
         forward();
     } else {
@@ -66,7 +73,7 @@ typename copy_streambuf<CharT, Traits>::int_type copy_streambuf<CharT, Traits>::
 template <class CharT, class Traits>
 std::streamsize copy_streambuf<CharT, Traits>::xsputn(const char_type* s, std::streamsize n)
 {
-    std::lock_guard<std::mutex> lock(target->mutex);
+    std::lock_guard<std::mutex> lock(mutex);
     std::size_t left = n > 0 ? std::size_t(n) : 0;
     while (left > 0) {
         const std::size_t part = std::min(left, chunk_size - pending);
@@ -82,19 +89,26 @@ std::streamsize copy_streambuf<CharT, Traits>::xsputn(const char_type* s, std::s
 
 template <class CharT, class Traits> int copy_streambuf<CharT, Traits>::sync()
 {
-    std::lock_guard<std::mutex> lock(target->mutex);
+    std::lock_guard<std::mutex> lock(mutex);
     forward();
     return 0;
 }
 
-// With target->mutex held. Every pending byte goes out, NUL bytes included.
+// With mutex held. Every pending byte goes out, NUL bytes included; the capture buffer's lock keeps the console
+// and the capture in one order across the tees that feed it.
 template <class CharT, class Traits> void copy_streambuf<CharT, Traits>::forward()
 {
     if (pending == 0)
         return;
-    previous_buffer->sputn(buffer, std::streamsize(pending));
-    previous_buffer->pubsync();
-    target->append(buffer, pending);
+    if (!target) {
+        previous_buffer->sputn(buffer, std::streamsize(pending));
+        previous_buffer->pubsync();
+    } else {
+        std::lock_guard<std::mutex> lock(target->mutex);
+        previous_buffer->sputn(buffer, std::streamsize(pending));
+        previous_buffer->pubsync();
+        target->append(buffer, pending);
+    }
     pending = 0;
 }
 

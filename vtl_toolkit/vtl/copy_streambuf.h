@@ -33,6 +33,8 @@ private:
 // Tee on a standard stream: everything written to it goes to the stream's previous buffer and to a capture
 // buffer, in chunks of up to 1023 characters or at each flush. Safe to write from several threads at once; it keeps
 // no put area, so every write comes through its lock. Console output is bytes, so only char is instantiated.
+// Another thread may still be inside a tee after the stream got its previous buffer back: a tee that such a
+// thread can reach is detached and kept, never deleted.
 template <class CharT, class Traits = std::char_traits<CharT>>
 class copy_streambuf : public std::basic_streambuf<CharT, Traits>
 {
@@ -51,6 +53,10 @@ public:
     copy_streambuf(const copy_streambuf&) = delete;
     copy_streambuf& operator=(const copy_streambuf&) = delete;
 
+    // Forwards what is pending, puts the previous buffer back and stops capturing: from then on the capture buffer
+    // may go, and a writer still holding the tee writes straight to the previous buffer.
+    void detach();
+
 protected:
     int_type overflow(int_type c) override;
     std::streamsize xsputn(const char_type* s, std::streamsize n) override;
@@ -59,11 +65,13 @@ protected:
 private:
     void forward();
 
+    // Guards everything below; target->mutex is taken inside it.
+    std::mutex mutex;
     char_type buffer[chunk_size];
     std::size_t pending = 0;
     std::basic_streambuf<CharT, Traits>* previous_buffer;
     std::basic_ostream<CharT, Traits>* stream;
-    capture_buffer* target;
+    capture_buffer* target; // null once detached
 };
 
 extern template class copy_streambuf<char>;

@@ -13,18 +13,21 @@
 #include <QThread>
 #include <QTimer>
 
+#include <utility>
+
 namespace vtl {
 
 namespace {
 
+// Guards the bridge's state: bringing it up and down, and handing commands to the worker, since commands may come
+// from several threads.
+std::mutex bridge_mutex;
 QThread* worker_thread = nullptr;
 exiftool_worker* worker = nullptr;
+QMetaObject::Connection quit_connection;
 std::atomic<int> command_counter{0};
-// Guards bringing the bridge up and down and the worker thread object's list of responses, since commands may
-// come from several threads.
-std::mutex bridge_mutex;
-
-constexpr int command_timeout_ms = 60000;
+std::atomic<int> timeout_ms{60000};
+std::atomic<int> live_responses{0};
 
 void exiftool_shutdown_on_quit()
 {
@@ -54,11 +57,16 @@ QString tool_path(const char* function, const QString& path)
     return info.absoluteFilePath();
 }
 
+QString reply_text(const QByteArray& reply)
+{
+    const int nul = reply.indexOf('\0');
+    return QString::fromUtf8(reply.constData(), nul < 0 ? reply.size() : nul);
+}
+
 exif_tag_map parse_reply(const QByteArray& reply)
 {
     exif_tag_map tags;
-    const int nul = reply.indexOf('\0');
-    const QString text = QString::fromUtf8(nul < 0 ? reply : reply.left(nul));
+    const QString text = reply_text(reply);
     for (const QStringRef& line : text.splitRef(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         const int eq = line.indexOf(QLatin1Char('='));
         if (eq < 0)
@@ -70,168 +78,9 @@ exif_tag_map parse_reply(const QByteArray& reply)
     return tags;
 }
 
-} // namespace
-
-// Keeps a response alive while a caller uses it: a bridge shutdown in the meantime hands the response over to
-// its last user instead of deleting it.
-class response_lease
+// With bridge_mutex held.
+void bring_up()
 {
-public:
-    enum adopt_t
-    {
-        adopt
-    };
-
-    explicit response_lease(exif_response* response) : response(response)
-    {
-        std::lock_guard<std::mutex> lock(bridge_mutex);
-        ++response->leases;
-    }
-    // Takes over a lease counted when the response was made.
-    response_lease(exif_response* response, adopt_t) : response(response) {}
-    ~response_lease()
-    {
-        bool last_user = false;
-        {
-            std::lock_guard<std::mutex> lock(bridge_mutex);
-            last_user = --response->leases == 0 && response->orphaned;
-        }
-        if (last_user)
-            delete response;
-    }
-    response_lease(const response_lease&) = delete;
-    response_lease& operator=(const response_lease&) = delete;
-
-    exif_response* operator->() const { return response; }
-
-    // Called with the bridge's lock held.
-    static void count_new(exif_response* response) { ++response->leases; }
-    static void orphan_if_leased(exif_response* response)
-    {
-        if (response->leases == 0)
-            return;
-        response->setParent(nullptr);
-        response->orphaned = true;
-    }
-
-private:
-    exif_response* response;
-};
-
-namespace {
-
-// Hands a command to the worker. The response belongs to the worker thread object; with `leased` the caller
-// holds a lease on it from the start.
-exif_response* launch(const QByteArray& command, bool leased)
-{
-    auto* response = new exif_response(command_counter.fetch_add(1));
-    std::lock_guard<std::mutex> lock(bridge_mutex);
-    if (leased)
-        response_lease::count_new(response);
-    if (worker_thread) {
-        response->moveToThread(worker_thread->thread());
-        response->setParent(worker_thread);
-    }
-    if (!worker || !QMetaObject::invokeMethod(worker, "add_task", Qt::BlockingQueuedConnection,
-                                              Q_ARG(vtl::exif_response*, response), Q_ARG(QByteArray, command))) {
-        qWarning("%s: Failed to invoke add_task method in exiftool worker.",
-                 "static vtl::exif_response* vtl::exiftool::start_task(const QByteArray&)");
-        response->mark_error(exif_error::failed);
-    }
-    return response;
-}
-
-exif_tag_map run_read(const QByteArray& command)
-{
-    response_lease response(launch(command, true), response_lease::adopt);
-    if (!response->await(command_timeout_ms))
-        return {};
-    return parse_reply(response->get_data());
-}
-
-} // namespace
-
-exif_response::exif_response(int id) : id(id), created_ms(QDateTime::currentMSecsSinceEpoch()) {}
-
-bool exif_response::is_ready() const
-{
-    return ready_flag && !aborted_flag;
-}
-
-QByteArray exif_response::get_data() const
-{
-    std::lock_guard<std::mutex> lock(data_mutex);
-    return data;
-}
-
-void exif_response::set_data(QByteArray bytes)
-{
-    std::lock_guard<std::mutex> lock(data_mutex);
-    data = std::move(bytes);
-}
-
-void exif_response::abort()
-{
-    aborted_flag = true;
-    wake_waiter();
-}
-
-void exif_response::wake_waiter()
-{
-    if (QAbstractEventDispatcher* dispatcher = waiting_dispatcher.load())
-        dispatcher->wakeUp();
-}
-
-void exif_response::mark_ready()
-{
-    if (aborted_flag)
-        return;
-    ready_flag = true;
-    wake_waiter();
-    emit ready(this);
-    emit finished();
-}
-
-void exif_response::mark_error(exif_error e)
-{
-    if (aborted_flag)
-        return;
-    ready_flag = false;
-    failed_flag = true;
-    wake_waiter();
-    emit error(e);
-    emit finished();
-}
-
-bool exif_response::await(int ms)
-{
-    response_lease lease(this);
-    if (!is_answered()) {
-        // Sleeps in the thread's event dispatcher, handling events other than user input, until the answer or
-        // the deadline wakes it. Unlike a nested event loop this keeps waiting when the application is asked to
-        // quit meanwhile, so a command never looks failed while the tool still carries it out.
-        QEventLoop loop;
-        waiting_dispatcher = QAbstractEventDispatcher::instance();
-        const QDeadlineTimer deadline(qMax(0, ms), Qt::PreciseTimer);
-        QTimer wake_at_deadline;
-        wake_at_deadline.setSingleShot(true);
-        wake_at_deadline.setTimerType(Qt::PreciseTimer);
-        wake_at_deadline.start(qMax(0, ms));
-        while (!is_answered() && !deadline.hasExpired())
-            loop.processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::ExcludeUserInputEvents);
-        waiting_dispatcher = nullptr;
-    }
-    if (is_answered())
-        return is_ready();
-    ready_flag = false;
-    emit error(exif_error::timeout);
-    emit finished();
-    return false;
-}
-
-void exiftool_worker_init()
-{
-    std::lock_guard<std::mutex> lock(bridge_mutex);
     if (worker)
         return;
     qRegisterMetaType<vtl::exif_response*>("vtl::exif_response*");
@@ -240,10 +89,6 @@ void exiftool_worker_init()
     worker_thread = new QThread;
     worker_thread->setObjectName(QStringLiteral("Exiftol IO Worker"));
     worker_thread->start(QThread::InheritPriority);
-    // The thread object (and with it every response) must outlive a short-lived thread that happened to come
-    // first.
-    if (QCoreApplication* app = QCoreApplication::instance())
-        worker_thread->moveToThread(app->thread());
 
     worker = new exiftool_worker;
     worker->moveToThread(worker_thread);
@@ -251,11 +96,206 @@ void exiftool_worker_init()
     bool started = false;
     if (!QMetaObject::invokeMethod(worker, "start", Qt::BlockingQueuedConnection, Q_RETURN_ARG(bool, started)))
         qWarning("Failed to call start method on exiftool worker");
-    qInfo("%s: Worker started: %s", Q_FUNC_INFO, started ? "Ok" : "Failed");
+    qInfo("%s: Worker started: %s", "void vtl::exiftool_worker_init()", started ? "Ok" : "Failed");
 
-    if (QCoreApplication* app = QCoreApplication::instance())
-        QObject::connect(app, &QCoreApplication::aboutToQuit, worker_thread, exiftool_shutdown_on_quit,
-                         Qt::DirectConnection);
+    // One connection serves every bring-up. The application object is the context: it outlives the bridge and
+    // lives on the thread that emits.
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && !quit_connection)
+        quit_connection =
+            QObject::connect(app, &QCoreApplication::aboutToQuit, app, exiftool_shutdown_on_quit, Qt::DirectConnection);
+}
+
+// Hands a command to the worker, bringing the bridge up first when asked. The caller owns the response.
+exif_response* launch(const QByteArray& command, bool start_bridge)
+{
+    auto* response = new exif_response(command_counter.fetch_add(1));
+    std::lock_guard<std::mutex> lock(bridge_mutex);
+    if (start_bridge)
+        bring_up();
+    // Posted, not waited for: the worker takes commands in the order they come, and reaches the response only
+    // through its link, so the caller goes straight on to its wait.
+    if (!worker || !QMetaObject::invokeMethod(
+                       worker,
+                       [target = worker, link = response->get_link(), id = response->get_id(), command] {
+                           target->queue_task(link, id, command);
+                       },
+                       Qt::QueuedConnection)) {
+        qWarning("%s: Failed to invoke add_task method in exiftool worker.",
+                 "static vtl::exif_response* vtl::exiftool::start_task(const QByteArray&)");
+        response->mark_error(exif_error::failed);
+    }
+    return response;
+}
+
+// A tool that does not answer in time is ended, so that the next command starts a fresh one instead of waiting
+// behind the hung command.
+void end_hung_command(int id)
+{
+    std::lock_guard<std::mutex> lock(bridge_mutex);
+    if (worker)
+        QMetaObject::invokeMethod(worker, "end_command", Qt::BlockingQueuedConnection, Q_ARG(int, id));
+}
+
+// The reply of a command, or nothing when it failed or timed out.
+bool run_command(const QByteArray& command, QByteArray* reply)
+{
+    const std::unique_ptr<exif_response> response(launch(command, true));
+    if (!response->await(exiftool::command_timeout())) {
+        if (response->timed_out())
+            end_hung_command(response->get_id());
+        return false;
+    }
+    *reply = response->get_data();
+    return true;
+}
+
+} // namespace
+
+void exif_response_link::deliver(QByteArray data)
+{
+    std::lock_guard<std::recursive_mutex> lock(mutex);
+    if (!response)
+        return;
+    response->set_data(std::move(data));
+    response->mark_ready();
+}
+
+void exif_response_link::fail(exif_error e)
+{
+    std::lock_guard<std::recursive_mutex> lock(mutex);
+    if (response)
+        response->mark_error(e);
+}
+
+exif_response::exif_response(int id)
+    : id(id), link(std::make_shared<exif_response_link>(this)), created_ms(QDateTime::currentMSecsSinceEpoch())
+{
+    ++live_responses;
+}
+
+exif_response::~exif_response()
+{
+    std::lock_guard<std::recursive_mutex> lock(link->mutex);
+    link->response = nullptr;
+    --live_responses;
+}
+
+int exif_response::live_count()
+{
+    return live_responses;
+}
+
+bool exif_response::is_ready() const
+{
+    std::lock_guard<std::recursive_mutex> lock(link->mutex);
+    return ready_flag && !aborted_flag;
+}
+
+bool exif_response::is_aborted() const
+{
+    std::lock_guard<std::recursive_mutex> lock(link->mutex);
+    return aborted_flag;
+}
+
+bool exif_response::is_answered() const
+{
+    std::lock_guard<std::recursive_mutex> lock(link->mutex);
+    return ready_flag || failed_flag || aborted_flag;
+}
+
+bool exif_response::timed_out() const
+{
+    std::lock_guard<std::recursive_mutex> lock(link->mutex);
+    return timeout_flag;
+}
+
+QByteArray exif_response::get_data() const
+{
+    std::lock_guard<std::recursive_mutex> lock(link->mutex);
+    return data;
+}
+
+void exif_response::set_data(QByteArray bytes)
+{
+    std::lock_guard<std::recursive_mutex> lock(link->mutex);
+    data = std::move(bytes);
+}
+
+void exif_response::abort()
+{
+    std::lock_guard<std::recursive_mutex> lock(link->mutex);
+    aborted_flag = true;
+    wake_waiter();
+}
+
+void exif_response::wake_waiter()
+{
+    if (waiting_dispatcher)
+        waiting_dispatcher->wakeUp();
+}
+
+void exif_response::mark_ready()
+{
+    std::lock_guard<std::recursive_mutex> lock(link->mutex);
+    if (aborted_flag)
+        return;
+    ready_flag = true;
+    emit ready(this);
+    emit finished();
+    wake_waiter();
+}
+
+void exif_response::mark_error(exif_error e)
+{
+    std::lock_guard<std::recursive_mutex> lock(link->mutex);
+    if (aborted_flag)
+        return;
+    ready_flag = false;
+    failed_flag = true;
+    emit error(e);
+    emit finished();
+    wake_waiter();
+}
+
+bool exif_response::await(int ms)
+{
+    {
+        std::lock_guard<std::recursive_mutex> lock(link->mutex);
+        if (ready_flag || failed_flag || aborted_flag)
+            return ready_flag && !aborted_flag;
+    }
+    // Sleeps in the thread's event dispatcher, handling events other than user input, until the answer or the
+    // deadline wakes it. Unlike a nested event loop this keeps waiting when the application is asked to quit
+    // meanwhile, so a command never looks failed while the tool still carries it out.
+    QEventLoop loop;
+    {
+        std::lock_guard<std::recursive_mutex> lock(link->mutex);
+        waiting_dispatcher = QAbstractEventDispatcher::instance();
+    }
+    const QDeadlineTimer deadline(qMax(0, ms), Qt::PreciseTimer);
+    QTimer wake_at_deadline;
+    wake_at_deadline.setSingleShot(true);
+    wake_at_deadline.setTimerType(Qt::PreciseTimer);
+    wake_at_deadline.start(qMax(0, ms));
+    while (!is_answered() && !deadline.hasExpired())
+        loop.processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::ExcludeUserInputEvents);
+    {
+        std::lock_guard<std::recursive_mutex> lock(link->mutex);
+        waiting_dispatcher = nullptr;
+        if (ready_flag || failed_flag || aborted_flag)
+            return ready_flag && !aborted_flag;
+        timeout_flag = true;
+    }
+    emit error(exif_error::timeout);
+    emit finished();
+    return false;
+}
+
+void exiftool_worker_init()
+{
+    std::lock_guard<std::mutex> lock(bridge_mutex);
+    bring_up();
 }
 
 exif_response* exiftool::start_task(const QByteArray& command)
@@ -272,7 +312,10 @@ exif_tag_map exiftool::read_tags(const QString& path, bool group_names, bool deb
     // Every tag with its family-0 group ("IPTC:TimeCreated", "XMP:GPSLatitude"), duplicates included, so the
     // XMP copy of a tag that EXIF also holds is there too.
     const QString command = (group_names ? QStringLiteral("-a\n-G\n") : QString()) + file + QLatin1Char('\n');
-    exif_tag_map tags = run_read(command.toUtf8());
+    QByteArray reply;
+    exif_tag_map tags;
+    if (run_command(command.toUtf8(), &reply))
+        tags = parse_reply(reply);
     if (debug_dump)
         qDebug() << path << tags;
     return tags;
@@ -292,7 +335,10 @@ exif_tag_map exiftool::read_specific_tags(const QString& path, const std::vector
         }
         command += QLatin1Char('-') + tag + QLatin1Char('\n');
     }
-    return run_read((command + file + QLatin1Char('\n')).toUtf8());
+    QByteArray reply;
+    if (!run_command((command + file + QLatin1Char('\n')).toUtf8(), &reply))
+        return {};
+    return parse_reply(reply);
 }
 
 bool exiftool::write_tags(const QString& path, const exif_tag_map& tags)
@@ -311,12 +357,10 @@ bool exiftool::write_tags(const QString& path, const exif_tag_map& tags)
         command += QLatin1Char('-') + key + QLatin1Char('=') + value + QLatin1Char('\n');
     }
 
-    response_lease response(launch(command.toUtf8(), true), response_lease::adopt);
-    if (!response->await(command_timeout_ms))
+    QByteArray raw;
+    if (!run_command(command.toUtf8(), &raw))
         return false;
-    const QByteArray raw = response->get_data();
-    const int nul = raw.indexOf('\0');
-    const QString reply = QString::fromUtf8(nul < 0 ? raw : raw.left(nul));
+    const QString reply = reply_text(raw);
     // Success needs the tool's own word that the file was written (or needed no change): a reply that
     // says neither is not taken for success.
     const bool failed = reply.contains(QLatin1String("files weren't updated due to errors")) ||
@@ -386,33 +430,24 @@ exif_tag_map exiftool::remove_nonwriteable_tags(const exif_tag_map& tags, bool k
 
 void exiftool::shutdown()
 {
-    QThread* thread = nullptr;
-    exiftool_worker* old_worker = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(bridge_mutex);
-        if (!worker_thread)
-            return;
-        thread = worker_thread;
-        old_worker = worker;
-        worker_thread = nullptr;
-        worker = nullptr;
-    }
+    // Held throughout, so that a shutdown on another thread (the GUI thread on quit, say) returns only once the
+    // bridge is down, and a command from another thread waits for a fresh bridge instead of meeting a dying one.
+    std::lock_guard<std::mutex> lock(bridge_mutex);
+    if (!worker_thread)
+        return;
     bool stopped = false;
-    if (!QMetaObject::invokeMethod(old_worker, "shutdown", Qt::BlockingQueuedConnection, Q_RETURN_ARG(bool, stopped)))
+    if (!QMetaObject::invokeMethod(worker, "shutdown", Qt::BlockingQueuedConnection, Q_RETURN_ARG(bool, stopped)))
         qWarning("Failed to call shutdown method on exiftool worker");
     qInfo("%s: Worker shutdown: %s", Q_FUNC_INFO, stopped ? "Ok" : "Failed");
 
-    old_worker->deleteLater();
+    // The worker goes with its thread's event loop, on that thread; the thread object once the thread has ended.
+    worker->deleteLater();
+    worker = nullptr;
+    QThread* thread = std::exchange(worker_thread, nullptr);
     thread->quit();
     if (!thread->wait(10000)) {
         qWarning("%s: The worker thread did not stop; leaving it.", Q_FUNC_INFO);
         return;
-    }
-    std::lock_guard<std::mutex> lock(bridge_mutex);
-    const QObjectList children = thread->children();
-    for (QObject* child : children) {
-        if (auto* response = qobject_cast<exif_response*>(child))
-            response_lease::orphan_if_leased(response);
     }
     delete thread;
 }
@@ -422,6 +457,16 @@ void exiftool::verbose(bool value)
     std::lock_guard<std::mutex> lock(bridge_mutex);
     if (worker)
         worker->verbose_writes = value;
+}
+
+void exiftool::set_command_timeout(int ms)
+{
+    timeout_ms = ms;
+}
+
+int exiftool::command_timeout()
+{
+    return timeout_ms;
 }
 
 void exiftool::do_ping(bool value)

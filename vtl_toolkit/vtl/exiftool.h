@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -23,27 +24,57 @@ enum class exif_error
     failed = 1,  // the command could not be sent, or the tool ended before answering it
 };
 
-// The handle of one command sent to the metadata tool. Written on the tool's worker thread, read by the waiter.
+class exif_response;
+
+// The worker's way to a response that its owner may delete at any time: every use goes through the link's lock,
+// and a deleted response leaves the link empty.
+class exif_response_link
+{
+public:
+    explicit exif_response_link(exif_response* response) : response(response) {}
+
+    // Hand the reply or the failure over unless the response is gone.
+    void deliver(QByteArray data);
+    void fail(exif_error e);
+
+private:
+    friend class exif_response;
+
+    std::recursive_mutex mutex;
+    exif_response* response;
+};
+
+// The handle of one command sent to the metadata tool. Its owner (the caller of exiftool::start_task) deletes it
+// when done with it, also while the command is still running: the worker then drops the reply. Written on the
+// worker thread, read by the owner; never deleted from within one of its own signals.
 class exif_response : public QObject
 {
     Q_OBJECT
 
 public:
     explicit exif_response(int id);
+    ~exif_response() override;
 
     int get_id() const { return id; }
     bool is_ready() const;
-    bool is_aborted() const { return aborted_flag; }
+    bool is_aborted() const;
     QByteArray get_data() const;
     void abort();
     // Waits for the reply for at most ms milliseconds, handling the thread's events other than user input
     // meanwhile; true when the reply arrived and the response was not aborted.
     bool await(int ms);
+    // True once await gave up waiting for the reply.
+    bool timed_out() const;
 
     // Called by the worker thread.
     void set_data(QByteArray bytes);
     void mark_ready();
     void mark_error(vtl::exif_error e);
+
+    // Responses alive in the process.
+    static int live_count();
+
+    std::shared_ptr<exif_response_link> get_link() const { return link; }
 
 signals:
     void ready(vtl::exif_response* request);
@@ -51,24 +82,21 @@ signals:
     void finished();
 
 private:
-    friend class response_lease;
-
-    bool is_answered() const { return ready_flag || failed_flag || aborted_flag; }
+    bool is_answered() const;
+    // With the link's lock held, so that the waiter cannot leave await and end its thread meanwhile.
     void wake_waiter();
 
     const int id;
-    std::atomic<bool> ready_flag{false};
-    std::atomic<bool> aborted_flag{false};
-    std::atomic<bool> failed_flag{false};
-    mutable std::mutex data_mutex;
+    const std::shared_ptr<exif_response_link> link;
+    // The rest is guarded by the link's lock.
+    bool ready_flag = false;
+    bool aborted_flag = false;
+    bool failed_flag = false;
+    bool timeout_flag = false;
     QByteArray data;
     const qint64 created_ms;
-    // The event dispatcher of the thread inside await, woken when the response is answered or aborted.
-    std::atomic<QAbstractEventDispatcher*> waiting_dispatcher{nullptr};
-    // Guarded by the bridge's lock: a response still in use when the bridge shuts down is handed to its user,
-    // who deletes it when done.
-    int leases = 0;
-    bool orphaned = false;
+    // The event dispatcher of the thread inside await.
+    QAbstractEventDispatcher* waiting_dispatcher = nullptr;
 };
 
 // Blocking calls into the one stay-open metadata tool process, which runs on the worker thread.
@@ -87,6 +115,10 @@ public:
     static void shutdown();
     static void verbose(bool value);
     static void do_ping(bool value);
+    // How long a read or write waits for the tool; after that the tool is ended and started again for the next
+    // command. 60000 ms unless set.
+    static void set_command_timeout(int ms);
+    static int command_timeout();
 };
 
 // Brings up the worker thread, the worker and the tool process on first use.

@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <algorithm>
+
 #include <csignal>
 #include <sys/prctl.h>
 #include <unistd.h>
@@ -132,7 +134,33 @@ QByteArray exiftool_worker::gen_marker(int id) const
 
 void exiftool_worker::add_task(vtl::exif_response* response, QByteArray data)
 {
-    tasks.append(new exiftool_task{response, std::move(data)});
+    queue_task(response->get_link(), response->get_id(), std::move(data));
+}
+
+void exiftool_worker::queue_task(std::shared_ptr<exif_response_link> response, int id, QByteArray command)
+{
+    tasks.append(new exiftool_task{std::move(response), id, std::move(command)});
+    execute_task();
+}
+
+void exiftool_worker::end_command(int id)
+{
+    const int index =
+        int(std::find_if(tasks.cbegin(), tasks.cend(), [id](const exiftool_task* task) { return task->id == id; }) -
+            tasks.cbegin());
+    if (index == tasks.size())
+        return;
+    delete tasks.takeAt(index);
+    if (index > 0 || !busy)
+        return;
+    qWarning("%s: exiftool gave no answer to command %d in time; ending it.", Q_FUNC_INFO, id);
+    busy = false;
+    expected_marker.clear();
+    output_buffer.clear();
+    ending_hung_tool = true;
+    process->kill();
+    process->waitForFinished(5000);
+    ending_hung_tool = false;
     execute_task();
 }
 
@@ -155,10 +183,13 @@ void exiftool_worker::execute_task()
         }
         exiftool_task* task = tasks.first();
         busy = true;
-        expected_marker = gen_marker(task->response->get_id());
-        if (!write(QString::fromUtf8(task->command + gen_execute(task->response->get_id())))) {
-            qWarning("%s: Command %d could not be sent to exiftool.", Q_FUNC_INFO, task->response->get_id());
+        expected_marker = gen_marker(task->id);
+        if (!write(QString::fromUtf8(task->command + gen_execute(task->id)))) {
+            qWarning("%s: Command %d could not be sent to exiftool.", Q_FUNC_INFO, task->id);
             fail_head_task();
+        } else {
+            // Into the pipe now rather than on the next turn of the event loop.
+            process->waitForBytesWritten(0);
         }
     }
 }
@@ -189,11 +220,19 @@ void exiftool_worker::read_output()
                 return;
             }
             exiftool_task* task = tasks.takeFirst();
-            task->response->set_data(output_buffer.left(p));
-            output_buffer.remove(0, p + expected_marker.size());
+            QByteArray reply;
+            // Usually the marker ends the buffer: the reply then takes the buffer over instead of a copy.
+            if (p + expected_marker.size() == output_buffer.size()) {
+                reply = std::move(output_buffer);
+                reply.truncate(p);
+                output_buffer = QByteArray();
+            } else {
+                reply = output_buffer.left(p);
+                output_buffer.remove(0, p + expected_marker.size());
+            }
             busy = false;
             expected_marker.clear();
-            task->response->mark_ready();
+            task->response->deliver(std::move(reply));
             delete task;
             from = 0;
             execute_task();
@@ -203,6 +242,9 @@ void exiftool_worker::read_output()
 
 void exiftool_worker::process_finished()
 {
+    // The commands behind a hung one go to the next process.
+    if (ending_hung_tool)
+        return;
     // A reply that arrived together with the end of the process still counts, but nothing more is sent to a
     // process that has ended.
     draining = true;
@@ -221,7 +263,7 @@ void exiftool_worker::fail_head_task()
     exiftool_task* task = tasks.takeFirst();
     busy = false;
     expected_marker.clear();
-    task->response->mark_error(exif_error::failed);
+    task->response->fail(exif_error::failed);
     delete task;
 }
 

@@ -6,15 +6,18 @@
 #include <QProcess>
 
 #include <atomic>
+#include <memory>
 
 namespace vtl {
 
 class exif_response;
+class exif_response_link;
 
 struct exiftool_task
 {
-    exif_response* response; // not owned
-    QByteArray command;      // argument lines in UTF-8, each ending with a line break
+    std::shared_ptr<exif_response_link> response; // reaches the response while its owner keeps it
+    int id;
+    QByteArray command; // argument lines in UTF-8, each ending with a line break
 };
 
 // Owns the one stay-open process of the metadata tool and runs the commands through it one at a time, in the
@@ -28,6 +31,8 @@ public:
     ~exiftool_worker() override;
 
     bool write(const QString& text);
+    // On the worker thread: append a command whose response is reached through its link.
+    void queue_task(std::shared_ptr<exif_response_link> response, int id, QByteArray command);
     QByteArray gen_execute(int id) const;
     QByteArray gen_marker(int id) const;
 
@@ -38,7 +43,11 @@ public:
 public slots:
     bool start();
     bool shutdown();
+    // Called blocking, so that the response is alive while the task takes its link.
     void add_task(vtl::exif_response* response, QByteArray data);
+    // Gives up a command that got no answer in time: a queued one is dropped, the one in flight ends the tool,
+    // which the next command starts again.
+    void end_command(int id);
     void verbose(bool value = true);
     void do_ping(bool value = true);
 
@@ -61,6 +70,7 @@ private:
     QByteArray output_buffer;
     bool shutting_down = false;
     bool draining = false;
+    bool ending_hung_tool = false;
 };
 
 } // namespace vtl

@@ -6,15 +6,31 @@
 #include <QMutexLocker>
 #include <QThread>
 
+#include <atomic>
 #include <iostream>
 
 namespace vtl {
 
-std::function<void(QString)> log_message_hook;
+message_hook& log_message_hook = *new message_hook;
+
+message_hook& message_hook::operator=(function fn)
+{
+    std::shared_ptr<const function> next;
+    if (fn)
+        next = std::make_shared<const function>(std::move(fn));
+    std::atomic_store(&current, std::move(next));
+    return *this;
+}
+
+std::shared_ptr<const message_hook::function> message_hook::get() const
+{
+    return std::atomic_load(&current);
+}
 
 namespace {
 
-bool with_context = false;
+// Read by every logging thread.
+std::atomic<bool> with_context{false};
 
 // Constant-initialised and never destroyed, so lines written by exit handlers and late threads stay whole.
 QBasicMutex console_mutex;
@@ -82,8 +98,8 @@ void handle_qt_message(QtMsgType type, const QMessageLogContext& context, const 
                 QByteArray(context.function) + ')';
     line += '\n';
 
-    if (log_message_hook)
-        log_message_hook(QLatin1String(prefix) + msg + QLatin1Char('\n'));
+    if (const auto hook = log_message_hook.get())
+        (*hook)(QLatin1String(prefix) + msg + QLatin1Char('\n'));
 
     {
         std::ostream& stream = type == QtCriticalMsg || type == QtFatalMsg ? std::cerr : std::cout;
