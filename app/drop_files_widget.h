@@ -12,7 +12,7 @@ class drop_files_widget : public QWidget
     Q_OBJECT
 
 public:
-    explicit drop_files_widget(QWidget* parent);
+    explicit drop_files_widget(QWidget* parent = nullptr);
 
 signals:
     // Once per drop, with the existing files it carried, possibly none.
