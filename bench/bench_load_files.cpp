@@ -1,0 +1,190 @@
+// Loading files through the main window against the same reads sent straight to one stay-open tool process.
+//   bench_load_files [files=1000] [rounds=3]
+#include "startup.h"
+
+#include "engine/exif_cache.h"
+#include "engine/table_data_model.h"
+
+#include "vtl/exiftool.h"
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QProcess>
+#include <QProgressBar>
+#include <QProgressDialog>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <iostream>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+QString tool_script()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/../Resources/exiftool/exiftool");
+}
+
+QStringList make_files(const QString& dir, int count)
+{
+    QImage image(640, 480, QImage::Format_RGB32);
+    QStringList paths;
+    for (int i = 0; i < count; ++i) {
+        image.fill(QColor::fromHsv(i % 360, 160, 200));
+        const QString path = QStringLiteral("%1/photo_%2.jpg").arg(dir).arg(i, 4, 10, QLatin1Char('0'));
+        image.save(path, "JPG", 85);
+        paths << path;
+    }
+    // Tags a camera would write: a recording time a minute apart, and GPS on every tenth file.
+    QProcess tool;
+    QStringList arguments{tool_script(), "-q", "-overwrite_original"};
+    for (int i = 0; i < count; ++i) {
+        const QString time = QStringLiteral("-DateTimeOriginal=2024:05:06 %1:%2:00")
+                                 .arg(8 + i / 60, 2, 10, QLatin1Char('0'))
+                                 .arg(i % 60, 2, 10, QLatin1Char('0'));
+        arguments << time;
+        if (i % 10 == 0)
+            arguments << "-GPSLatitude=48.1"
+                      << "-GPSLatitudeRef=N"
+                      << "-GPSLongitude=11.5"
+                      << "-GPSLongitudeRef=E";
+        arguments << paths[i] << "-execute";
+    }
+    tool.start("perl", arguments);
+    tool.waitForFinished(-1);
+    return paths;
+}
+
+struct direct_timing
+{
+    double ms_per_file;
+    double slowest_file_ms;
+};
+
+// The least a caller can do: write the two reads of each file, block on the pipe until the marker is there.
+direct_timing straight_to_tool(const QStringList& paths)
+{
+    QProcess tool;
+    tool.start("perl", {tool_script(), "-stay_open", "1", "-@", "-", "-common_args", "-charset", "filename=utf8",
+                        "-args", "-sort", "-fast"});
+    tool.waitForStarted();
+    int id = 0;
+    auto run = [&](const QByteArray& command) {
+        ++id;
+        const QByteArray marker = "{ready" + QByteArray::number(id) + "}\n";
+        tool.write(command + "\n-execute" + QByteArray::number(id) + "\n");
+        QByteArray reply;
+        while (!reply.endsWith(marker)) {
+            tool.waitForReadyRead(60000);
+            reply += tool.readAllStandardOutput();
+        }
+    };
+    run("-ver\n");
+
+    QElapsedTimer clock;
+    clock.start();
+    double slowest = 0;
+    for (const QString& path : paths) {
+        const qint64 start = clock.nsecsElapsed();
+        run(path.toUtf8() + "\n");
+        run("-a\n-G\n" + path.toUtf8() + "\n");
+        slowest = std::max(slowest, (clock.nsecsElapsed() - start) / 1e6);
+    }
+    const direct_timing result{clock.nsecsElapsed() / 1e6 / paths.size(), slowest};
+    tool.write("-stay_open\n0\n");
+    tool.waitForFinished();
+    return result;
+}
+
+struct window_timing
+{
+    double ms_per_file;
+    double longest_gap_ms;
+    int rows;
+};
+
+window_timing through_window(orbalin_application& app, const QStringList& paths)
+{
+    exif_cache::instance()->clear();
+    MainWindow window(nullptr);
+    app.main_window = &window;
+    window.show();
+    QCoreApplication::processEvents();
+
+    auto* bar = window.progress_loading->findChild<QProgressBar*>();
+    QElapsedTimer clock;
+    qint64 last_update = -1;
+    double longest_gap = 0;
+    QObject::connect(bar, &QProgressBar::valueChanged, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        if (last_update >= 0)
+            longest_gap = std::max(longest_gap, (now - last_update) / 1e6);
+        last_update = now;
+    });
+
+    clock.start();
+    QMetaObject::invokeMethod(&window, "load_files", Qt::DirectConnection, Q_ARG(QStringList, paths));
+    const double ms_per_file = clock.nsecsElapsed() / 1e6 / paths.size();
+    const int rows = window.model->rowCount();
+    app.main_window.clear();
+    return {ms_per_file, longest_gap, rows};
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_LOGGING_RULES", "*.debug=false;*.info=false");
+    QCoreApplication::setOrganizationName(QStringLiteral("Vantorel"));
+    QCoreApplication::setApplicationName(QStringLiteral("Orbalin bench"));
+    orbalin_application app(argc, argv);
+    const int count = argc > 1 ? std::max(1, atoi(argv[1])) : 1000;
+    const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
+
+    QTemporaryDir dir;
+    std::printf("making %d JPEGs...\n", count);
+    const QStringList paths = make_files(dir.path(), count);
+
+    // The model announces its sync order on standard output; keep the figures readable.
+    std::ostringstream quiet;
+    std::streambuf* const out = std::cout.rdbuf(quiet.rdbuf());
+
+    vtl::exiftool::read_tags(paths.first()); // starts the worker and the tool
+    std::vector<double> window_ms, direct_ms, gaps, slowest;
+    for (int round = 0; round < rounds; ++round) {
+        const direct_timing direct = straight_to_tool(paths);
+        const window_timing loaded = through_window(app, paths);
+        std::printf("round %d: window %.3f ms/file (%d rows), direct %.3f ms/file, longest progress gap %.1f ms, "
+                    "slowest file %.1f ms\n",
+                    round + 1, loaded.ms_per_file, loaded.rows, direct.ms_per_file, loaded.longest_gap_ms,
+                    direct.slowest_file_ms);
+        window_ms.push_back(loaded.ms_per_file);
+        direct_ms.push_back(direct.ms_per_file);
+        gaps.push_back(loaded.longest_gap_ms);
+        slowest.push_back(direct.slowest_file_ms);
+    }
+    vtl::exiftool::shutdown();
+    std::cout.rdbuf(out);
+
+    const double window = median(window_ms), direct = median(direct_ms);
+    const double gap = *std::max_element(gaps.begin(), gaps.end());
+    const double slowest_file = *std::max_element(slowest.begin(), slowest.end());
+    std::printf("\n%d files, a plain and a grouped read each, median of %d rounds\n", count, rounds);
+    std::printf("window (load_files): %.3f ms per file\n", window);
+    std::printf("direct:              %.3f ms per file\n", direct);
+    std::printf("ratio:               %.3f (target <= 1.25)\n", window / direct);
+    std::printf("longest gap between progress updates: %.1f ms; slowest single file read directly: %.1f ms\n", gap,
+                slowest_file);
+    std::printf("gap beyond the slowest file: %.1f ms (target < 100 ms)\n", gap - slowest_file);
+    return 0;
+}
