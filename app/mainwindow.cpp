@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileOpenEvent>
@@ -615,13 +616,22 @@ void MainWindow::load_files(QStringList files)
     file_identity_set loaded;
     for (int row = 0; row < model->rowCount(); ++row)
         loaded.insert(model->data(model->index(row, 0), Qt::UserRole).toString());
+    // Repainting the table for every added row and the bar for every file took a fifth of a fast load: the table
+    // is shown again once it is sorted, the bar advances once a frame.
+    table_view->setUpdatesEnabled(false);
+    QElapsedTimer since_update;
+    since_update.start();
     for (int i = 0; i < files.size(); ++i) {
         const QString& path = files.at(i);
         if (has_writable_extension(path) && loaded.insert(path))
             model->add_file(path, true);
-        progress_loading->setValue(i + 1);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 50);
+        if (i + 1 == files.size() || since_update.elapsed() >= 20) {
+            progress_loading->setValue(i + 1);
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 50);
+            since_update.restart();
+        }
     }
+    table_view->setUpdatesEnabled(true);
 
     model->resort();
     button_sync->setEnabled(model->rowCount() > 0);

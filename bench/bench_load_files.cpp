@@ -1,5 +1,5 @@
 // Loading files through the main window against the same reads sent straight to one stay-open tool process.
-//   bench_load_files [files=1000] [rounds=3]
+//   bench_load_files [files=1000] [rounds=5]
 #include "startup.h"
 
 #include "engine/exif_cache.h"
@@ -149,7 +149,7 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("Orbalin bench"));
     orbalin_application app(argc, argv);
     const int count = argc > 1 ? std::max(1, atoi(argv[1])) : 1000;
-    const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
+    const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
 
     QTemporaryDir dir;
     std::printf("making %d JPEGs...\n", count);
@@ -160,29 +160,32 @@ int main(int argc, char** argv)
     std::streambuf* const out = std::cout.rdbuf(quiet.rdbuf());
 
     vtl::exiftool::read_tags(paths.first()); // starts the worker and the tool
-    std::vector<double> window_ms, direct_ms, gaps, slowest;
+    std::vector<double> window_ms, direct_ms, ratios;
+    double gap = 0;
+    double slowest_file = 0;
     for (int round = 0; round < rounds; ++round) {
-        const direct_timing direct = straight_to_tool(paths);
+        // The machine's load drifts; the direct reads before and after the window's load bracket it.
+        const direct_timing before = straight_to_tool(paths);
         const window_timing loaded = through_window(app, paths);
-        std::printf("round %d: window %.3f ms/file (%d rows), direct %.3f ms/file, longest progress gap %.1f ms, "
-                    "slowest file %.1f ms\n",
-                    round + 1, loaded.ms_per_file, loaded.rows, direct.ms_per_file, loaded.longest_gap_ms,
-                    direct.slowest_file_ms);
+        const direct_timing after = straight_to_tool(paths);
+        const double direct = (before.ms_per_file + after.ms_per_file) / 2;
+        std::printf("round %d: window %.3f ms/file (%d rows), direct %.3f ms/file, ratio %.3f, longest progress gap "
+                    "%.1f ms, slowest file %.1f ms\n",
+                    round + 1, loaded.ms_per_file, loaded.rows, direct, loaded.ms_per_file / direct,
+                    loaded.longest_gap_ms, std::max(before.slowest_file_ms, after.slowest_file_ms));
         window_ms.push_back(loaded.ms_per_file);
-        direct_ms.push_back(direct.ms_per_file);
-        gaps.push_back(loaded.longest_gap_ms);
-        slowest.push_back(direct.slowest_file_ms);
+        direct_ms.push_back(direct);
+        ratios.push_back(loaded.ms_per_file / direct);
+        gap = std::max(gap, loaded.longest_gap_ms);
+        slowest_file = std::max({slowest_file, before.slowest_file_ms, after.slowest_file_ms});
     }
     vtl::exiftool::shutdown();
     std::cout.rdbuf(out);
 
-    const double window = median(window_ms), direct = median(direct_ms);
-    const double gap = *std::max_element(gaps.begin(), gaps.end());
-    const double slowest_file = *std::max_element(slowest.begin(), slowest.end());
     std::printf("\n%d files, a plain and a grouped read each, median of %d rounds\n", count, rounds);
-    std::printf("window (load_files): %.3f ms per file\n", window);
-    std::printf("direct:              %.3f ms per file\n", direct);
-    std::printf("ratio:               %.3f (target <= 1.25)\n", window / direct);
+    std::printf("window (load_files): %.3f ms per file\n", median(window_ms));
+    std::printf("direct:              %.3f ms per file\n", median(direct_ms));
+    std::printf("ratio:               %.3f (median of the rounds' ratios; target <= 1.25)\n", median(ratios));
     std::printf("longest gap between progress updates: %.1f ms; slowest single file read directly: %.1f ms\n", gap,
                 slowest_file);
     std::printf("gap beyond the slowest file: %.1f ms (target < 100 ms)\n", gap - slowest_file);

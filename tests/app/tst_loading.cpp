@@ -480,9 +480,12 @@ void tst_loading::progress_counts_every_path()
     load({dir->filePath(QStringLiteral("b.txt")), photo, dir->filePath(QStringLiteral("c.jpg.bak")),
           dir->filePath(QStringLiteral("jpg"))});
     QCOMPARE(window->progress_loading->maximum(), 4);
-    QCOMPARE(values, (QList<int>{0, 1, 2, 3, 4}));
+    QCOMPARE(values.first(), 0);
+    QCOMPARE(values.last(), 4);
+    QVERIFY(std::is_sorted(values.begin(), values.end()));
     QTRY_VERIFY(!window->progress_loading->isVisible());
     QCOMPARE(row_paths(window->model), QStringList{photo});
+    QVERIFY(window->table_view->updatesEnabled());
 }
 
 void tst_loading::modes_data()
