@@ -1,11 +1,11 @@
 // Load-like reads through the bridge against the same reads sent straight to one stay-open tool process.
 //   bench_exiftool [files=500] [rounds=3]
+#include "bench_support.h"
+
 #include "vtl/exiftool.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -13,11 +13,6 @@
 #include <sys/resource.h>
 
 namespace {
-
-QString tool_script()
-{
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/../Resources/exiftool/exiftool");
-}
 
 double cpu_seconds()
 {
@@ -32,31 +27,6 @@ struct timing
     double wall_ms_per_file;
     double cpu_ms_per_file;
 };
-
-QStringList make_files(const QString& dir, int count)
-{
-    QImage image(640, 480, QImage::Format_RGB32);
-    QStringList paths;
-    for (int i = 0; i < count; ++i) {
-        image.fill(QColor::fromHsv(i % 360, 160, 200));
-        const QString path = QStringLiteral("%1/photo_%2.jpg").arg(dir).arg(i, 4, 10, QLatin1Char('0'));
-        image.save(path, "JPG", 85);
-        paths << path;
-    }
-    // Give them the tags a camera would: a recording time, and GPS on every tenth.
-    QProcess tool;
-    tool.start("perl", {tool_script(), "-q", "-overwrite_original", "-DateTimeOriginal=2024:05:06 07:08:09",
-                        "-Make=Bench", "-Model=Camera", "-Artist=Someone", dir});
-    tool.waitForFinished(-1);
-    QStringList gps;
-    for (int i = 0; i < count; i += 10)
-        gps << paths[i];
-    tool.start("perl", QStringList{tool_script(), "-q", "-overwrite_original", "-GPSLatitude=48.1", "-GPSLatitudeRef=N",
-                                   "-GPSLongitude=11.5", "-GPSLongitudeRef=E"} +
-                           gps);
-    tool.waitForFinished(-1);
-    return paths;
-}
 
 timing through_bridge(const QStringList& paths)
 {
@@ -77,36 +47,14 @@ timing through_bridge(const QStringList& paths)
 // The least a caller can do: write the command, block on the pipe until the marker is there.
 timing straight_to_tool(const QStringList& paths)
 {
-    QProcess tool;
-    tool.start("perl", {tool_script(), "-stay_open", "1", "-@", "-", "-common_args", "-charset", "filename=utf8",
-                        "-args", "-sort", "-fast"});
-    tool.waitForStarted();
-    int id = 0;
-    auto run = [&](const QByteArray& command) {
-        ++id;
-        const QByteArray marker = "{ready" + QByteArray::number(id) + "}\n";
-        tool.write(command + "\n-execute" + QByteArray::number(id) + "\n");
-        QByteArray reply;
-        while (!reply.endsWith(marker)) {
-            tool.waitForReadyRead(60000);
-            reply += tool.readAllStandardOutput();
-        }
-        return reply.count('\n');
-    };
-    run("-ver\n");
-
+    bench::stay_open_tool tool;
     const double cpu = cpu_seconds();
     QElapsedTimer clock;
     clock.start();
-    for (const QString& path : paths) {
-        run(path.toUtf8() + "\n");
-        run("-a\n-G\n" + path.toUtf8() + "\n");
-    }
+    for (const QString& path : paths)
+        tool.read_like_the_cache(path);
     const double n = paths.size();
-    const timing result{clock.nsecsElapsed() / 1e6 / n, (cpu_seconds() - cpu) * 1000 / n};
-    tool.write("-stay_open\n0\n");
-    tool.waitForFinished();
-    return result;
+    return {clock.nsecsElapsed() / 1e6 / n, (cpu_seconds() - cpu) * 1000 / n};
 }
 
 double median(std::vector<double> values)
@@ -126,7 +74,7 @@ int main(int argc, char** argv)
 
     QTemporaryDir dir;
     std::printf("making %d JPEGs...\n", count);
-    const QStringList paths = make_files(dir.path(), count);
+    const QStringList paths = bench::make_files(dir.path(), count);
 
     vtl::exiftool::read_tags(paths.first()); // starts the worker and the tool
     std::vector<double> bridge_wall, bridge_cpu, direct_wall;

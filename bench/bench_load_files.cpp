@@ -1,5 +1,6 @@
 // Loading files through the main window against the same reads sent straight to one stay-open tool process.
 //   bench_load_files [files=1000] [rounds=5]
+#include "bench_support.h"
 #include "startup.h"
 
 #include "engine/exif_cache.h"
@@ -8,8 +9,6 @@
 #include "vtl/exiftool.h"
 
 #include <QElapsedTimer>
-#include <QImage>
-#include <QProcess>
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QTemporaryDir>
@@ -22,41 +21,6 @@
 
 namespace {
 
-QString tool_script()
-{
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/../Resources/exiftool/exiftool");
-}
-
-QStringList make_files(const QString& dir, int count)
-{
-    QImage image(640, 480, QImage::Format_RGB32);
-    QStringList paths;
-    for (int i = 0; i < count; ++i) {
-        image.fill(QColor::fromHsv(i % 360, 160, 200));
-        const QString path = QStringLiteral("%1/photo_%2.jpg").arg(dir).arg(i, 4, 10, QLatin1Char('0'));
-        image.save(path, "JPG", 85);
-        paths << path;
-    }
-    // Tags a camera would write: a recording time a minute apart, and GPS on every tenth file.
-    QProcess tool;
-    QStringList arguments{tool_script(), "-q", "-overwrite_original"};
-    for (int i = 0; i < count; ++i) {
-        const QString time = QStringLiteral("-DateTimeOriginal=2024:05:06 %1:%2:00")
-                                 .arg(8 + i / 60, 2, 10, QLatin1Char('0'))
-                                 .arg(i % 60, 2, 10, QLatin1Char('0'));
-        arguments << time;
-        if (i % 10 == 0)
-            arguments << "-GPSLatitude=48.1"
-                      << "-GPSLatitudeRef=N"
-                      << "-GPSLongitude=11.5"
-                      << "-GPSLongitudeRef=E";
-        arguments << paths[i] << "-execute";
-    }
-    tool.start("perl", arguments);
-    tool.waitForFinished(-1);
-    return paths;
-}
-
 struct direct_timing
 {
     double ms_per_file;
@@ -66,36 +30,16 @@ struct direct_timing
 // The least a caller can do: write the two reads of each file, block on the pipe until the marker is there.
 direct_timing straight_to_tool(const QStringList& paths)
 {
-    QProcess tool;
-    tool.start("perl", {tool_script(), "-stay_open", "1", "-@", "-", "-common_args", "-charset", "filename=utf8",
-                        "-args", "-sort", "-fast"});
-    tool.waitForStarted();
-    int id = 0;
-    auto run = [&](const QByteArray& command) {
-        ++id;
-        const QByteArray marker = "{ready" + QByteArray::number(id) + "}\n";
-        tool.write(command + "\n-execute" + QByteArray::number(id) + "\n");
-        QByteArray reply;
-        while (!reply.endsWith(marker)) {
-            tool.waitForReadyRead(60000);
-            reply += tool.readAllStandardOutput();
-        }
-    };
-    run("-ver\n");
-
+    bench::stay_open_tool tool;
     QElapsedTimer clock;
     clock.start();
     double slowest = 0;
     for (const QString& path : paths) {
         const qint64 start = clock.nsecsElapsed();
-        run(path.toUtf8() + "\n");
-        run("-a\n-G\n" + path.toUtf8() + "\n");
+        tool.read_like_the_cache(path);
         slowest = std::max(slowest, (clock.nsecsElapsed() - start) / 1e6);
     }
-    const direct_timing result{clock.nsecsElapsed() / 1e6 / paths.size(), slowest};
-    tool.write("-stay_open\n0\n");
-    tool.waitForFinished();
-    return result;
+    return {clock.nsecsElapsed() / 1e6 / paths.size(), slowest};
 }
 
 struct window_timing
@@ -153,7 +97,7 @@ int main(int argc, char** argv)
 
     QTemporaryDir dir;
     std::printf("making %d JPEGs...\n", count);
-    const QStringList paths = make_files(dir.path(), count);
+    const QStringList paths = bench::make_files(dir.path(), count);
 
     // The model announces its sync order on standard output; keep the figures readable.
     std::ostringstream quiet;

@@ -536,47 +536,26 @@ void tst_loading::typed_position_data()
     QTest::addColumn<QString>("latitude");
     QTest::addColumn<QString>("longitude");
     QTest::addColumn<QString>("expected");
+    const auto row = [](const char* name, const char* latitude, const char* longitude, const QString& expected) {
+        QTest::newRow(name) << QString::fromUtf8(latitude) << QString::fromUtf8(longitude) << expected;
+    };
     const QString kept = QStringLiteral("1.5 N 2.5 E");
-    QTest::newRow("decimal hints") << "-19.178194"
-                                   << "46.501221"
-                                   << "-19.178194 S 46.501221 E";
-    QTest::newRow("degrees with S and E") << "19°10'41.5\"S"
-                                          << "46°30'4.4\"E"
-                                          << "-19.178194 S 46.501222 E";
-    QTest::newRow("degrees with N and W") << "48°6'N"
-                                          << "11°30'W"
-                                          << "48.100000 N -11.500000 W";
-    QTest::newRow("blanks inside") << " 4 8 . 5 "
-                                   << "- 1"
-                                   << "48.5 N -1 W";
-    QTest::newRow("exactly 90 and -180") << "90"
-                                         << "-180"
-                                         << "90 N -180 W";
-    QTest::newRow("0 gives S and W") << "0"
-                                     << "0"
-                                     << "0 S 0 W";
-    QTest::newRow("latitude 91 keeps the last position") << "91"
-                                                         << "0" << kept;
-    QTest::newRow("longitude -180.5 keeps it") << "0"
-                                               << "-180.5" << kept;
-    QTest::newRow("just above 90 keeps it") << "90.0000001"
-                                            << "0" << kept;
-    QTest::newRow("comma where the locale has none keeps it") << "48,5"
-                                                              << "0" << kept;
-    QTest::newRow("letters keep it") << "abc"
-                                     << "11" << kept;
-    QTest::newRow("trailing letter keeps it") << "12x"
-                                              << "11" << kept;
-    QTest::newRow("N/A keeps it") << "48"
-                                  << "N/A" << kept;
-    QTest::newRow("lone letter keeps it") << "N"
-                                          << "E" << kept;
-    QTest::newRow("blank latitude clears") << ""
-                                           << "11"
-                                           << "   ";
-    QTest::newRow("blanks only clear") << "  "
-                                       << " "
-                                       << "   ";
+    row("decimal hints", "-19.178194", "46.501221", "-19.178194 S 46.501221 E");
+    row("degrees with S and E", "19°10'41.5\"S", "46°30'4.4\"E", "-19.178194 S 46.501222 E");
+    row("degrees with N and W", "48°6'N", "11°30'W", "48.100000 N -11.500000 W");
+    row("blanks inside", " 4 8 . 5 ", "- 1", "48.5 N -1 W");
+    row("exactly 90 and -180", "90", "-180", "90 N -180 W");
+    row("0 gives S and W", "0", "0", "0 S 0 W");
+    row("latitude 91 keeps the last position", "91", "0", kept);
+    row("longitude -180.5 keeps it", "0", "-180.5", kept);
+    row("just above 90 keeps it", "90.0000001", "0", kept);
+    row("comma where the locale has none keeps it", "48,5", "0", kept);
+    row("letters keep it", "abc", "11", kept);
+    row("trailing letter keeps it", "12x", "11", kept);
+    row("N/A keeps it", "48", "N/A", kept);
+    row("lone letter keeps it", "N", "E", kept);
+    row("blank latitude clears", "", "11", "   ");
+    row("blanks only clear", "  ", " ", "   ");
 }
 
 void tst_loading::typed_position()

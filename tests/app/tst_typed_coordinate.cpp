@@ -41,79 +41,40 @@ void tst_typed_coordinate::position_data()
     QTest::addColumn<QString>("longitude");
     QTest::addColumn<QString>("expected");
 
-    const QString c = QStringLiteral("C");
-    const QString de = QStringLiteral("de_DE");
-    QTest::newRow("decimal hints as typed") << c << "-19.178194"
-                                            << "46.501222"
-                                            << "-19.178194 S 46.501222 E";
-    QTest::newRow("plus sign and trailing point") << c << "+5."
-                                                  << "12"
-                                                  << "5 N 12 E";
-    QTest::newRow("leading point") << c << ".5"
-                                   << "-.25"
-                                   << "0.5 N -0.25 W";
-    QTest::newRow("comma decimal under a comma locale") << de << "48,137154"
-                                                        << "-11,5"
-                                                        << "48.137154 N -11.5 W";
-    QTest::newRow("point decimal under a comma locale") << de << "48.5"
-                                                        << "11.25"
-                                                        << "48.5 N 11.25 E";
-    QTest::newRow("comma decimal where the locale has none") << c << "48,5"
-                                                             << "11.5" << none;
-    QTest::newRow("grouped number under a comma locale") << de << "1.234,5"
-                                                         << "11" << none;
-    QTest::newRow("degrees minutes seconds S and lower-case e") << c << "19°10'41.5\"S"
-                                                                << "46°30'4.4\"e"
-                                                                << "-19.178194 S 46.501222 E";
-    QTest::newRow("degrees minutes N and W") << c << "48°6'N"
-                                             << "11°30'W"
-                                             << "48.100000 N -11.500000 W";
-    QTest::newRow("degrees only") << c << "48°"
-                                  << "11.5°"
-                                  << "48.000000 N 11.500000 E";
-    QTest::newRow("lower-case s and w") << c << "1°30's"
-                                        << "2°w"
-                                        << "-1.500000 S -2.000000 W";
-    QTest::newRow("minus and S cancel out") << c << "-19°10'41.5\"S"
-                                            << "-2°E"
-                                            << "19.178194 N -2.000000 W";
-    QTest::newRow("degree form with a comma locale") << de << "48°7,5'"
-                                                     << "11°"
-                                                     << "48.125000 N 11.000000 E";
-    QTest::newRow("six decimals from the double") << c << "0°"
-                                                  << "179°59'59.99\"W"
-                                                  << "0.000000 S -179.999997 W";
-    QTest::newRow("blanks anywhere") << c << " - 19 . 5 "
-                                     << " 1 1 "
-                                     << "-19.5 S 11 E";
-    QTest::newRow("blank latitude clears") << c << ""
-                                           << "11" << clear;
-    QTest::newRow("latitude of blanks clears") << c << "   "
-                                               << "11.5" << clear;
-    QTest::newRow("blank longitude clears before reading") << c << "abc"
-                                                           << "" << clear;
-    QTest::newRow("exactly 90 and -180") << c << "90"
-                                         << "-180"
-                                         << "90 N -180 W";
-    QTest::newRow("-90 and 180") << c << "-90.000"
-                                 << "180.0"
-                                 << "-90 S 180 E";
-    QTest::newRow("latitude 91") << c << "91"
-                                 << "0" << none;
-    QTest::newRow("longitude -180.5") << c << "0"
-                                      << "-180.5" << none;
-    QTest::newRow("latitude just above 90") << c << "90.0000001"
-                                            << "0" << none;
-    QTest::newRow("longitude just below -180") << c << "0"
-                                               << "-180.00000000001" << none;
-    QTest::newRow("degree latitude just above 90") << c << "90°0'0.01\""
-                                                   << "0" << none;
-    QTest::newRow("zero gives S and W") << c << "0"
-                                        << "0"
-                                        << "0 S 0 W";
-    QTest::newRow("digits beyond double precision") << c << "48.10000000000000000001"
-                                                    << "7.50"
-                                                    << "48.1 N 7.5 E";
+    const auto row = [](const char* name, const char* locale, const char* latitude, const char* longitude,
+                        const QString& expected) {
+        QTest::newRow(name) << QString(locale) << QString::fromUtf8(latitude) << QString::fromUtf8(longitude)
+                            << expected;
+    };
+    const char* const c = "C";
+    const char* const de = "de_DE";
+    row("decimal hints as typed", c, "-19.178194", "46.501222", "-19.178194 S 46.501222 E");
+    row("plus sign and trailing point", c, "+5.", "12", "5 N 12 E");
+    row("leading point", c, ".5", "-.25", "0.5 N -0.25 W");
+    row("comma decimal under a comma locale", de, "48,137154", "-11,5", "48.137154 N -11.5 W");
+    row("point decimal under a comma locale", de, "48.5", "11.25", "48.5 N 11.25 E");
+    row("comma decimal where the locale has none", c, "48,5", "11.5", none);
+    row("grouped number under a comma locale", de, "1.234,5", "11", none);
+    row("degrees minutes seconds S and lower-case e", c, "19°10'41.5\"S", "46°30'4.4\"e", "-19.178194 S 46.501222 E");
+    row("degrees minutes N and W", c, "48°6'N", "11°30'W", "48.100000 N -11.500000 W");
+    row("degrees only", c, "48°", "11.5°", "48.000000 N 11.500000 E");
+    row("lower-case s and w", c, "1°30's", "2°w", "-1.500000 S -2.000000 W");
+    row("minus and S cancel out", c, "-19°10'41.5\"S", "-2°E", "19.178194 N -2.000000 W");
+    row("degree form with a comma locale", de, "48°7,5'", "11°", "48.125000 N 11.000000 E");
+    row("six decimals from the double", c, "0°", "179°59'59.99\"W", "0.000000 S -179.999997 W");
+    row("blanks anywhere", c, " - 19 . 5 ", " 1 1 ", "-19.5 S 11 E");
+    row("blank latitude clears", c, "", "11", clear);
+    row("latitude of blanks clears", c, "   ", "11.5", clear);
+    row("blank longitude clears before reading", c, "abc", "", clear);
+    row("exactly 90 and -180", c, "90", "-180", "90 N -180 W");
+    row("-90 and 180", c, "-90.000", "180.0", "-90 S 180 E");
+    row("latitude 91", c, "91", "0", none);
+    row("longitude -180.5", c, "0", "-180.5", none);
+    row("latitude just above 90", c, "90.0000001", "0", none);
+    row("longitude just below -180", c, "0", "-180.00000000001", none);
+    row("degree latitude just above 90", c, "90°0'0.01\"", "0", none);
+    row("zero gives S and W", c, "0", "0", "0 S 0 W");
+    row("digits beyond double precision", c, "48.10000000000000000001", "7.50", "48.1 N 7.5 E");
 }
 
 void tst_typed_coordinate::position()
