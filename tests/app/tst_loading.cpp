@@ -115,6 +115,33 @@ QByteArray gpx_document(const QByteArray& body)
            body + "</gpx>";
 }
 
+// Runs the action on the next modal dialog of type T once it shows; other dialogs are left alone. A check that
+// failed inside the action closes the dialog, so the test fails instead of hanging.
+template <typename T> [[nodiscard]] std::unique_ptr<QTimer> when_modal_of(std::function<void(T*)> action)
+{
+    auto poll = std::make_unique<QTimer>();
+    QObject::connect(poll.get(), &QTimer::timeout, [timer = poll.get(), action] {
+        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        timer->stop();
+        action(dialog);
+        if (QTest::currentTestFailed() && dialog->isVisible())
+            static_cast<QDialog*>(dialog)->done(QDialog::Rejected);
+    });
+    poll->start(5);
+    return poll;
+}
+
+// Chooses the file in the next file dialog.
+[[nodiscard]] std::unique_ptr<QTimer> choose_in_file_dialog(const QString& path)
+{
+    return when_modal_of<QFileDialog>([path](QFileDialog* files) {
+        files->selectFile(path);
+        static_cast<QDialog*>(files)->accept();
+    });
+}
+
 // Names the files in a file dialog and accepts it.
 void choose_files(QWidget* dialog, const QStringList& names)
 {
@@ -158,7 +185,6 @@ private slots:
 
     void typed_position_data();
     void typed_position();
-    void comma_decimal_under_a_comma_locale();
 
     void gpx_single_track_taken_without_question();
     void gpx_three_tracks_merged_or_chosen();
@@ -171,6 +197,8 @@ private slots:
 private:
     QString make_photo(const QString& relative, const QString& time = QStringLiteral("2023:07:04 12:05:00"));
     void make_window();
+    // A window in GPX mode without a time limit, holding one photo taken at 12:05.
+    void make_gpx_window();
     void load(const QStringList& files);
     void drop(const QList<QUrl>& urls);
 
@@ -193,6 +221,15 @@ void tst_loading::make_window()
     static_cast<orbalin_application*>(qApp)->main_window = window.get();
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+}
+
+void tst_loading::make_gpx_window()
+{
+    const QString photo = make_photo(QStringLiteral("a.jpg"));
+    QSettings().setValue("sync_order", 4);
+    make_window();
+    window->edit_max_diff_gpx->setText(QString());
+    load({photo});
 }
 
 void tst_loading::load(const QStringList& files)
@@ -533,36 +570,43 @@ void tst_loading::modes()
 
 void tst_loading::typed_position_data()
 {
+    QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("latitude");
     QTest::addColumn<QString>("longitude");
     QTest::addColumn<QString>("expected");
-    const auto row = [](const char* name, const char* latitude, const char* longitude, const QString& expected) {
-        QTest::newRow(name) << QString::fromUtf8(latitude) << QString::fromUtf8(longitude) << expected;
+    const auto row = [](const char* name, const char* locale, const char* latitude, const char* longitude,
+                        const QString& expected) {
+        QTest::newRow(name) << QString(locale) << QString::fromUtf8(latitude) << QString::fromUtf8(longitude)
+                            << expected;
     };
+    const char* const c = "C";
     const QString kept = QStringLiteral("1.5 N 2.5 E");
-    row("decimal hints", "-19.178194", "46.501221", "-19.178194 S 46.501221 E");
-    row("degrees with S and E", "19°10'41.5\"S", "46°30'4.4\"E", "-19.178194 S 46.501222 E");
-    row("degrees with N and W", "48°6'N", "11°30'W", "48.100000 N -11.500000 W");
-    row("blanks inside", " 4 8 . 5 ", "- 1", "48.5 N -1 W");
-    row("exactly 90 and -180", "90", "-180", "90 N -180 W");
-    row("0 gives S and W", "0", "0", "0 S 0 W");
-    row("latitude 91 keeps the last position", "91", "0", kept);
-    row("longitude -180.5 keeps it", "0", "-180.5", kept);
-    row("just above 90 keeps it", "90.0000001", "0", kept);
-    row("comma where the locale has none keeps it", "48,5", "0", kept);
-    row("letters keep it", "abc", "11", kept);
-    row("trailing letter keeps it", "12x", "11", kept);
-    row("N/A keeps it", "48", "N/A", kept);
-    row("lone letter keeps it", "N", "E", kept);
-    row("blank latitude clears", "", "11", "   ");
-    row("blanks only clear", "  ", " ", "   ");
+    row("decimal hints", c, "-19.178194", "46.501221", "-19.178194 S 46.501221 E");
+    row("comma decimals under a comma locale", "de_DE", "-19,5", "46,25", "-19.5 S 46.25 E");
+    row("degrees with S and E", c, "19°10'41.5\"S", "46°30'4.4\"E", "-19.178194 S 46.501222 E");
+    row("degrees with N and W", c, "48°6'N", "11°30'W", "48.100000 N -11.500000 W");
+    row("blanks inside", c, " 4 8 . 5 ", "- 1", "48.5 N -1 W");
+    row("exactly 90 and -180", c, "90", "-180", "90 N -180 W");
+    row("0 gives S and W", c, "0", "0", "0 S 0 W");
+    row("latitude 91 keeps the last position", c, "91", "0", kept);
+    row("longitude -180.5 keeps it", c, "0", "-180.5", kept);
+    row("just above 90 keeps it", c, "90.0000001", "0", kept);
+    row("comma where the locale has none keeps it", c, "48,5", "0", kept);
+    row("letters keep it", c, "abc", "11", kept);
+    row("trailing letter keeps it", c, "12x", "11", kept);
+    row("N/A keeps it", c, "48", "N/A", kept);
+    row("lone letter keeps it", c, "N", "E", kept);
+    row("blank latitude clears", c, "", "11", "   ");
+    row("blanks only clear", c, "  ", " ", "   ");
 }
 
 void tst_loading::typed_position()
 {
+    QFETCH(QString, locale);
     QFETCH(QString, latitude);
     QFETCH(QString, longitude);
     QFETCH(QString, expected);
+    QLocale::setDefault(QLocale(locale));
     const QString photo = make_photo(QStringLiteral("a.jpg"));
     make_window();
     load({photo});
@@ -580,35 +624,17 @@ void tst_loading::typed_position()
     QCOMPARE(first_row_position(window->model), expected);
 }
 
-void tst_loading::comma_decimal_under_a_comma_locale()
-{
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    const QString photo = make_photo(QStringLiteral("a.jpg"));
-    make_window();
-    load({photo});
-    window->radio_set_position->click();
-    window->edit_latitude->setText(QStringLiteral("-19,5"));
-    window->edit_longitude->setText(QStringLiteral("46,25"));
-    QCOMPARE(first_row_position(window->model), QStringLiteral("-19.5 S 46.25 E"));
-}
-
 void tst_loading::gpx_single_track_taken_without_question()
 {
-    const QString photo = make_photo(QStringLiteral("a.jpg"));
     const QString gpx = dir->filePath(QStringLiteral("tracks/one.gpx"));
     QVERIFY(QDir().mkpath(QFileInfo(gpx).absolutePath()));
     write_file(gpx, gpx_document(gpx_track("walk", {"12:00 20.5", "13:00 21.5"})));
-    QSettings().setValue("sync_order", 4);
-    make_window();
-    window->edit_max_diff_gpx->setText(QString());
-    load({photo});
+    make_gpx_window();
     window->last_gpx_load_path = dir->path();
 
     QString opened_in;
     QStringList filters;
-    auto answer = when_modal([&](QWidget* dialog) {
-        auto* files = qobject_cast<QFileDialog*>(dialog);
-        QVERIFY(files);
+    auto answer = when_modal_of<QFileDialog>([&](QFileDialog* files) {
         QCOMPARE(files->windowTitle(), QStringLiteral("Select gpx file"));
         opened_in = files->directory().absolutePath();
         filters = files->nameFilters();
@@ -626,84 +652,56 @@ void tst_loading::gpx_single_track_taken_without_question()
 
 void tst_loading::gpx_three_tracks_merged_or_chosen()
 {
-    const QString photo = make_photo(QStringLiteral("a.jpg"));
     const QString gpx = dir->filePath(QStringLiteral("three.gpx"));
     write_file(gpx, gpx_document(gpx_track("early", {"06:00 10.5", "07:00 10.25"}) + gpx_track("noon", {"12:00 20.5"}) +
                                  gpx_track("late", {"18:00 30.5", "19:00 30.25", "20:00 31"})));
-    QSettings().setValue("sync_order", 4);
-    make_window();
-    window->edit_max_diff_gpx->setText(QString());
-    load({photo});
+    make_gpx_window();
 
-    const auto pick = [&](const QString& item, QStringList* offered) {
-        auto files = when_modal([&](QWidget* dialog) {
-            auto* chooser = qobject_cast<QFileDialog*>(dialog);
-            chooser->selectFile(gpx);
-            static_cast<QDialog*>(chooser)->accept();
-        });
-        QTimer items;
-        connect(&items, &QTimer::timeout, [&] {
-            auto* input = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
-            if (!input || !input->isVisible())
-                return;
-            items.stop();
-            *offered = input->comboBoxItems();
+    QStringList offered;
+    const auto pick = [&](const QString& item) {
+        auto file = choose_in_file_dialog(gpx);
+        auto track = when_modal_of<QInputDialog>([&](QInputDialog* input) {
+            offered = input->comboBoxItems();
             QCOMPARE(input->windowTitle(), QStringLiteral("Select track"));
             QCOMPARE(input->labelText(),
                      QStringLiteral("There are multiple tracks inside the selected gpx file. Please select one."));
-            QCOMPARE(input->textValue(), offered->first());
+            QCOMPARE(input->textValue(), offered.first());
             input->setTextValue(item);
             input->accept();
         });
-        items.start(5);
         window->button_load_gpx->click();
     };
 
-    QStringList offered;
-    pick(QStringLiteral("late (3 Points)"), &offered);
+    pick(QStringLiteral("late (3 Points)"));
     QCOMPARE(offered, (QStringList{"Load all tracks", "early (2 Points)", "noon (1 Points)", "late (3 Points)"}));
     QCOMPARE(first_row_position(window->model), QStringLiteral("30.5 N 11 E"));
 
-    pick(QStringLiteral("Load all tracks"), &offered);
+    pick(QStringLiteral("Load all tracks"));
     QCOMPARE(first_row_position(window->model), QStringLiteral("20.5 N 11 E"));
     QCOMPARE(window->edit_gpx_path->text(), gpx);
 }
 
 void tst_loading::gpx_cancelled_choice_changes_nothing()
 {
-    const QString photo = make_photo(QStringLiteral("a.jpg"));
     const QString one = dir->filePath(QStringLiteral("one.gpx"));
     const QString three = dir->filePath(QStringLiteral("three.gpx"));
     write_file(one, gpx_document(gpx_track("only", {"12:00 40.5"})));
     write_file(three, gpx_document(gpx_track("a", {"12:00 10.5"}) + gpx_track("b", {"12:01 11.5"}) +
                                    gpx_track("c", {"12:02 12.5"})));
-    QSettings().setValue("sync_order", 4);
-    make_window();
-    window->edit_max_diff_gpx->setText(QString());
-    load({photo});
+    make_gpx_window();
 
-    auto first = when_modal([&](QWidget* dialog) {
-        qobject_cast<QFileDialog*>(dialog)->selectFile(one);
-        static_cast<QDialog*>(dialog)->accept();
-    });
+    auto first = choose_in_file_dialog(one);
     window->button_load_gpx->click();
     QCOMPARE(first_row_position(window->model), QStringLiteral("40.5 N 11 E"));
 
-    auto second = when_modal([&](QWidget* dialog) {
-        qobject_cast<QFileDialog*>(dialog)->selectFile(three);
-        static_cast<QDialog*>(dialog)->accept();
+    auto second = choose_in_file_dialog(three);
+    bool asked = false;
+    auto cancel = when_modal_of<QInputDialog>([&](QInputDialog* input) {
+        asked = true;
+        input->reject();
     });
-    QTimer cancel;
-    connect(&cancel, &QTimer::timeout, [&] {
-        auto* input = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
-        if (input && input->isVisible()) {
-            cancel.stop();
-            input->reject();
-        }
-    });
-    cancel.start(5);
     window->button_load_gpx->click();
-    QVERIFY(!cancel.isActive());
+    QVERIFY(asked);
     QCOMPARE(window->edit_gpx_path->text(), one);
     QCOMPARE(first_row_position(window->model), QStringLiteral("40.5 N 11 E"));
 }
@@ -717,27 +715,15 @@ void tst_loading::gpx_without_tracks_warns()
     make_window();
     window->edit_gpx_path->setText(QStringLiteral("before.gpx"));
 
-    auto choose = when_modal([&](QWidget* dialog) {
-        auto* files = qobject_cast<QFileDialog*>(dialog);
-        if (!files)
-            return;
-        files->selectFile(gpx);
-        static_cast<QDialog*>(files)->accept();
-    });
+    auto choose = choose_in_file_dialog(gpx);
     QString title;
     QString text;
-    QTimer warning;
-    connect(&warning, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
-            return;
-        warning.stop();
+    auto warning = when_modal_of<QMessageBox>([&](QMessageBox* box) {
         title = box->windowTitle();
         text = box->text();
         QCOMPARE(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
         box->button(QMessageBox::Ok)->click();
     });
-    warning.start(5);
     window->button_load_gpx->click();
     QCOMPARE(title, QStringLiteral("Error"));
     QCOMPARE(text, QStringLiteral("It looks like there are no tracks in the selected gpx file. Please select a "
