@@ -342,9 +342,10 @@ void tst_loading::command_line_paths_reach_the_window()
     const QString photo = make_photo(QStringLiteral("one.jpg"));
     make_photo(QStringLiteral("folder/two.jpg"));
     auto& app = *static_cast<orbalin_application*>(qApp);
-    QPointer<MainWindow> shown =
-        startup::show_main_window(app, {QStringLiteral("orbalin"), photo, dir->filePath(QStringLiteral("missing.jpg")),
-                                        dir->filePath(QStringLiteral("folder"))});
+    QPointer<MainWindow> shown = startup::show_main_window(app);
+    startup::post_file_open_requests(app,
+                                     {QStringLiteral("orbalin"), photo, dir->filePath(QStringLiteral("missing.jpg")),
+                                      dir->filePath(QStringLiteral("folder"))});
     QVERIFY(shown);
     QGuiApplication::setQuitOnLastWindowClosed(false);
     QTRY_COMPARE(shown->model->rowCount(), 2);
