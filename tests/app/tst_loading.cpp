@@ -190,6 +190,8 @@ private slots:
     void gpx_three_tracks_merged_or_chosen();
     void gpx_cancelled_choice_changes_nothing();
     void gpx_without_tracks_warns();
+    void gpx_files_of_the_corpus_data();
+    void gpx_files_of_the_corpus();
 
     void warning_icon_follows_the_model();
     void sort_arrow_returns_to_the_sorted_column();
@@ -731,6 +733,47 @@ void tst_loading::gpx_without_tracks_warns()
                                   "different one."));
     QCOMPARE(window->edit_gpx_path->text(), QStringLiteral("before.gpx"));
     QCOMPARE(QSettings().value("last_gpx_load_path").toString(), QFileInfo(gpx).absolutePath());
+}
+
+void tst_loading::gpx_files_of_the_corpus_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("items");
+    QTest::newRow("only a route: the warning") << "route.gpx" << 0;
+    QTest::newRow("one track: taken without a question") << "gpx_subsecond-sample.gpx" << 1;
+    QTest::newRow("one waypoint after a byte-order mark: taken") << "unicode_with_bom_noencoding.gpx" << 1;
+    QTest::newRow("two tracks and waypoints: three and all offered") << "timezero.gpx" << 4;
+}
+
+void tst_loading::gpx_files_of_the_corpus()
+{
+    QFETCH(QString, file);
+    QFETCH(int, items);
+    const QString original = corpus_folder() + QStringLiteral("/gpx/") + file;
+    if (!QFileInfo::exists(original))
+        QSKIP("the corpus of real files is absent, see tests/CMakeLists.txt");
+    const QString gpx = dir->filePath(file);
+    QVERIFY(QFile::copy(original, gpx));
+    make_gpx_window();
+
+    auto choose = choose_in_file_dialog(gpx);
+    int warnings = 0;
+    auto warning = when_modal_of<QMessageBox>([&](QMessageBox* box) {
+        ++warnings;
+        box->button(QMessageBox::Ok)->click();
+    });
+    QStringList offered;
+    auto question = when_modal_of<QInputDialog>([&](QInputDialog* input) {
+        offered = input->comboBoxItems();
+        input->setTextValue(offered.last());
+        input->accept();
+    });
+    window->button_load_gpx->click();
+
+    QCOMPARE(warnings, items == 0 ? 1 : 0);
+    QCOMPARE(offered.size(), items > 1 ? items : 0);
+    QCOMPARE(window->edit_gpx_path->text(), items == 0 ? QString() : gpx);
+    QCOMPARE(QSettings().value("last_gpx_load_path").toString(), dir->path());
 }
 
 void tst_loading::warning_icon_follows_the_model()
