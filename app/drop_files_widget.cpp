@@ -1,33 +1,11 @@
 #include "drop_files_widget.h"
 
-#include <QDir>
+#include "engine/file_paths.h"
+
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileInfo>
 #include <QMimeData>
 #include <QUrl>
-
-QStringList expand_local_paths(const QStringList& paths)
-{
-    QStringList expanded;
-    for (const QString& path : paths) {
-        const QFileInfo info(path);
-        if (!info.isDir()) {
-            expanded << path;
-            continue;
-        }
-        const QFileInfoList entries =
-            QDir(info.absoluteFilePath())
-                .entryInfoList(QDir::Files | QDir::Readable | QDir::NoDotAndDotDot, QDir::NoSort);
-        for (const QFileInfo& entry : entries)
-            expanded << entry.absoluteFilePath();
-    }
-    QStringList files;
-    for (const QString& path : expanded)
-        if (QFileInfo(path).isFile())
-            files << path;
-    return files;
-}
 
 drop_files_widget::drop_files_widget(QWidget* parent) : QWidget(parent) {}
 
@@ -44,6 +22,6 @@ void drop_files_widget::dropEvent(QDropEvent* event)
         for (const QUrl& url : event->mimeData()->urls())
             if (url.isLocalFile())
                 paths << url.toLocalFile();
-    emit files_dropped(expand_local_paths(paths));
+    emit files_dropped(expand_paths(paths));
     event->acceptProposedAction();
 }

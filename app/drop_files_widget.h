@@ -3,10 +3,10 @@
 #include <QStringList>
 #include <QWidget>
 
-// Expands folders to the readable files directly inside them and keeps only existing regular files, in order.
-QStringList expand_local_paths(const QStringList& paths);
+class QDragEnterEvent;
+class QDropEvent;
 
-// The drop area: accepts URI lists and reports the local files of each drop.
+// The area that takes files and folders dropped from a file manager; a folder gives the files directly in it.
 class drop_files_widget : public QWidget
 {
     Q_OBJECT
@@ -15,6 +15,7 @@ public:
     explicit drop_files_widget(QWidget* parent = nullptr);
 
 signals:
+    // Once per drop, with the existing files it carried, possibly none.
     void files_dropped(QStringList filenames);
 
 protected:

@@ -2,7 +2,11 @@
 
 #include "dialog_settings.h"
 #include "drop_files_widget.h"
+#include "engine/file_paths.h"
+#include "engine/gpx_parser.h"
 #include "engine/table_data_model.h"
+#include "engine/track_merge.h"
+#include "engine/typed_coordinate.h"
 
 #include "vtl/application_information_box.h"
 #include "vtl/application_log.h"
@@ -12,10 +16,15 @@
 #include "vtl/form_widgets.h"
 #include "vtl/language.h"
 #include "vtl/layout.h"
+#include "vtl/message_box.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFileOpenEvent>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -179,6 +188,7 @@ MainWindow::MainWindow(QWidget* parent) : vtl::main_window(parent)
     setup_connections();
     setup_shortcuts();
     load_application_settings();
+    connect(&running_actions, &action_state::finished, this, &MainWindow::load_pending_files);
 
     on_max_timedelta_changed(QString());
     model->resort();
@@ -583,24 +593,107 @@ void MainWindow::shortcut_quit_handler()
 
 bool MainWindow::event(QEvent* e)
 {
-    return vtl::main_window::event(e);
+    if (e->type() != QEvent::FileOpen)
+        return vtl::main_window::event(e);
+    load_files(expand_paths({static_cast<QFileOpenEvent*>(e)->file()}));
+    return true;
 }
 
-void MainWindow::load_files(QStringList) {}
+void MainWindow::load_files(QStringList files)
+{
+    // Drops and open-file requests pass the event pumps of a running action; loading them there would add rows
+    // under a sync that reads rows by index, or start a second load inside the first.
+    if (running_actions.running()) {
+        pending_loads.add(files);
+        return;
+    }
+    action_state::scope running(running_actions);
 
-void MainWindow::on_button_load_files_clicked() {}
+    // A range of 0..0 would show a busy bar that never completes.
+    if (!files.isEmpty()) {
+        progress_loading->setRange(0, files.size());
+        progress_loading->setValue(0);
+        QCoreApplication::processEvents();
+    }
+
+    file_identity_set loaded;
+    for (int row = 0; row < model->rowCount(); ++row)
+        loaded.insert(model->data(model->index(row, 0), Qt::UserRole).toString());
+    // Repainting the table for every added row and the bar for every file took a fifth of a fast load: the table
+    // is shown again once it is sorted, the bar advances once a frame.
+    table_view->setUpdatesEnabled(false);
+    QElapsedTimer since_update;
+    since_update.start();
+    for (int i = 0; i < files.size(); ++i) {
+        const QString& path = files.at(i);
+        if (has_writable_extension(path) && loaded.insert(path))
+            model->add_file(path, true);
+        if (i + 1 == files.size() || since_update.elapsed() >= 20) {
+            progress_loading->setValue(i + 1);
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 50);
+            since_update.restart();
+        }
+    }
+    table_view->setUpdatesEnabled(true);
+
+    model->resort();
+    button_sync->setEnabled(model->rowCount() > 0);
+}
+
+void MainWindow::load_pending_files()
+{
+    pending_loads.drain([this] { return running_actions.running(); },
+                        [this](const QStringList& files) { load_files(files); });
+}
+
+void MainWindow::on_button_load_files_clicked()
+{
+    const QString filter = tr("All supported files ") + QLatin1Char('(') + writable_file_patterns() + QLatin1Char(')');
+    const QStringList files = QFileDialog::getOpenFileNames(
+        this, tr("Select files"), last_image_load_path + QStringLiteral("/__dummy.file"), filter);
+    if (files.isEmpty())
+        return;
+    last_image_load_path = QFileInfo(files.first()).absolutePath();
+    save_application_settings();
+    load_files(files);
+}
 
 // Source choice
 
-void MainWindow::on_radio_gps_use_prev_clicked(bool) {}
+void MainWindow::on_radio_gps_use_prev_clicked(bool checked)
+{
+    choose_sync_order(checked, table_data_model::sync_previous);
+}
 
-void MainWindow::on_radio_gps_use_next_clicked(bool) {}
+void MainWindow::on_radio_gps_use_next_clicked(bool checked)
+{
+    choose_sync_order(checked, table_data_model::sync_following);
+}
 
-void MainWindow::on_radio_gps_use_closest_clicked(bool) {}
+void MainWindow::on_radio_gps_use_closest_clicked(bool checked)
+{
+    choose_sync_order(checked, table_data_model::sync_closest);
+}
 
-void MainWindow::on_radio_gps_set(bool) {}
+void MainWindow::on_radio_gps_set(bool checked)
+{
+    choose_sync_order(checked, table_data_model::sync_set_position);
+}
 
-void MainWindow::on_radio_gps_gpx(bool) {}
+void MainWindow::on_radio_gps_gpx(bool checked)
+{
+    choose_sync_order(checked, table_data_model::sync_gpx);
+}
+
+void MainWindow::choose_sync_order(bool checked, unsigned int order)
+{
+    if (checked) {
+        model->gps_sync_order_changed(int(order));
+        sync_order = order;
+        save_application_settings();
+    }
+    update_ui_state();
+}
 
 void MainWindow::update_ui_state()
 {
@@ -612,17 +705,74 @@ void MainWindow::update_ui_state()
     button_load_gpx->setEnabled(sync_order == table_data_model::sync_gpx);
 }
 
-void MainWindow::save_application_settings() {}
+void MainWindow::save_application_settings()
+{
+    QSettings settings;
+    settings.setValue(QStringLiteral("last_image_load_path"), last_image_load_path);
+    settings.setValue(QStringLiteral("last_gpx_load_path"), last_gpx_load_path);
+    settings.setValue(QStringLiteral("sync_order"), int(sync_order));
+}
 
-void MainWindow::on_lat_lon_text_changed(QString) {}
+void MainWindow::on_lat_lon_text_changed(QString)
+{
+    if (const std::optional<gps_pos> position = typed_position(edit_latitude->text(), edit_longitude->text()))
+        model->gps_set_pos_changed(*position);
+}
 
-void MainWindow::on_button_load_gpx_clicked() {}
+void MainWindow::on_button_load_gpx_clicked()
+{
+    const QString path = QFileDialog::getOpenFileName(
+        this, tr("Select gpx file"), last_gpx_load_path + QStringLiteral("/__dummy.file"), tr("GPX files (*.gpx)"));
+    if (path.isEmpty())
+        return;
+    last_gpx_load_path = QFileInfo(path).absolutePath();
+    save_application_settings();
 
-void MainWindow::show_warning(bool, const QString&) {}
+    const gpx_parser parser(path, nullptr);
+    if (parser.tracks.isEmpty()) {
+        vtl::message_box::warning(
+            this, tr("Error"),
+            tr("It looks like there are no tracks in the selected gpx file. Please select a different one."),
+            QMessageBox::Ok, QMessageBox::NoButton);
+        return;
+    }
 
-void MainWindow::sort_indicator_handler(int, Qt::SortOrder) {}
+    track_data track = parser.tracks.first();
+    if (parser.tracks.size() > 1) {
+        QStringList items{tr("Load all tracks")};
+        for (const track_data& each : parser.tracks)
+            items << each.name + tr(" (%1 Points)").arg(each.points.size());
+        bool ok = false;
+        const QString choice = vtl::input_dialog::get_item(
+            this, tr("Select track"), tr("There are multiple tracks inside the selected gpx file. Please select one."),
+            items, 0, false, &ok);
+        const int index = items.indexOf(choice);
+        if (!ok || index < 0)
+            return;
+        track = index == 0 ? merge_tracks(parser.tracks, tr("Merged Track")) : parser.tracks.at(index - 1);
+    }
 
-void MainWindow::warning_handler(int, int, int) {}
+    edit_gpx_path->setText(path);
+    model->set_gpx_information(track);
+}
+
+void MainWindow::show_warning(bool visible, const QString& tooltip)
+{
+    label_warning->setVisible(visible);
+    label_warning->setToolTip(tooltip);
+}
+
+void MainWindow::sort_indicator_handler(int column, Qt::SortOrder order)
+{
+    table_view->horizontalHeader()->setSortIndicator(column, order);
+}
+
+void MainWindow::warning_handler(int assigned, int not_assigned, int total_entries)
+{
+    show_warning(total_entries != 0 && not_assigned > 0 && assigned == 0,
+                 tr("There are no images with assigned GPS coordinate.\n\nIf you are sure the GPS source belongs "
+                    "to the loaded photos,please consult the manual."));
+}
 
 // Sync, undo, GPS removal and reset
 

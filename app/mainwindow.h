@@ -1,6 +1,7 @@
 #pragma once
 
 #include "action_state.h"
+#include "pending_files.h"
 
 #include "vtl/exiftool.h"
 #include "vtl/main_window.h"
@@ -133,6 +134,7 @@ private:
 
     // Loading files.
     void on_button_load_files_clicked();
+    void load_pending_files();
 
     // Source choice.
     void on_radio_gps_use_prev_clicked(bool checked);
@@ -140,6 +142,7 @@ private:
     void on_radio_gps_use_closest_clicked(bool checked);
     void on_radio_gps_set(bool checked);
     void on_radio_gps_gpx(bool checked);
+    void choose_sync_order(bool checked, unsigned int order);
     void update_ui_state();
     void save_application_settings();
     void on_lat_lon_text_changed(QString);
@@ -158,4 +161,5 @@ private:
     QProgressDialog* make_progress_dialog(const QString& label);
 
     action_state running_actions;
+    pending_files pending_loads;
 };

@@ -1,6 +1,7 @@
 #include "dialog_settings.h"
 #include "drop_files_widget.h"
 #include "engine/exif_cache.h"
+#include "engine/file_paths.h"
 #include "engine/table_data_model.h"
 #include "mainwindow.h"
 
@@ -308,7 +309,10 @@ void tst_main_window::initial_state()
     QVERIFY(w.button_reset->isEnabled());
     QVERIFY(w.button_load_files->isEnabled());
     QVERIFY(w.label_warning->isHidden());
-    QVERIFY(w.label_warning->toolTip().isEmpty());
+    // The rebuilds of construction have run the warning handler, which always sets its text.
+    QCOMPARE(w.label_warning->toolTip(),
+             QStringLiteral("There are no images with assigned GPS coordinate.\n\nIf you are sure the GPS source "
+                            "belongs to the loaded photos,please consult the manual."));
     QCOMPARE(w.edit_max_diff_photos->text(), QStringLiteral("5"));
     QCOMPARE(w.edit_max_diff_gpx->text(), QStringLiteral("5"));
     QVERIFY(w.edit_gpx_path->isReadOnly());
@@ -653,7 +657,7 @@ void tst_main_window::drop_area_reports_local_files()
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
     const QStringList expanded =
-        expand_local_paths({folder, folder + QStringLiteral("/notes.txt"), folder + QStringLiteral("/missing.jpg")});
+        expand_paths({folder, folder + QStringLiteral("/notes.txt"), folder + QStringLiteral("/missing.jpg")});
     QStringList expected{folder + QStringLiteral("/a.JPG"), folder + QStringLiteral("/notes.txt")};
     QStringList sorted = expanded.mid(0, 2);
     sorted.sort();
@@ -698,11 +702,15 @@ void tst_main_window::open_and_help_shortcuts_click_their_buttons()
     url_catcher catcher;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
 
+    auto dismiss = when_modal([](QWidget* dialog) { static_cast<QDialog*>(dialog)->reject(); });
     QTest::keyClick(window.get(), Qt::Key_O, Qt::ControlModifier);
     QCOMPARE(load.size(), 1);
     QCOMPARE(load.at(0).at(0).toBool(), false);
     QCOMPARE(help.size(), 0);
 
+    // The file dialog the click opened took the activation with it.
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
     QTest::keyClick(window.get(), Qt::Key_F1);
     emit shortcut_for(window.get(), QKeySequence(Qt::CTRL + Qt::Key_Question))->activated();
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));

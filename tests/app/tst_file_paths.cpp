@@ -1,0 +1,185 @@
+#include "engine/file_paths.h"
+
+#include "vtl/exiftool_data.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <unistd.h>
+
+class tst_file_paths : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void expansion_data();
+    void expansion();
+    void unreadable_files_are_not_listed();
+    void writable_extension_data();
+    void writable_extension();
+    void patterns_list_every_extension_in_order();
+    void identity_data();
+    void identity();
+
+private:
+    // Makes a file (and its folders) under the temporary folder.
+    void touch(const QString& relative);
+    void link(const QString& target, const QString& relative);
+    QStringList relative(const QStringList& paths) const;
+
+    std::unique_ptr<QTemporaryDir> dir;
+};
+
+void tst_file_paths::touch(const QString& relative)
+{
+    const QString path = dir->filePath(relative);
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("x");
+}
+
+void tst_file_paths::link(const QString& target, const QString& relative)
+{
+    QVERIFY(QFile::link(dir->filePath(target), dir->filePath(relative)));
+}
+
+QStringList tst_file_paths::relative(const QStringList& paths) const
+{
+    QStringList result;
+    for (const QString& path : paths)
+        result << QDir(dir->path()).relativeFilePath(path);
+    return result;
+}
+
+void tst_file_paths::init()
+{
+    dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir->isValid());
+    touch(QStringLiteral("photos/A.JPG"));
+    touch(QStringLiteral("photos/.hidden.jpg"));
+    touch(QStringLiteral("photos/notes.txt"));
+    touch(QStringLiteral("photos/sub/inner.jpg"));
+    touch(QStringLiteral("single.jpg"));
+    link(QStringLiteral("photos"), QStringLiteral("photo_link"));
+    link(QStringLiteral("single.jpg"), QStringLiteral("single_link.jpg"));
+    link(QStringLiteral("gone.jpg"), QStringLiteral("dangling.jpg"));
+}
+
+void tst_file_paths::expansion_data()
+{
+    QTest::addColumn<QStringList>("paths");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("folder: own visible files only, sorted here")
+        << QStringList{"photos"} << QStringList{"photos/A.JPG", "photos/notes.txt"};
+    QTest::newRow("folder through a link keeps the link's path")
+        << QStringList{"photo_link"} << QStringList{"photo_link/A.JPG", "photo_link/notes.txt"};
+    QTest::newRow("file stays as given") << QStringList{"photos/../single.jpg"} << QStringList{"photos/../single.jpg"};
+    QTest::newRow("link to a file counts by its target")
+        << QStringList{"single_link.jpg"} << QStringList{"single_link.jpg"};
+    QTest::newRow("dangling link, missing path and nothing")
+        << QStringList{"dangling.jpg", "missing.jpg"} << QStringList{};
+    QTest::newRow("hidden file named directly")
+        << QStringList{"photos/.hidden.jpg"} << QStringList{"photos/.hidden.jpg"};
+    QTest::newRow("order of the paths is kept") << QStringList{"single.jpg", "photos/sub", "photos/A.JPG"}
+                                                << QStringList{"single.jpg", "photos/sub/inner.jpg", "photos/A.JPG"};
+}
+
+void tst_file_paths::expansion()
+{
+    QFETCH(QStringList, paths);
+    QFETCH(QStringList, expected);
+    QStringList absolute;
+    for (const QString& path : paths)
+        absolute << dir->filePath(path);
+    QStringList expected_absolute;
+    for (const QString& path : expected)
+        expected_absolute << dir->filePath(path);
+    QStringList result = expand_paths(absolute);
+    // A folder lists in whatever order the file system gives; compare sorted where one folder was expanded.
+    if (paths.size() == 1)
+        result.sort();
+    QCOMPARE(result, expected_absolute);
+}
+
+void tst_file_paths::unreadable_files_are_not_listed()
+{
+    if (geteuid() == 0)
+        QSKIP("root reads every file, so an unreadable file cannot be made");
+    touch(QStringLiteral("locked/open.jpg"));
+    touch(QStringLiteral("locked/closed.jpg"));
+    QVERIFY(QFile::setPermissions(dir->filePath(QStringLiteral("locked/closed.jpg")), QFileDevice::WriteOwner));
+    QCOMPARE(relative(expand_paths({dir->filePath(QStringLiteral("locked"))})), QStringList{"locked/open.jpg"});
+}
+
+void tst_file_paths::writable_extension_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("writable");
+    QTest::newRow("jpg") << "/a/b.jpg" << true;
+    QTest::newRow("capitals") << "/a/B.JPG" << true;
+    QTest::newRow("mixed case video") << "clip.Mp4" << true;
+    QTest::newRow("text") << "notes.txt" << false;
+    QTest::newRow("no dot") << "/a/jpg" << false;
+    QTest::newRow("backup after an image extension") << "b.jpg.bak" << false;
+    QTest::newRow("dot in the folder only") << "/a.jpg/readme" << false;
+    QTest::newRow("trailing dot") << "b.jpg." << false;
+}
+
+void tst_file_paths::writable_extension()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, writable);
+    QCOMPARE(has_writable_extension(path), writable);
+}
+
+void tst_file_paths::patterns_list_every_extension_in_order()
+{
+    const QString patterns = writable_file_patterns();
+    QVERIFY(!patterns.startsWith(' ') && !patterns.endsWith(' '));
+    QVERIFY(!patterns.contains(QStringLiteral("  ")));
+    const QStringList list = patterns.split(' ');
+    QCOMPARE(list.size(), int(vtl::exiftool_data::writable_file_extensions.size()));
+    auto extension = vtl::exiftool_data::writable_file_extensions.begin();
+    for (const QString& pattern : list)
+        QCOMPARE(pattern, QStringLiteral("*.") + QString::fromUtf8(std::string(*extension++).c_str()));
+    QVERIFY(list.contains(QStringLiteral("*.jpg")));
+}
+
+void tst_file_paths::identity_data()
+{
+    QTest::addColumn<QStringList>("paths");
+    QTest::addColumn<QList<bool>>("inserted");
+    QTest::newRow("same text") << QStringList{"single.jpg", "single.jpg"} << QList<bool>{true, false};
+    QTest::newRow("link to the file") << QStringList{"single.jpg", "single_link.jpg"} << QList<bool>{true, false};
+    QTest::newRow("link first") << QStringList{"single_link.jpg", "single.jpg"} << QList<bool>{true, false};
+    QTest::newRow("detour through ..") << QStringList{"single.jpg", "photos/sub/../../single.jpg"}
+                                       << QList<bool>{true, false};
+    QTest::newRow("folder directly and through a link")
+        << QStringList{"photos/A.JPG", "photo_link/A.JPG"} << QList<bool>{true, false};
+    QTest::newRow("other letter case is another file")
+        << QStringList{"photos/A.JPG", "photos/a.jpg"} << QList<bool>{true, true};
+    QTest::newRow("different files") << QStringList{"single.jpg", "photos/A.JPG"} << QList<bool>{true, true};
+    QTest::newRow("missing file by its cleaned path")
+        << QStringList{"missing.jpg", "photos/../missing.jpg"} << QList<bool>{true, false};
+}
+
+void tst_file_paths::identity()
+{
+    QFETCH(QStringList, paths);
+    QFETCH(QList<bool>, inserted);
+    touch(QStringLiteral("photos/a.jpg"));
+    file_identity_set set;
+    QList<bool> result;
+    for (const QString& path : paths)
+        result << set.insert(dir->filePath(path));
+    QCOMPARE(result, inserted);
+    for (const QString& path : paths)
+        QVERIFY(set.contains(dir->filePath(path)));
+}
+
+QTEST_GUILESS_MAIN(tst_file_paths)
+#include "tst_file_paths.moc"

@@ -1,0 +1,840 @@
+#include "startup.h"
+
+#include "drop_files_widget.h"
+#include "engine/exif_cache.h"
+#include "engine/table_data_model.h"
+#include "vtl/button_dark.h"
+#include "vtl/exiftool.h"
+#include "vtl/exiftool_data.h"
+#include "vtl/form_widgets.h"
+
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileOpenEvent>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QProgressDialog>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "modal_dialog.h"
+#include "stream_capture.h"
+#include "tool_fixture.h"
+
+#include <cstdlib>
+#include <ctime>
+#include <iostream>
+#include <memory>
+
+namespace {
+
+// Counts how often a widget was shown.
+class show_counter : public QObject
+{
+public:
+    explicit show_counter(QWidget* widget) { widget->installEventFilter(this); }
+    int shown = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            ++shown;
+        return false;
+    }
+};
+
+QString corpus_folder()
+{
+    return QStringLiteral(ORBALIN_TEST_CORPUS);
+}
+
+QStringList file_names(const table_data_model* model)
+{
+    QStringList names;
+    for (int row = 0; row < model->rowCount(); ++row)
+        names << model->data(model->index(row, 0)).toString();
+    return names;
+}
+
+QStringList sorted(QStringList list)
+{
+    list.sort();
+    return list;
+}
+
+QStringList row_paths(const table_data_model* model)
+{
+    QStringList paths;
+    for (int row = 0; row < model->rowCount(); ++row)
+        paths << model->data(model->index(row, 0), Qt::UserRole).toString();
+    return paths;
+}
+
+// The position the model would write into the first row, as "latitude_text latitude_ref longitude_text ...".
+QString first_row_position(const table_data_model* model)
+{
+    const QVariant value = model->data(model->index(0, 2), Qt::UserRole);
+    if (!value.canConvert<gps_pos>())
+        return QStringLiteral("<none>");
+    const gps_pos pos = value.value<gps_pos>();
+    return QStringList{pos.latitude_text, pos.latitude_ref, pos.longitude_text, pos.longitude_ref}.join(' ');
+}
+
+void write_file(const QString& path, const QByteArray& content)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(content), qint64(content.size()));
+}
+
+// A GPX track of points "hh:mm lat" on 2023-07-04 in UTC, all at longitude 11.
+QByteArray gpx_track(const QString& name, const QStringList& points)
+{
+    QByteArray xml = "<trk><name>" + name.toUtf8() + "</name><trkseg>";
+    for (const QString& point : points) {
+        const QStringList parts = point.split(' ');
+        xml += "<trkpt lat=\"" + parts[1].toUtf8() + "\" lon=\"11\"><time>2023-07-04T" + parts[0].toUtf8() +
+               ":00Z</time></trkpt>";
+    }
+    return xml + "</trkseg></trk>";
+}
+
+QByteArray gpx_document(const QByteArray& body)
+{
+    return "<?xml version=\"1.0\"?><gpx version=\"1.1\" creator=\"test\" "
+           "xmlns=\"http://www.topografix.com/GPX/1/1\">" +
+           body + "</gpx>";
+}
+
+// Runs the action on the next modal dialog of type T once it shows; other dialogs are left alone. A check that
+// failed inside the action closes the dialog, so the test fails instead of hanging.
+template <typename T> [[nodiscard]] std::unique_ptr<QTimer> when_modal_of(std::function<void(T*)> action)
+{
+    auto poll = std::make_unique<QTimer>();
+    QObject::connect(poll.get(), &QTimer::timeout, [timer = poll.get(), action] {
+        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        timer->stop();
+        action(dialog);
+        if (QTest::currentTestFailed() && dialog->isVisible())
+            static_cast<QDialog*>(dialog)->done(QDialog::Rejected);
+    });
+    poll->start(5);
+    return poll;
+}
+
+// Chooses the file in the next file dialog.
+[[nodiscard]] std::unique_ptr<QTimer> choose_in_file_dialog(const QString& path)
+{
+    return when_modal_of<QFileDialog>([path](QFileDialog* files) {
+        files->selectFile(path);
+        static_cast<QDialog*>(files)->accept();
+    });
+}
+
+// Names the files in a file dialog and accepts it.
+void choose_files(QWidget* dialog, const QStringList& names)
+{
+    auto* files = qobject_cast<QFileDialog*>(dialog);
+    QVERIFY(files);
+    auto* edit = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QVERIFY(edit);
+    QStringList quoted;
+    for (const QString& name : names)
+        quoted << QLatin1Char('"') + name + QLatin1Char('"');
+    edit->setText(names.size() == 1 ? names.first() : quoted.join(' '));
+    static_cast<QDialog*>(files)->accept();
+}
+
+} // namespace
+
+class tst_loading : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void drop_loads_only_writable_files_one_level_deep();
+    void drop_refused_without_uri_list();
+    void empty_drop_shows_no_progress_but_resorts();
+    void open_file_requests();
+    void command_line_paths_reach_the_window();
+    void file_dialog_filter_and_remembered_folder();
+    void cancelled_file_dialog_changes_nothing();
+    void duplicates_by_text_link_and_detour();
+    void real_files_of_the_corpus();
+    void files_arriving_during_a_load_follow_it();
+    void files_arriving_during_another_action_wait_for_it();
+    void progress_counts_every_path();
+
+    void modes_data();
+    void modes();
+
+    void typed_position_data();
+    void typed_position();
+
+    void gpx_single_track_taken_without_question();
+    void gpx_three_tracks_merged_or_chosen();
+    void gpx_cancelled_choice_changes_nothing();
+    void gpx_without_tracks_warns();
+    void gpx_files_of_the_corpus_data();
+    void gpx_files_of_the_corpus();
+
+    void warning_icon_follows_the_model();
+    void sort_arrow_returns_to_the_sorted_column();
+
+private:
+    QString make_photo(const QString& relative, const QString& time = QStringLiteral("2023:07:04 12:05:00"));
+    void make_window();
+    // A window in GPX mode without a time limit, holding one photo taken at 12:05.
+    void make_gpx_window();
+    void load(const QStringList& files);
+    void drop(const QList<QUrl>& urls);
+
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<MainWindow> window;
+};
+
+QString tst_loading::make_photo(const QString& relative, const QString& time)
+{
+    const QString path = dir->filePath(relative);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (!test_support::make_tagged_jpeg(path, {QStringLiteral("-DateTimeOriginal=") + time}))
+        qWarning("could not make %s", qPrintable(path));
+    return path;
+}
+
+void tst_loading::make_window()
+{
+    window = std::make_unique<MainWindow>(nullptr);
+    static_cast<orbalin_application*>(qApp)->main_window = window.get();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+}
+
+void tst_loading::make_gpx_window()
+{
+    const QString photo = make_photo(QStringLiteral("a.jpg"));
+    QSettings().setValue("sync_order", 4);
+    make_window();
+    window->edit_max_diff_gpx->setText(QString());
+    load({photo});
+}
+
+void tst_loading::load(const QStringList& files)
+{
+    QVERIFY(QMetaObject::invokeMethod(window.get(), "load_files", Q_ARG(QStringList, files)));
+}
+
+void tst_loading::drop(const QList<QUrl>& urls)
+{
+    QMimeData data;
+    data.setUrls(urls);
+    QDropEvent event(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    // Delivered to the widget's own handler: the application's drop path needs a drag in progress.
+    static_cast<QObject*>(window->drop_widget)->event(&event);
+    QVERIFY(event.isAccepted());
+}
+
+void tst_loading::initTestCase()
+{
+    QVERIFY(QFileInfo(test_support::tool_script()).exists());
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+}
+
+void tst_loading::init()
+{
+    QSettings().clear();
+    QLocale::setDefault(QLocale::c());
+    dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir->isValid());
+    exif_cache::instance()->clear();
+}
+
+void tst_loading::cleanup()
+{
+    window.reset();
+    dir.reset();
+}
+
+void tst_loading::drop_loads_only_writable_files_one_level_deep()
+{
+    make_photo(QStringLiteral("folder/IMG_0001.JPG"));
+    make_photo(QStringLiteral("folder/.hidden.jpg"));
+    make_photo(QStringLiteral("folder/sub/deeper.jpg"));
+    write_file(dir->filePath(QStringLiteral("folder/notes.txt")), "not a photo");
+    make_photo(QStringLiteral("folder/backup.jpg.bak"));
+    make_window();
+    QVERIFY(!window->button_sync->isEnabled());
+
+    drop({QUrl::fromLocalFile(dir->filePath(QStringLiteral("folder"))),
+          QUrl(QStringLiteral("https://example.org/x.jpg"))});
+    QCOMPARE(file_names(window->model), QStringList{"IMG_0001.JPG"});
+    QVERIFY(window->button_sync->isEnabled());
+    QVERIFY(!exif_cache::instance()->value(dir->filePath(QStringLiteral("folder/IMG_0001.JPG")), "rec_year").isEmpty());
+}
+
+void tst_loading::drop_refused_without_uri_list()
+{
+    make_window();
+    QMimeData data;
+    data.setText(dir->filePath(QStringLiteral("x.jpg")));
+    QDragEnterEvent event(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    static_cast<QObject*>(window->drop_widget)->event(&event);
+    QVERIFY(!event.isAccepted());
+}
+
+void tst_loading::empty_drop_shows_no_progress_but_resorts()
+{
+    const QString photo = make_photo(QStringLiteral("a.jpg"));
+    make_window();
+    load({photo});
+    window->button_sync->setEnabled(false);
+
+    show_counter shows(window->progress_loading);
+    QSignalSpy rebuilt(window->model, &table_data_model::cache_rebuilt);
+    drop({QUrl::fromLocalFile(dir->filePath(QStringLiteral("nothing_here.jpg")))});
+    QTest::qWait(20);
+    QCOMPARE(shows.shown, 0);
+    QVERIFY(!window->progress_loading->isVisible());
+    QVERIFY(!rebuilt.isEmpty());
+    QCOMPARE(rebuilt.last(), (QList<QVariant>{0, 1, 1}));
+    QVERIFY(window->button_sync->isEnabled());
+}
+
+void tst_loading::open_file_requests()
+{
+    make_photo(QStringLiteral("folder/one.jpg"));
+    make_photo(QStringLiteral("folder/TWO.JPEG"));
+    make_photo(QStringLiteral("folder/sub/three.jpg"));
+    make_window();
+
+    QFileOpenEvent missing(dir->filePath(QStringLiteral("missing.jpg")));
+    QVERIFY(QCoreApplication::sendEvent(qApp, &missing));
+    QCOMPARE(window->model->rowCount(), 0);
+    QVERIFY(!window->button_sync->isEnabled());
+
+    QFileOpenEvent folder(dir->filePath(QStringLiteral("folder")));
+    QVERIFY(QCoreApplication::sendEvent(qApp, &folder));
+    QStringList names = file_names(window->model);
+    names.sort();
+    QCOMPARE(names, (QStringList{"TWO.JPEG", "one.jpg"}));
+
+    QFileOpenEvent file(dir->filePath(QStringLiteral("folder/sub/three.jpg")));
+    QVERIFY(QCoreApplication::sendEvent(qApp, &file));
+    QCOMPARE(window->model->rowCount(), 3);
+    QVERIFY(window->button_sync->isEnabled());
+}
+
+void tst_loading::command_line_paths_reach_the_window()
+{
+    const QString photo = make_photo(QStringLiteral("one.jpg"));
+    make_photo(QStringLiteral("folder/two.jpg"));
+    auto& app = *static_cast<orbalin_application*>(qApp);
+    QPointer<MainWindow> shown = startup::show_main_window(app);
+    startup::post_file_open_requests(app,
+                                     {QStringLiteral("orbalin"), photo, dir->filePath(QStringLiteral("missing.jpg")),
+                                      dir->filePath(QStringLiteral("folder"))});
+    QVERIFY(shown);
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    QTRY_COMPARE(shown->model->rowCount(), 2);
+    QCOMPARE(sorted(file_names(shown->model)), (QStringList{"one.jpg", "two.jpg"}));
+    shown->close();
+    QTRY_VERIFY(!shown);
+}
+
+void tst_loading::file_dialog_filter_and_remembered_folder()
+{
+    make_photo(QStringLiteral("pictures/a.jpg"));
+    make_photo(QStringLiteral("pictures/b.jpg"));
+    make_window();
+    QString expected_filter = QStringLiteral("All supported files (");
+    for (const std::string_view extension : vtl::exiftool_data::writable_file_extensions)
+        expected_filter += QStringLiteral("*.") + QString::fromLatin1(extension.data(), int(extension.size())) + ' ';
+    expected_filter.chop(1);
+    expected_filter += ')';
+
+    window->last_image_load_path = dir->filePath(QStringLiteral("pictures"));
+    QStringList filters;
+    QString opened_in;
+    auto answer = when_modal([&](QWidget* dialog) {
+        auto* files = qobject_cast<QFileDialog*>(dialog);
+        QVERIFY(files);
+        QCOMPARE(files->windowTitle(), QStringLiteral("Select files"));
+        filters = files->nameFilters();
+        opened_in = files->directory().absolutePath();
+        choose_files(dialog, {"b.jpg", "a.jpg"});
+    });
+    window->button_load_files->click();
+    QCOMPARE(filters, QStringList{expected_filter});
+    QVERIFY(expected_filter.contains(QStringLiteral(" *.jpg ")));
+    QVERIFY(expected_filter.endsWith(QStringLiteral("*.xmp)")));
+    QCOMPARE(opened_in, dir->filePath(QStringLiteral("pictures")));
+    QCOMPARE(sorted(file_names(window->model)), (QStringList{"a.jpg", "b.jpg"}));
+    QVERIFY(window->button_sync->isEnabled());
+
+    // The next dialog opens where the files were chosen, and the settings hold that folder.
+    const QString other = dir->filePath(QStringLiteral("other"));
+    make_photo(QStringLiteral("other/c.jpg"));
+    window->last_image_load_path = other;
+    answer = when_modal([&](QWidget* dialog) { choose_files(dialog, {"c.jpg"}); });
+    window->button_load_files->click();
+    QCOMPARE(window->last_image_load_path, other);
+    QCOMPARE(QSettings().value("last_image_load_path").toString(), other);
+    QVERIFY(!other.endsWith('/'));
+    QCOMPARE(QSettings().value("sync_order").toInt(), 2);
+
+    opened_in.clear();
+    answer = when_modal([&](QWidget* dialog) {
+        opened_in = qobject_cast<QFileDialog*>(dialog)->directory().absolutePath();
+        qobject_cast<QDialog*>(dialog)->reject();
+    });
+    window->button_load_files->click();
+    QCOMPARE(opened_in, other);
+    QCOMPARE(window->model->rowCount(), 3);
+}
+
+void tst_loading::cancelled_file_dialog_changes_nothing()
+{
+    make_window();
+    const QString before = window->last_image_load_path;
+    auto answer = when_modal([](QWidget* dialog) { qobject_cast<QDialog*>(dialog)->reject(); });
+    window->button_load_files->click();
+    QCOMPARE(window->last_image_load_path, before);
+    QVERIFY(!QSettings().contains("last_image_load_path"));
+    QCOMPARE(window->model->rowCount(), 0);
+}
+
+void tst_loading::duplicates_by_text_link_and_detour()
+{
+    const QString photo = make_photo(QStringLiteral("folder/a.jpg"));
+    QVERIFY(QFile::link(photo, dir->filePath(QStringLiteral("link.jpg"))));
+    QVERIFY(QFile::link(dir->filePath(QStringLiteral("folder")), dir->filePath(QStringLiteral("folder_link"))));
+    make_window();
+
+    load({photo, photo});
+    QCOMPARE(window->model->rowCount(), 1);
+    load({dir->filePath(QStringLiteral("link.jpg")), dir->filePath(QStringLiteral("folder/../folder/a.jpg"))});
+    drop({QUrl::fromLocalFile(dir->filePath(QStringLiteral("folder"))),
+          QUrl::fromLocalFile(dir->filePath(QStringLiteral("folder_link")))});
+    QCOMPARE(row_paths(window->model), QStringList{photo});
+    // The other roads to the file were never read.
+    QCOMPARE(exif_cache::instance()->info.size(), size_t(1));
+}
+
+void tst_loading::real_files_of_the_corpus()
+{
+    const QDir photos(corpus_folder() + QStringLiteral("/photos"));
+    if (!photos.exists())
+        QSKIP("the corpus of real files is absent, see tests/CMakeLists.txt");
+    const QString copy = dir->filePath(QStringLiteral("corpus"));
+    QVERIFY(QDir().mkpath(copy));
+    QStringList names;
+    for (const QFileInfo& entry : photos.entryInfoList(QDir::Files)) {
+        QVERIFY(QFile::copy(entry.absoluteFilePath(), copy + '/' + entry.fileName()));
+        names << entry.fileName();
+    }
+    make_window();
+    QFileOpenEvent request(copy);
+    QVERIFY(QCoreApplication::sendEvent(qApp, &request));
+
+    QStringList writable;
+    for (const QString& name : names)
+        if (vtl::exiftool_data::writable_file_extensions.count(QFileInfo(name).suffix().toLower().toStdString()))
+            writable << name;
+    QVERIFY(writable.contains(QStringLiteral("Kodak_CX7530.jpg")));
+    QStringList loaded = file_names(window->model);
+    loaded.sort();
+    writable.sort();
+    QCOMPARE(loaded, writable);
+    QVERIFY(window->button_sync->isEnabled());
+    // Sorted by recording time: the oldest dated photo of the set comes before the newest.
+    const QStringList order = file_names(window->model);
+    QVERIFY(order.indexOf(QStringLiteral("FujiFilm_FinePixS1Pro_1.jpg")) <
+            order.indexOf(QStringLiteral("Samsung_GT-I9000_Galaxy_S.jpg")));
+}
+
+void tst_loading::files_arriving_during_a_load_follow_it()
+{
+    QStringList first;
+    for (int i = 0; i < 4; ++i)
+        first << make_photo(QStringLiteral("first/%1.jpg").arg(i));
+    const QString late = make_photo(QStringLiteral("late.jpg"));
+    make_window();
+
+    QStringList inserted;
+    connect(window->model, &QAbstractItemModel::rowsInserted, this, [&](const QModelIndex&, int row) {
+        inserted << window->model->data(window->model->index(row, 0)).toString();
+    });
+    // Arrives through the pumps of the load below, as a desktop request would.
+    QCoreApplication::postEvent(qApp, new QFileOpenEvent(late));
+    QVERIFY(!window->actions().running());
+    load(first);
+    QCOMPARE(inserted, (QStringList{"0.jpg", "1.jpg", "2.jpg", "3.jpg", "late.jpg"}));
+    QCOMPARE(window->model->rowCount(), 5);
+    QVERIFY(!window->actions().running());
+    QVERIFY(window->button_sync->isEnabled());
+}
+
+void tst_loading::files_arriving_during_another_action_wait_for_it()
+{
+    const QString photo = make_photo(QStringLiteral("a.jpg"));
+    const QString other = make_photo(QStringLiteral("b.jpg"));
+    make_window();
+    {
+        action_state::scope sync(window->actions());
+        drop({QUrl::fromLocalFile(photo)});
+        QFileOpenEvent request(other);
+        QVERIFY(QCoreApplication::sendEvent(qApp, &request));
+        QCOMPARE(window->model->rowCount(), 0);
+        QVERIFY(!window->button_sync->isEnabled());
+    }
+    QCOMPARE(sorted(file_names(window->model)), (QStringList{"a.jpg", "b.jpg"}));
+    QVERIFY(window->button_sync->isEnabled());
+}
+
+void tst_loading::progress_counts_every_path()
+{
+    const QString photo = make_photo(QStringLiteral("a.jpg"));
+    write_file(dir->filePath(QStringLiteral("b.txt")), "text");
+    write_file(dir->filePath(QStringLiteral("c.jpg.bak")), "backup");
+    write_file(dir->filePath(QStringLiteral("jpg")), "no dot");
+    make_window();
+    auto* bar = window->progress_loading->findChild<QProgressBar*>();
+    QVERIFY(bar);
+    QList<int> values;
+    connect(bar, &QProgressBar::valueChanged, this, [&](int value) { values << value; });
+    load({dir->filePath(QStringLiteral("b.txt")), photo, dir->filePath(QStringLiteral("c.jpg.bak")),
+          dir->filePath(QStringLiteral("jpg"))});
+    QCOMPARE(window->progress_loading->maximum(), 4);
+    QCOMPARE(values.first(), 0);
+    QCOMPARE(values.last(), 4);
+    QVERIFY(std::is_sorted(values.begin(), values.end()));
+    QTRY_VERIFY(!window->progress_loading->isVisible());
+    QCOMPARE(row_paths(window->model), QStringList{photo});
+    QVERIFY(window->table_view->updatesEnabled());
+}
+
+void tst_loading::modes_data()
+{
+    QTest::addColumn<int>("order");
+    QTest::addColumn<bool>("coordinates");
+    QTest::addColumn<bool>("photo_limit");
+    QTest::addColumn<bool>("gpx_inputs");
+    QTest::newRow("previous") << 0 << false << true << false;
+    QTest::newRow("following") << 1 << false << true << false;
+    QTest::newRow("closest") << 2 << false << true << false;
+    QTest::newRow("set position") << 3 << true << false << false;
+    QTest::newRow("gpx") << 4 << false << false << true;
+}
+
+void tst_loading::modes()
+{
+    QFETCH(int, order);
+    QFETCH(bool, coordinates);
+    QFETCH(bool, photo_limit);
+    QFETCH(bool, gpx_inputs);
+    // Start from another order so that the click really changes it.
+    QSettings().setValue("sync_order", order == 4 ? 0 : 4);
+    make_window();
+    const QString image_folder = window->last_image_load_path;
+
+    vtl::radio* const radios[] = {window->radio_previous, window->radio_following, window->radio_closest,
+                                  window->radio_set_position, window->radio_gpx};
+    stream_capture out(std::cout);
+    radios[order]->click();
+    QVERIFY(radios[order]->isChecked());
+    QCOMPARE(window->sync_order, unsigned(order));
+    QCOMPARE(QSettings().value("sync_order").toInt(), order);
+    QCOMPARE(QSettings().value("last_image_load_path").toString(), image_folder);
+    QVERIFY(out.text().endsWith(QStringLiteral("Sync order changed to %1\n").arg(order)));
+    QCOMPARE(window->model->remove_gps_except_position(), order == 3);
+
+    QCOMPARE(window->edit_latitude->isEnabled(), coordinates);
+    QCOMPARE(window->edit_longitude->isEnabled(), coordinates);
+    QCOMPARE(window->edit_max_diff_photos->isEnabled(), photo_limit);
+    QCOMPARE(window->edit_max_diff_gpx->isEnabled(), gpx_inputs);
+    QCOMPARE(window->edit_gpx_path->isEnabled(), gpx_inputs);
+    QCOMPARE(window->button_load_gpx->isEnabled(), gpx_inputs);
+}
+
+void tst_loading::typed_position_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("latitude");
+    QTest::addColumn<QString>("longitude");
+    QTest::addColumn<QString>("expected");
+    const auto row = [](const char* name, const char* locale, const char* latitude, const char* longitude,
+                        const QString& expected) {
+        QTest::newRow(name) << QString(locale) << QString::fromUtf8(latitude) << QString::fromUtf8(longitude)
+                            << expected;
+    };
+    const char* const c = "C";
+    const QString kept = QStringLiteral("1.5 N 2.5 E");
+    row("decimal hints", c, "-19.178194", "46.501221", "-19.178194 S 46.501221 E");
+    row("comma decimals under a comma locale", "de_DE", "-19,5", "46,25", "-19.5 S 46.25 E");
+    row("degrees with S and E", c, "19°10'41.5\"S", "46°30'4.4\"E", "-19.178194 S 46.501222 E");
+    row("degrees with N and W", c, "48°6'N", "11°30'W", "48.100000 N -11.500000 W");
+    row("blanks inside", c, " 4 8 . 5 ", "- 1", "48.5 N -1 W");
+    row("exactly 90 and -180", c, "90", "-180", "90 N -180 W");
+    row("0 gives S and W", c, "0", "0", "0 S 0 W");
+    row("latitude 91 keeps the last position", c, "91", "0", kept);
+    row("longitude -180.5 keeps it", c, "0", "-180.5", kept);
+    row("just above 90 keeps it", c, "90.0000001", "0", kept);
+    row("comma where the locale has none keeps it", c, "48,5", "0", kept);
+    row("letters keep it", c, "abc", "11", kept);
+    row("trailing letter keeps it", c, "12x", "11", kept);
+    row("N/A keeps it", c, "48", "N/A", kept);
+    row("lone letter keeps it", c, "N", "E", kept);
+    row("blank latitude clears", c, "", "11", "   ");
+    row("blanks only clear", c, "  ", " ", "   ");
+}
+
+void tst_loading::typed_position()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, latitude);
+    QFETCH(QString, longitude);
+    QFETCH(QString, expected);
+    QLocale::setDefault(QLocale(locale));
+    const QString photo = make_photo(QStringLiteral("a.jpg"));
+    make_window();
+    load({photo});
+    window->radio_set_position->click();
+    window->edit_latitude->setText(QStringLiteral("1.5"));
+    window->edit_longitude->setText(QStringLiteral("2.5"));
+    QCOMPARE(first_row_position(window->model), QStringLiteral("1.5 N 2.5 E"));
+
+    // Both texts change before the handler reads them, as if typed into one field after the other had it.
+    {
+        const QSignalBlocker quiet(window->edit_latitude);
+        window->edit_latitude->setText(latitude);
+    }
+    window->edit_longitude->setText(longitude);
+    QCOMPARE(first_row_position(window->model), expected);
+}
+
+void tst_loading::gpx_single_track_taken_without_question()
+{
+    const QString gpx = dir->filePath(QStringLiteral("tracks/one.gpx"));
+    QVERIFY(QDir().mkpath(QFileInfo(gpx).absolutePath()));
+    write_file(gpx, gpx_document(gpx_track("walk", {"12:00 20.5", "13:00 21.5"})));
+    make_gpx_window();
+    window->last_gpx_load_path = dir->path();
+
+    QString opened_in;
+    QStringList filters;
+    auto answer = when_modal_of<QFileDialog>([&](QFileDialog* files) {
+        QCOMPARE(files->windowTitle(), QStringLiteral("Select gpx file"));
+        opened_in = files->directory().absolutePath();
+        filters = files->nameFilters();
+        files->selectFile(gpx);
+        static_cast<QDialog*>(files)->accept();
+    });
+    window->button_load_gpx->click();
+    QCOMPARE(opened_in, dir->path());
+    QCOMPARE(filters, QStringList{"GPX files (*.gpx)"});
+    QCOMPARE(window->edit_gpx_path->text(), gpx);
+    QCOMPARE(window->last_gpx_load_path, QFileInfo(gpx).absolutePath());
+    QCOMPARE(QSettings().value("last_gpx_load_path").toString(), QFileInfo(gpx).absolutePath());
+    QCOMPARE(first_row_position(window->model), QStringLiteral("20.5 N 11 E"));
+}
+
+void tst_loading::gpx_three_tracks_merged_or_chosen()
+{
+    const QString gpx = dir->filePath(QStringLiteral("three.gpx"));
+    write_file(gpx, gpx_document(gpx_track("early", {"06:00 10.5", "07:00 10.25"}) + gpx_track("noon", {"12:00 20.5"}) +
+                                 gpx_track("late", {"18:00 30.5", "19:00 30.25", "20:00 31"})));
+    make_gpx_window();
+
+    QStringList offered;
+    const auto pick = [&](const QString& item) {
+        auto file = choose_in_file_dialog(gpx);
+        auto track = when_modal_of<QInputDialog>([&](QInputDialog* input) {
+            offered = input->comboBoxItems();
+            QCOMPARE(input->windowTitle(), QStringLiteral("Select track"));
+            QCOMPARE(input->labelText(),
+                     QStringLiteral("There are multiple tracks inside the selected gpx file. Please select one."));
+            QCOMPARE(input->textValue(), offered.first());
+            input->setTextValue(item);
+            input->accept();
+        });
+        window->button_load_gpx->click();
+    };
+
+    pick(QStringLiteral("late (3 Points)"));
+    QCOMPARE(offered, (QStringList{"Load all tracks", "early (2 Points)", "noon (1 Points)", "late (3 Points)"}));
+    QCOMPARE(first_row_position(window->model), QStringLiteral("30.5 N 11 E"));
+
+    pick(QStringLiteral("Load all tracks"));
+    QCOMPARE(first_row_position(window->model), QStringLiteral("20.5 N 11 E"));
+    QCOMPARE(window->edit_gpx_path->text(), gpx);
+}
+
+void tst_loading::gpx_cancelled_choice_changes_nothing()
+{
+    const QString one = dir->filePath(QStringLiteral("one.gpx"));
+    const QString three = dir->filePath(QStringLiteral("three.gpx"));
+    write_file(one, gpx_document(gpx_track("only", {"12:00 40.5"})));
+    write_file(three, gpx_document(gpx_track("a", {"12:00 10.5"}) + gpx_track("b", {"12:01 11.5"}) +
+                                   gpx_track("c", {"12:02 12.5"})));
+    make_gpx_window();
+
+    auto first = choose_in_file_dialog(one);
+    window->button_load_gpx->click();
+    QCOMPARE(first_row_position(window->model), QStringLiteral("40.5 N 11 E"));
+
+    auto second = choose_in_file_dialog(three);
+    bool asked = false;
+    auto cancel = when_modal_of<QInputDialog>([&](QInputDialog* input) {
+        asked = true;
+        input->reject();
+    });
+    window->button_load_gpx->click();
+    QVERIFY(asked);
+    QCOMPARE(window->edit_gpx_path->text(), one);
+    QCOMPARE(first_row_position(window->model), QStringLiteral("40.5 N 11 E"));
+}
+
+void tst_loading::gpx_without_tracks_warns()
+{
+    const QString gpx = dir->filePath(QStringLiteral("empty/route_only.gpx"));
+    QVERIFY(QDir().mkpath(QFileInfo(gpx).absolutePath()));
+    write_file(gpx, gpx_document("<rte><rtept lat=\"1\" lon=\"2\"/></rte>"));
+    QSettings().setValue("sync_order", 4);
+    make_window();
+    window->edit_gpx_path->setText(QStringLiteral("before.gpx"));
+
+    auto choose = choose_in_file_dialog(gpx);
+    QString title;
+    QString text;
+    auto warning = when_modal_of<QMessageBox>([&](QMessageBox* box) {
+        title = box->windowTitle();
+        text = box->text();
+        QCOMPARE(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
+        box->button(QMessageBox::Ok)->click();
+    });
+    window->button_load_gpx->click();
+    QCOMPARE(title, QStringLiteral("Error"));
+    QCOMPARE(text, QStringLiteral("It looks like there are no tracks in the selected gpx file. Please select a "
+                                  "different one."));
+    QCOMPARE(window->edit_gpx_path->text(), QStringLiteral("before.gpx"));
+    QCOMPARE(QSettings().value("last_gpx_load_path").toString(), QFileInfo(gpx).absolutePath());
+}
+
+void tst_loading::gpx_files_of_the_corpus_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("items");
+    QTest::newRow("only a route: the warning") << "route.gpx" << 0;
+    QTest::newRow("one track: taken without a question") << "gpx_subsecond-sample.gpx" << 1;
+    QTest::newRow("one waypoint after a byte-order mark: taken") << "unicode_with_bom_noencoding.gpx" << 1;
+    QTest::newRow("two tracks and waypoints: three and all offered") << "timezero.gpx" << 4;
+}
+
+void tst_loading::gpx_files_of_the_corpus()
+{
+    QFETCH(QString, file);
+    QFETCH(int, items);
+    const QString original = corpus_folder() + QStringLiteral("/gpx/") + file;
+    if (!QFileInfo::exists(original))
+        QSKIP("the corpus of real files is absent, see tests/CMakeLists.txt");
+    const QString gpx = dir->filePath(file);
+    QVERIFY(QFile::copy(original, gpx));
+    make_gpx_window();
+
+    auto choose = choose_in_file_dialog(gpx);
+    int warnings = 0;
+    auto warning = when_modal_of<QMessageBox>([&](QMessageBox* box) {
+        ++warnings;
+        box->button(QMessageBox::Ok)->click();
+    });
+    QStringList offered;
+    auto question = when_modal_of<QInputDialog>([&](QInputDialog* input) {
+        offered = input->comboBoxItems();
+        input->setTextValue(offered.last());
+        input->accept();
+    });
+    window->button_load_gpx->click();
+
+    QCOMPARE(warnings, items == 0 ? 1 : 0);
+    QCOMPARE(offered.size(), items > 1 ? items : 0);
+    QCOMPARE(window->edit_gpx_path->text(), items == 0 ? QString() : gpx);
+    QCOMPARE(QSettings().value("last_gpx_load_path").toString(), dir->path());
+}
+
+void tst_loading::warning_icon_follows_the_model()
+{
+    make_window();
+    QLabel* icon = window->label_warning;
+    QVERIFY(!icon->isVisible());
+
+    struct report
+    {
+        int assigned, not_assigned, total;
+        bool shown;
+    };
+    for (const report& r : {report{0, 2, 2, true}, report{1, 1, 2, false}, report{0, 0, 0, false},
+                            report{0, 3, 3, true}, report{0, 0, 2, false}}) {
+        emit window->model->cache_rebuilt(r.assigned, r.not_assigned, r.total);
+        QCOMPARE(icon->isVisible(), r.shown);
+        QCOMPARE(icon->toolTip(), QStringLiteral("There are no images with assigned GPS coordinate.\n\nIf you are sure "
+                                                 "the GPS source belongs to the loaded photos,please consult the "
+                                                 "manual."));
+    }
+
+    // Files loaded, none of them with GPS and none assigned: the icon shows; a reset's report hides it.
+    const QString photo = make_photo(QStringLiteral("a.jpg"));
+    load({photo});
+    QVERIFY(icon->isVisible());
+    window->model->clear();
+    QVERIFY(!icon->isVisible());
+}
+
+void tst_loading::sort_arrow_returns_to_the_sorted_column()
+{
+    make_window();
+    QHeaderView* header = window->table_view->horizontalHeader();
+    QCOMPARE(header->sortIndicatorSection(), 1);
+
+    header->setSortIndicator(0, Qt::DescendingOrder);
+    QCOMPARE(header->sortIndicatorSection(), 1);
+    QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+
+    header->setSortIndicator(1, Qt::DescendingOrder);
+    header->setSortIndicator(2, Qt::AscendingOrder);
+    QCOMPARE(header->sortIndicatorSection(), 1);
+    QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+
+    emit window->model->sort_order_override(1, Qt::AscendingOrder);
+    QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+}
+
+int main(int argc, char** argv)
+{
+    qputenv("TZ", "UTC");
+    tzset();
+    QCoreApplication::setOrganizationName(QStringLiteral("Vantorel"));
+    QCoreApplication::setApplicationName(QStringLiteral("Orbalin"));
+    orbalin_application app(argc, argv);
+    QTEST_DISABLE_KEYPAD_NAVIGATION
+    tst_loading test;
+    const int result = QTest::qExec(&test, argc, argv);
+    vtl::exiftool::shutdown();
+    return result;
+}
+
+#include "tst_loading.moc"
