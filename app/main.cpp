@@ -1,16 +1,15 @@
-#include <QApplication>
-#include <QTimer>
+#include "startup.h"
 
-// Until the main window exists the program only brings up the application object and leaves again.
+#include "vtl/application_log.h"
+#include "vtl/language.h"
+
 int main(int argc, char* argv[])
 {
-    QApplication::setOrganizationName(QStringLiteral("Vantorel"));
-    QApplication::setOrganizationDomain(QStringLiteral("vantorel.com"));
-    QApplication::setApplicationName(QStringLiteral("Orbalin"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Orbalin"));
-    QApplication::setApplicationVersion(QStringLiteral("2.1.0"));
-
-    QApplication app(argc, argv);
-    QTimer::singleShot(0, &app, &QCoreApplication::quit);
+    startup::prepare_process();
+    orbalin_application app(argc, argv);
+    startup::install_style();
+    startup::install_translators(vtl::get_language_suffix(QStringLiteral("lang")));
+    vtl::application_log::init(&app);
+    startup::show_main_window(app, QCoreApplication::arguments());
     return app.exec();
 }

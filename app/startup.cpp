@@ -1,0 +1,67 @@
+#include "startup.h"
+
+#include "vtl/message_handler.h"
+#include "vtl/proxy_style.h"
+
+#include <QFileInfo>
+#include <QFileOpenEvent>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+MainWindow* main_window_factory::operator()() const
+{
+    auto* window = new MainWindow(nullptr);
+    app.main_window = window;
+    return window;
+}
+
+namespace startup {
+
+void prepare_process()
+{
+    vtl::install_qt_message_handler(true, false);
+    QCoreApplication::setOrganizationName(QStringLiteral("Vantorel"));
+    QCoreApplication::setOrganizationDomain(QStringLiteral("vantorel.com"));
+    QCoreApplication::setApplicationName(QStringLiteral("Orbalin"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("2.1.0"));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Orbalin"));
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
+}
+
+void install_style()
+{
+    auto* style = new vtl::proxy_style;
+    style->set_tooltip_delay(2000);
+    QApplication::setStyle(style);
+}
+
+std::vector<QTranslator*> install_translators(const QString& lang)
+{
+    const std::pair<QString, QString> files[] = {
+        {QStringLiteral("qt_") + lang, QLibraryInfo::location(QLibraryInfo::TranslationsPath)},
+        {QStringLiteral(":/translations/") + lang, QString()},
+        {QStringLiteral(":/translations/toolkit_") + lang, QString()},
+    };
+    std::vector<QTranslator*> translators;
+    for (const auto& [file, folder] : files) {
+        auto* translator = new QTranslator;
+        translator->load(file, folder);
+        QCoreApplication::installTranslator(translator);
+        translators.push_back(translator);
+    }
+    return translators;
+}
+
+MainWindow* show_main_window(orbalin_application& app, const QStringList& arguments)
+{
+    MainWindow* window = main_window_factory{app}();
+    QGuiApplication::setQuitOnLastWindowClosed(true);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    for (const QString& path : arguments.mid(1))
+        if (QFileInfo::exists(path))
+            QCoreApplication::postEvent(&app, new QFileOpenEvent(QFileInfo(path).absoluteFilePath()));
+    return window;
+}
+
+} // namespace startup
