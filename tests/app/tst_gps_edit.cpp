@@ -1,31 +1,17 @@
 #include "engine/gps_edit.h"
 
-#include <QDir>
-#include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <unistd.h>
-
-#include "tool_fixture.h"
+#include "gps_files.h"
 
 namespace {
 
-const QString corpus_dir = QStringLiteral(ORBALIN_CORPUS_DIR "/photos");
-
-// Every GPS tag of the file as the tool reads it on its own: exact groups, numbers, QuickTime coordinates too.
-QByteArray gps_state(const QString& path)
-{
-    return test_support::run_tool(
-        {"-a", "-G1", "-n", "-args", "-sort", "-GPS:all", "-XMP:GPS*", "-QuickTime:GPSCoordinates", path});
-}
-
-QByteArray contents(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using test_support::copy_corpus_file;
+using test_support::corpus_photos;
+using test_support::file_contents;
+using test_support::gps_state;
+using test_support::read_only_file;
 
 gps_pos position(const QString& latitude, const QString& longitude)
 {
@@ -61,37 +47,6 @@ vtl::exif_tag_map edit_tags(edit_kind kind, bool has_xmp_gps)
     }
     return gps_edit::removal_tags();
 }
-
-// Makes a file impossible to open for writing while it lives, also for root (through the immutable flag).
-class read_only_file
-{
-public:
-    explicit read_only_file(const QString& path) : path(path)
-    {
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
-        if (geteuid() == 0)
-            immutable = QProcess::execute(QStringLiteral("chattr"), {"+i", path}) == 0;
-    }
-    ~read_only_file() { make_writable(); }
-
-    bool holds() const
-    {
-        QFile file(path);
-        return !file.open(QIODevice::ReadWrite);
-    }
-
-    void make_writable()
-    {
-        if (immutable)
-            QProcess::execute(QStringLiteral("chattr"), {"-i", path});
-        immutable = false;
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    }
-
-private:
-    QString path;
-    bool immutable = false;
-};
 
 } // namespace
 
@@ -137,9 +92,8 @@ QString tst_gps_edit::prepare(const QString& name, const QString& corpus_file, c
     const QString path = dir.filePath(QString::number(++files_made) + QLatin1Char('_') + name);
     if (corpus_file.isEmpty())
         return test_support::make_tagged_jpeg(path, assignments) ? path : QString();
-    if (!QFile::copy(QDir(corpus_dir).filePath(corpus_file), path))
+    if (!copy_corpus_file(corpus_file, path))
         return QString();
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     if (!assignments.isEmpty() &&
         !test_support::run_tool(assignments + QStringList{"-overwrite_original", path}).contains("1 image files"))
         return QString();
@@ -210,7 +164,7 @@ void tst_gps_edit::exact_undo()
     QFETCH(QString, corpus_file);
     QFETCH(QStringList, assignments);
     QFETCH(QString, suffix);
-    if (!corpus_file.isEmpty() && !QFile::exists(QDir(corpus_dir).filePath(corpus_file)))
+    if (!corpus_file.isEmpty() && !QFile::exists(QDir(corpus_photos()).filePath(corpus_file)))
         QSKIP("the corpus of real files is not there");
 
     for (const edit_kind kind : {edit_kind::position, edit_kind::set_position, edit_kind::clear, edit_kind::removal}) {
@@ -252,7 +206,7 @@ void tst_gps_edit::removal_leaves_no_gps_behind()
     QVERIFY(edit.edit(path, gps_edit::removal_tags()));
     QCOMPARE(gps_state(path), QByteArray());
 
-    const QString video = QDir(corpus_dir).filePath("with-gps.mp4");
+    const QString video = QDir(corpus_photos()).filePath("with-gps.mp4");
     if (!QFile::exists(video))
         QSKIP("the corpus of real files is not there");
     const QString copy = prepare("video.mp4", "with-gps.mp4", {"-XMP-exif:GPSLatitude=3.5", "-XMP-exif:GPSSpeed=1"});
@@ -298,7 +252,7 @@ void tst_gps_edit::failed_edit()
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write("not a photo\n");
     }
-    const QByteArray bytes = contents(path);
+    const QByteArray bytes = file_contents(path);
 
     gps_edit::undo_records records{{"/elsewhere/other.jpg", {{"GPS:*", ""}}}};
     gps_edit edit(cache, records);
@@ -309,7 +263,7 @@ void tst_gps_edit::failed_edit()
     QCOMPARE(edit.failed(), QStringList({path, path, path}));
     QCOMPARE(records.size(), std::size_t(1));
     QCOMPARE(records.count(path), std::size_t(0));
-    QCOMPARE(contents(path), bytes);
+    QCOMPARE(file_contents(path), bytes);
 }
 
 void tst_gps_edit::failed_undo_keeps_record()
