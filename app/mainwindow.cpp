@@ -124,15 +124,20 @@ number_validator::number_validator()
     inner.setLocale(QLocale::c());
 }
 
-QValidator::State number_validator::validate(QString& input, int& pos) const
+QValidator::State number_validator::validate(QString& input, int&) const
 {
     if (input.contains(QLatin1Char(',')) || input.contains(QLatin1Char('.')))
         return Invalid;
-    // Only ASCII digits: the field's text is read back with QString::toInt in base 10.
+    if (input.isEmpty())
+        return Intermediate;
+    // The text is read back with QString::toInt in base 10: only what reads as a number is a number, so a locale's
+    // own digits or group marks, or a value beyond int, cannot silently turn into "no limit".
     for (const QChar c : input)
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             return Invalid;
-    return inner.validate(input, pos);
+    bool ok = false;
+    input.toInt(&ok, 10);
+    return ok ? Acceptable : Invalid;
 }
 
 void number_validator::fixup(QString& input) const
@@ -150,7 +155,11 @@ MainWindow::MainWindow(QWidget* parent) : vtl::main_window(parent)
 
     QFontDatabase::addApplicationFont(QStringLiteral(":/images/FreeSans.ttf"));
     QFontDatabase::addApplicationFont(QStringLiteral(":/images/FreeSansBold.ttf"));
-    QApplication::setFont(QFont(QStringLiteral("FreeSans"), 12));
+    // The panels' fixed sizes are laid out for a 12-point font at 72 dots per inch; on a 96-dpi desktop 12 points
+    // would be 16 pixels and clip the texts, so the size is given in pixels.
+    QFont font(QStringLiteral("FreeSans"));
+    font.setPixelSize(12);
+    QApplication::setFont(font);
 
     resize(925, 600);
     setMinimumSize(925, 600);
@@ -353,10 +362,8 @@ void MainWindow::setup_layout_sync_right(vtl::qt::layout* root)
     position->add(edit_longitude, p::height(22), p::margin_left(20));
     fix_row(position, 24);
     position->add(new QWidget);
-    position->add(new QLabel(tr("e.g. -19.178194\nor 19\u00b010'41.5\"S")), p::margin_left(20),
-                  p::style_sheet(hint_style));
-    position->add(new QLabel(tr("e.g. 46.501221\nor 46\u00b030'4.4\"E")), p::margin_left(20),
-                  p::style_sheet(hint_style));
+    position->add(new QLabel(tr("e.g. -19.178194\nor 19°10'41.5\"S")), p::margin_left(20), p::style_sheet(hint_style));
+    position->add(new QLabel(tr("e.g. 46.501221\nor 46°30'4.4\"E")), p::margin_left(20), p::style_sheet(hint_style));
     fix_row(position, 45);
 
     vtl::qt::layout* gpx = layout_gpx;

@@ -1,173 +1,240 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
-<TS version="2.1">
+<TS version="2.1" language="de_DE">
 <context>
     <name>MainWindow</name>
     <message>
-        <location filename="../../app/mainwindow.cpp" line="92"/>
-        <source>Max. time diff.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../../app/mainwindow.cpp" line="94"/>
-        <source>min.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../../app/mainwindow.cpp" line="190"/>
         <source>Show settings dialog</source>
-        <translation type="unfinished"></translation>
+        <translation>Einstellungsdialog anzeigen</translation>
     </message>
     <message>
-        <location filename="../../app/mainwindow.cpp" line="191"/>
         <source>Show information about this program</source>
-        <translation type="unfinished"></translation>
+        <translation>Informationen über dieses Programm anzeigen</translation>
     </message>
     <message>
-        <location filename="../../app/mainwindow.cpp" line="192"/>
         <source>Display the help page for this program</source>
-        <translation type="unfinished"></translation>
+        <translation>Hilfeseite dieses Programms anzeigen</translation>
     </message>
     <message>
-        <location filename="../../app/mainwindow.cpp" line="212"/>
         <source>Change the GPS coordinates on all loaded images to their preview values</source>
-        <translation type="unfinished"></translation>
+        <translation>GPS-Koordinaten aller geladenen Bilder auf ihre Vorschauwerte setzen</translation>
     </message>
     <message>
-        <location filename="../../app/mainwindow.cpp" line="217"/>
         <source>Undo the last edit of an images GPS coordinates</source>
-        <translation type="unfinished"></translation>
+        <translation>Letzte Änderung der GPS-Koordinaten rückgängig machen</translation>
     </message>
     <message>
-        <location filename="../../app/mainwindow.cpp" line="258"/>
         <source>Clear the list of loaded files</source>
-        <translation type="unfinished"></translation>
+        <translation>Liste der geladenen Dateien leeren</translation>
     </message>
     <message>
-        <location filename="../../app/mainwindow.cpp" line="259"/>
         <source>Load file(s) from disk</source>
-        <translation type="unfinished"></translation>
+        <translation>Datei(en) vom Datenträger laden</translation>
     </message>
     <message>
-        <location filename="../../app/mainwindow.cpp" line="272"/>
         <source>Obtain data from the previous GPS-Tagged photo</source>
-        <translation type="unfinished"></translation>
+        <translation>Daten vom vorherigen Foto mit GPS-Daten übernehmen</translation>
     </message>
     <message>
-        <location filename="../../app/mainwindow.cpp" line="273"/>
         <source>Obtain data from the following GPS-Tagged photo</source>
-        <translation type="unfinished"></translation>
+        <translation>Daten vom nachfolgenden Foto mit GPS-Daten übernehmen</translation>
     </message>
     <message>
-        <location filename="../../app/mainwindow.cpp" line="274"/>
         <source>Obtain data from the closest GPS-Tagged photo</source>
-        <translation type="unfinished"></translation>
+        <translation>Daten vom zeitlich nächsten Foto mit GPS-Daten übernehmen</translation>
     </message>
     <message>
-        <location filename="../../app/mainwindow.cpp" line="280"/>
         <source>If time difference in minutes between two images is greater than this number no GPS position will be assigned</source>
-        <translation type="unfinished"></translation>
+        <translation>Ist der Zeitunterschied zweier Bilder in Minuten größer als diese Zahl, wird keine GPS-Position zugewiesen</translation>
     </message>
     <message>
-        <location filename="../../app/mainwindow.cpp" line="315"/>
+        <source>Max. time diff.</source>
+        <translation>Max. Zeitdiff.</translation>
+    </message>
+    <message>
+        <source>min.</source>
+        <translation>Min.</translation>
+    </message>
+    <message>
         <source>Set GPS position of all photos to user specified value</source>
-        <translation type="unfinished"></translation>
+        <translation>GPS-Position aller Fotos auf einen eingegebenen Wert setzen</translation>
     </message>
     <message>
-        <location filename="../../app/mainwindow.cpp" line="324"/>
         <source>If time difference in minutes between the image an the nearest gpx data point is greater than this number no GPS position will be assigned</source>
-        <translation type="unfinished"></translation>
+        <translation>Ist der Zeitunterschied in Minuten zwischen dem Bild und dem nächsten GPX-Punkt größer als diese Zahl, wird keine GPS-Position zugewiesen</translation>
     </message>
     <message>
-        <location filename="../../app/mainwindow.cpp" line="326"/>
         <source>Remove GPS data from all files</source>
-        <translation type="unfinished"></translation>
+        <translation>GPS-Daten aus allen Dateien löschen</translation>
     </message>
     <message>
-        <location filename="../../app/mainwindow.cpp" line="341"/>
         <source>Latitude</source>
-        <translation type="unfinished"></translation>
+        <translation>Breitengrad</translation>
     </message>
     <message>
-        <location filename="../../app/mainwindow.cpp" line="343"/>
         <source>Longitude</source>
-        <translation type="unfinished"></translation>
+        <translation>Längengrad</translation>
     </message>
     <message>
-        <location filename="../../app/mainwindow.cpp" line="351"/>
         <source>e.g. -19.178194
-or 19뀐&apos;41.5&quot;S</source>
-        <translation type="unfinished"></translation>
+or 19°10&apos;41.5&quot;S</source>
+        <translation>z. B. -19.178194
+oder 19°10&apos;41.5&quot;S</translation>
     </message>
     <message>
-        <location filename="../../app/mainwindow.cpp" line="353"/>
         <source>e.g. 46.501221
-or 46뀰&apos;4.4&quot;E</source>
-        <translation type="unfinished"></translation>
+or 46°30&apos;4.4&quot;E</source>
+        <translation>z. B. 46.501221
+oder 46°30&apos;4.4&quot;E</translation>
     </message>
     <message>
-        <location filename="../../app/mainwindow.cpp" line="360"/>
         <source>Load GPX</source>
-        <translation type="unfinished"></translation>
+        <translation>GPX laden</translation>
     </message>
     <message>
-        <location filename="../../app/mainwindow.cpp" line="432"/>
-        <source>%v of %m</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../../app/mainwindow.cpp" line="441"/>
         <source>Loading files</source>
-        <translation type="unfinished"></translation>
+        <translation>Dateien werden geladen</translation>
     </message>
     <message>
-        <location filename="../../app/mainwindow.cpp" line="446"/>
         <source>Syncing GPS data</source>
-        <translation type="unfinished"></translation>
+        <translation>GPS-Daten werden geschrieben</translation>
+    </message>
+    <message>
+        <source>%v of %m</source>
+        <translation>%v von %m</translation>
+    </message>
+    <message>
+        <source>All supported files </source>
+        <translation>Alle unterstützten Dateien </translation>
+    </message>
+    <message>
+        <source>Select files</source>
+        <translation>Dateien auswählen</translation>
+    </message>
+    <message>
+        <source>Continue?</source>
+        <translation>Fortfahren?</translation>
+    </message>
+    <message>
+        <source>Could not assign a GPS position to all files using the current assignment mode</source>
+        <translation>Mit der aktuellen Zuordnungsart konnte nicht jeder Datei eine GPS-Position zugewiesen werden</translation>
+    </message>
+    <message>
+        <source>Continue anyway</source>
+        <translation>Trotzdem fortfahren</translation>
+    </message>
+    <message>
+        <source>Select a different assignment mode</source>
+        <translation>Andere Zuordnungsart wählen</translation>
+    </message>
+    <message>
+        <source>Some loaded images already had GPS data which would be overwritten</source>
+        <translation>Einige geladene Bilder haben bereits GPS-Daten, die überschrieben würden</translation>
+    </message>
+    <message>
+        <source>Continue</source>
+        <translation>Fortfahren</translation>
+    </message>
+    <message>
+        <source>Abort</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>QuickTime GPS coordinates are read only and can&apos;t be modified or deleted.
+If you set GPS tags they will be written into EXIF.
+In most application the EXIF tag is preferred over the QuickTime tag.</source>
+        <translation>QuickTime-GPS-Koordinaten können nur gelesen, aber nicht geändert oder gelöscht werden.
+Gesetzte GPS-Tags werden in EXIF geschrieben.
+Die meisten Programme bevorzugen den EXIF-Tag gegenüber dem QuickTime-Tag.</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>Bestätigen</translation>
+    </message>
+    <message>
+        <source>Do you really want to delete all GPS information from all currently loaded (%1) images?</source>
+        <translation>Wollen Sie wirklich alle GPS-Informationen aus allen geladenen Bildern (%1) löschen?</translation>
+    </message>
+    <message>
+        <source>Select gpx file</source>
+        <translation>GPX-Datei auswählen</translation>
+    </message>
+    <message>
+        <source>GPX files (*.gpx)</source>
+        <translation>GPX-Dateien (*.gpx)</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>It looks like there are no tracks in the selected gpx file. Please select a different one.</source>
+        <translation>Die gewählte GPX-Datei scheint keine Tracks zu enthalten. Bitte wählen Sie eine andere aus.</translation>
+    </message>
+    <message>
+        <source>Load all tracks</source>
+        <translation>Alle Tracks laden</translation>
+    </message>
+    <message>
+        <source> (%1 Points)</source>
+        <translation> (%1 Punkte)</translation>
+    </message>
+    <message>
+        <source>Select track</source>
+        <translation>Track auswählen</translation>
+    </message>
+    <message>
+        <source>There are multiple tracks inside the selected gpx file. Please select one.</source>
+        <translation>Die gewählte GPX-Datei enthält mehrere Tracks. Bitte wählen Sie einen aus.</translation>
+    </message>
+    <message>
+        <source>Merged Track</source>
+        <translation>Zusammengeführter Track</translation>
+    </message>
+    <message>
+        <source>There are no images with assigned GPS coordinate.
+
+If you are sure the GPS source belongs to the loaded photos,please consult the manual.</source>
+        <translation>Keinem Bild wurde eine GPS-Koordinate zugewiesen.
+
+Wenn Sie sicher sind, dass die GPS-Quelle zu den geladenen Fotos gehört, lesen Sie bitte das Handbuch.</translation>
     </message>
 </context>
 <context>
     <name>dialog_settings</name>
     <message>
-        <location filename="../../app/dialog_settings.cpp" line="16"/>
         <source>Settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Einstellungen</translation>
     </message>
     <message>
-        <location filename="../../app/dialog_settings.cpp" line="35"/>
         <source>Language</source>
-        <translation type="unfinished"></translation>
+        <translation>Sprache</translation>
     </message>
 </context>
 <context>
     <name>gpx_parser</name>
     <message>
-        <location filename="../../app/engine/gpx_parser.cpp" line="77"/>
         <source>Waypoints</source>
-        <translation type="unfinished"></translation>
+        <translation>Wegpunkte</translation>
     </message>
 </context>
 <context>
     <name>table_data_model</name>
     <message>
-        <location filename="../../app/engine/table_data_model.cpp" line="331"/>
         <source>Photo</source>
-        <translation type="unfinished"></translation>
+        <translation>Foto</translation>
     </message>
     <message>
-        <location filename="../../app/engine/table_data_model.cpp" line="333"/>
         <source>Recording Date</source>
-        <translation type="unfinished"></translation>
+        <translation>Aufnahmedatum</translation>
     </message>
     <message>
-        <location filename="../../app/engine/table_data_model.cpp" line="335"/>
         <source>GPS Tag</source>
-        <translation type="unfinished"></translation>
+        <translation>GPS-Tag</translation>
     </message>
     <message>
-        <location filename="../../app/engine/table_data_model.cpp" line="490"/>
         <source>Clear GPS data</source>
-        <translation type="unfinished"></translation>
+        <translation>GPS-Daten löschen</translation>
     </message>
 </context>
 </TS>

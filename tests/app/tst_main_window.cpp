@@ -1,0 +1,756 @@
+#include "dialog_settings.h"
+#include "drop_files_widget.h"
+#include "engine/exif_cache.h"
+#include "engine/table_data_model.h"
+#include "mainwindow.h"
+
+#include "vtl/application_log.h"
+#include "vtl/button_dark.h"
+#include "vtl/datetime_format_selector.h"
+#include "vtl/dialog_about.h"
+#include "vtl/form_widgets.h"
+#include "vtl/layout.h"
+
+#include <QButtonGroup>
+#include <QDesktopServices>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QProgressDialog>
+#include <QSettings>
+#include <QShortcut>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTranslator>
+#include <QtTest>
+
+#include <memory>
+
+#include "modal_dialog.h"
+#include "stream_capture.h"
+
+namespace {
+
+// Receives the URLs the program hands to the desktop.
+class url_catcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> urls;
+
+public slots:
+    void open(const QUrl& url) { urls << url; }
+};
+
+// Puts a file into the metadata cache with a recording time on 2023-07-04, with or without a GPS position.
+QString cache_photo(const QString& name, const QString& time, bool gps)
+{
+    const QString path = QStringLiteral("/photos/%1.jpg").arg(name);
+    exif_cache::key_map& keys = exif_cache::instance()->info[path];
+    keys.clear();
+    const QStringList parts = time.split(QLatin1Char(':'));
+    keys["rec_year"] = "2023";
+    keys["rec_month"] = "07";
+    keys["rec_day"] = "04";
+    keys["rec_hour"] = parts.value(0);
+    keys["rec_minute"] = parts.value(1);
+    keys["rec_second"] = parts.value(2);
+    keys["has_data"] = "true";
+    if (gps) {
+        keys["has_gps_position"] = "true";
+        keys["gps_lat"] = "48.5";
+        keys["gps_lat_ref"] = "N";
+        keys["gps_lon"] = "11.25";
+        keys["gps_lon_ref"] = "E";
+        keys["gps_numerical"] = name;
+    }
+    return path;
+}
+
+QStringList label_texts(const QWidget* root)
+{
+    QStringList texts;
+    for (const QLabel* label : root->findChildren<QLabel*>())
+        if (!label->text().isEmpty())
+            texts << label->text();
+    return texts;
+}
+
+QShortcut* shortcut_for(const QWidget* window, const QKeySequence& keys)
+{
+    for (QShortcut* shortcut : window->findChildren<QShortcut*>())
+        if (shortcut->key() == keys)
+            return shortcut;
+    return nullptr;
+}
+
+// The last sync order the model announced on standard output.
+int announced_order(const QString& output)
+{
+    const int at = output.lastIndexOf(QLatin1String("Sync order changed to "));
+    return at < 0 ? -100 : output.mid(at + 22).section(QLatin1Char('\n'), 0, 0).toInt();
+}
+
+} // namespace
+
+class tst_main_window : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void opens_at_its_fixed_size();
+    void initial_state_data();
+    void initial_state();
+    void tooltips_data();
+    void tooltips();
+    void panel_texts();
+    void german_texts_and_images();
+    void validator_data();
+    void validator();
+    void validator_fixup_data();
+    void validator_fixup();
+    void validator_refuses_the_locale_digits();
+    void time_limits_reach_the_model_data();
+    void time_limits_reach_the_model();
+    void every_control_is_connected_data();
+    void every_control_is_connected();
+    void model_drop_and_field_signals_are_connected();
+    void drop_area_reports_local_files();
+    void shortcuts_data();
+    void shortcuts();
+    void open_and_help_shortcuts_click_their_buttons();
+    void settings_dialog_layout();
+    void settings_language_is_stored_at_once_and_asks_to_restart();
+    void settings_language_changed_back_asks_nothing();
+    void settings_format_reaches_the_model_on_close();
+    void about_box();
+    void help_page_is_written_and_opened();
+    void close_is_refused_while_an_action_runs();
+
+private:
+    std::unique_ptr<MainWindow> make_window();
+
+    QTemporaryDir scratch;
+};
+
+void tst_main_window::initTestCase()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Vantorel"));
+    QCoreApplication::setApplicationName(QStringLiteral("Orbalin"));
+    vtl::application_log::init(qApp);
+    QVERIFY(scratch.isValid());
+}
+
+void tst_main_window::init()
+{
+    QSettings().clear();
+    exif_cache::instance()->clear();
+}
+
+void tst_main_window::cleanup()
+{
+    QLocale::setDefault(QLocale::c());
+}
+
+std::unique_ptr<MainWindow> tst_main_window::make_window()
+{
+    // The model announces its sync order on standard output.
+    stream_capture quiet(std::cout);
+    return std::make_unique<MainWindow>(nullptr);
+}
+
+void tst_main_window::opens_at_its_fixed_size()
+{
+    auto window = make_window();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QCOMPARE(window->size(), QSize(925, 600));
+    QCOMPARE(window->minimumSize(), QSize(925, 600));
+    window->resize(600, 400);
+    QCOMPARE(window->size(), QSize(925, 600));
+}
+
+void tst_main_window::initial_state_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<int>("order");
+    QTest::addColumn<QVariant>("stored_after");
+
+    QTest::newRow("first start") << QVariant() << 2 << QVariant();
+    QTest::newRow("previous") << QVariant(0) << 0 << QVariant(0);
+    QTest::newRow("following") << QVariant(1) << 1 << QVariant(1);
+    QTest::newRow("closest") << QVariant(2) << 2 << QVariant(2);
+    QTest::newRow("set position") << QVariant(3) << 3 << QVariant(3);
+    QTest::newRow("gpx") << QVariant(4) << 4 << QVariant(4);
+    QTest::newRow("damaged order above the modes") << QVariant(7) << 2 << QVariant(2);
+    QTest::newRow("damaged order far out of range") << QVariant(4000000000u) << 2 << QVariant(2);
+    QTest::newRow("text that is no number")
+        << QVariant(QStringLiteral("north")) << 0 << QVariant(QStringLiteral("north"));
+}
+
+void tst_main_window::initial_state()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(int, order);
+    QFETCH(QVariant, stored_after);
+    if (stored.isValid())
+        QSettings().setValue(QStringLiteral("sync_order"), stored);
+
+    std::unique_ptr<MainWindow> window;
+    QString output;
+    {
+        stream_capture capture(std::cout);
+        window = std::make_unique<MainWindow>(nullptr);
+        output = capture.text();
+    }
+    const MainWindow& w = *window;
+
+    vtl::radio* const radios[] = {w.radio_previous, w.radio_following, w.radio_closest, w.radio_set_position,
+                                  w.radio_gpx};
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(radios[i]->isChecked(), i == order);
+    QCOMPARE(w.radio_group->buttons().size(), 5);
+    QVERIFY(w.radio_group->exclusive());
+    QCOMPARE(w.sync_order, unsigned(order));
+    QCOMPARE(announced_order(output), order);
+    QCOMPARE(w.model->remove_gps_except_position(), order == 3);
+    QCOMPARE(QSettings().value(QStringLiteral("sync_order")), stored_after);
+
+    QCOMPARE(w.edit_latitude->isEnabled(), order == 3);
+    QCOMPARE(w.edit_longitude->isEnabled(), order == 3);
+    QCOMPARE(w.edit_max_diff_photos->isEnabled(), order < 3);
+    QCOMPARE(w.edit_max_diff_gpx->isEnabled(), order == 4);
+    QCOMPARE(w.edit_gpx_path->isEnabled(), order == 4);
+    QCOMPARE(w.button_load_gpx->isEnabled(), order == 4);
+
+    QVERIFY(!w.button_sync->isEnabled());
+    QVERIFY(!w.button_undo->isEnabled());
+    QVERIFY(w.button_delete_gps->isEnabled());
+    QVERIFY(w.button_reset->isEnabled());
+    QVERIFY(w.button_load_files->isEnabled());
+    QVERIFY(w.label_warning->isHidden());
+    QVERIFY(w.label_warning->toolTip().isEmpty());
+    QCOMPARE(w.edit_max_diff_photos->text(), QStringLiteral("5"));
+    QCOMPARE(w.edit_max_diff_gpx->text(), QStringLiteral("5"));
+    QVERIFY(w.edit_gpx_path->isReadOnly());
+    QVERIFY(w.edit_gpx_path->text().isEmpty());
+    QVERIFY(w.edit_latitude->text().isEmpty());
+    QVERIFY(w.progress_loading->isHidden());
+    QVERIFY(w.progress_syncing->isHidden());
+    QCOMPARE(w.model->rowCount(), 0);
+    QVERIFY(w.undo_info.empty());
+    QVERIFY(!w.actions().running());
+    QCOMPARE(w.last_image_load_path, QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
+    QCOMPARE(w.last_gpx_load_path, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+}
+
+void tst_main_window::tooltips_data()
+{
+    QTest::addColumn<QString>("member");
+    QTest::addColumn<QString>("tooltip");
+
+    QTest::newRow("settings") << "button_settings"
+                              << "Show settings dialog";
+    QTest::newRow("about") << "button_about"
+                           << "Show information about this program";
+    QTest::newRow("help") << "button_help"
+                          << "Display the help page for this program";
+    QTest::newRow("sync") << "button_sync"
+                          << "Change the GPS coordinates on all loaded images to their preview values";
+    QTest::newRow("undo") << "button_undo"
+                          << "Undo the last edit of an images GPS coordinates";
+    QTest::newRow("reset") << "button_reset"
+                           << "Clear the list of loaded files";
+    QTest::newRow("load files") << "button_load_files"
+                                << "Load file(s) from disk";
+    QTest::newRow("previous") << "radio_previous"
+                              << "Obtain data from the previous GPS-Tagged photo";
+    QTest::newRow("following") << "radio_following"
+                               << "Obtain data from the following GPS-Tagged photo";
+    QTest::newRow("closest") << "radio_closest"
+                             << "Obtain data from the closest GPS-Tagged photo";
+    QTest::newRow("set position") << "radio_set_position"
+                                  << "Set GPS position of all photos to user specified value";
+    QTest::newRow("gpx radio has none") << "radio_gpx"
+                                        << "";
+    QTest::newRow("load gpx has none") << "button_load_gpx"
+                                       << "";
+    QTest::newRow("photo limit") << "edit_max_diff_photos"
+                                 << "If time difference in minutes between two images is greater than this number no "
+                                    "GPS position will be assigned";
+    QTest::newRow("gpx limit") << "edit_max_diff_gpx"
+                               << "If time difference in minutes between the image an the nearest gpx data point is "
+                                  "greater than this number no GPS position will be assigned";
+}
+
+void tst_main_window::tooltips()
+{
+    QFETCH(QString, member);
+    QFETCH(QString, tooltip);
+    auto window = make_window();
+    const std::map<QString, QWidget*> widgets{{"button_settings", window->button_settings},
+                                              {"button_about", window->button_about},
+                                              {"button_help", window->button_help},
+                                              {"button_sync", window->button_sync},
+                                              {"button_undo", window->button_undo},
+                                              {"button_reset", window->button_reset},
+                                              {"button_load_files", window->button_load_files},
+                                              {"radio_previous", window->radio_previous},
+                                              {"radio_following", window->radio_following},
+                                              {"radio_closest", window->radio_closest},
+                                              {"radio_set_position", window->radio_set_position},
+                                              {"radio_gpx", window->radio_gpx},
+                                              {"button_load_gpx", window->button_load_gpx},
+                                              {"edit_max_diff_photos", window->edit_max_diff_photos},
+                                              {"edit_max_diff_gpx", window->edit_max_diff_gpx}};
+    QWidget* widget = widgets.at(member);
+    QCOMPARE(widget->toolTip(), tooltip);
+    // The tooltip rule goes in front of a mode radio's own sheet, so the radio's rules still win.
+    if (member.startsWith(QLatin1String("radio_")) && !tooltip.isEmpty())
+        QVERIFY(widget->styleSheet().startsWith(radio_tooltip_style));
+}
+
+void tst_main_window::panel_texts()
+{
+    auto window = make_window();
+    const QStringList texts = label_texts(window.get());
+    for (const char* text : {"Latitude", "Longitude", "Load GPX"})
+        QCOMPARE(texts.count(QLatin1String(text)), 1);
+    QCOMPARE(texts.count(QStringLiteral("Max. time diff.")), 2);
+    QCOMPARE(texts.count(QStringLiteral("min.")), 2);
+    QVERIFY(texts.contains(QStringLiteral("e.g. -19.178194\nor 19\u00b010'41.5\"S")));
+    QVERIFY(texts.contains(QStringLiteral("e.g. 46.501221\nor 46\u00b030'4.4\"E")));
+    QCOMPARE(window->button_delete_gps->text(), QStringLiteral("Remove GPS data from all files"));
+    QVERIFY(window->button_sync->text().isEmpty());
+    QCOMPARE(window->table_view->horizontalHeader()->sortIndicatorSection(), 1);
+    QCOMPARE(window->table_view->horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
+    QVERIFY(window->table_view->verticalHeader()->isHidden());
+    QCOMPARE(window->table_view->selectionMode(), QAbstractItemView::NoSelection);
+    QCOMPARE(window->progress_loading->labelText(), QStringLiteral("Loading files"));
+    QCOMPARE(window->progress_syncing->labelText(), QStringLiteral("Syncing GPS data"));
+    QCOMPARE(window->progress_syncing->minimumSize(), window->progress_syncing->maximumSize());
+    QVERIFY(!(window->progress_syncing->windowFlags() & Qt::WindowCloseButtonHint));
+    QVERIFY(!(window->progress_syncing->windowFlags() & Qt::WindowContextHelpButtonHint));
+    QVERIFY(window->progress_loading->findChildren<QPushButton*>().isEmpty());
+    QCOMPARE(window->progress_loading->findChild<QProgressBar*>()->format(), QStringLiteral("%v of %m"));
+}
+
+void tst_main_window::german_texts_and_images()
+{
+    QSettings().setValue(QStringLiteral("lang"), QStringLiteral("de"));
+    QTranslator translator;
+    QVERIFY(translator.load(QStringLiteral(":/translations/de")));
+    QCoreApplication::installTranslator(&translator);
+    auto window = make_window();
+    QCoreApplication::removeTranslator(&translator);
+
+    QCOMPARE(window->button_delete_gps->text(), QStringLiteral("GPS-Daten aus allen Dateien l\u00f6schen"));
+    QCOMPARE(window->button_settings->toolTip(), QStringLiteral("Einstellungsdialog anzeigen"));
+    QCOMPARE(window->progress_loading->labelText(), QStringLiteral("Dateien werden geladen"));
+    QVERIFY(label_texts(window.get()).contains(QStringLiteral("Breitengrad")));
+
+    vtl::qt::cell* drop = window->layout_root->cell_at(0, 2);
+    QVERIFY(drop);
+    QCOMPARE(drop->content, window->drop_widget);
+    QVERIFY(drop->background()->styleSheet().contains(QLatin1String("drop_images_gps_de.png")));
+    // The texts a later part of the window shows are translated already.
+    QCOMPARE(translator.translate("MainWindow", "Merged Track"), QStringLiteral("Zusammengef\u00fchrter Track"));
+    QCOMPARE(translator.translate("dialog_settings", "Language"), QStringLiteral("Sprache"));
+}
+
+void tst_main_window::validator_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<int>("state");
+
+    QTest::newRow("zero") << "0" << int(QValidator::Acceptable);
+    QTest::newRow("two hours") << "120" << int(QValidator::Acceptable);
+    QTest::newRow("empty, read as no limit") << "" << int(QValidator::Intermediate);
+    QTest::newRow("largest int") << "2147483647" << int(QValidator::Acceptable);
+    QTest::newRow("beyond int") << "2147483648" << int(QValidator::Invalid);
+    QTest::newRow("group point") << "1.000" << int(QValidator::Invalid);
+    QTest::newRow("decimal comma") << "1,5" << int(QValidator::Invalid);
+    QTest::newRow("minus") << "-5" << int(QValidator::Invalid);
+    QTest::newRow("plus") << "+5" << int(QValidator::Invalid);
+    QTest::newRow("blank inside") << "1 000" << int(QValidator::Invalid);
+    QTest::newRow("apostrophe group") << "1'000" << int(QValidator::Invalid);
+    QTest::newRow("arabic-indic digits") << QStringLiteral("\u0661\u0662\u0660") << int(QValidator::Invalid);
+    QTest::newRow("fullwidth digits") << QStringLiteral("\uff11\uff12") << int(QValidator::Invalid);
+    QTest::newRow("letters") << "5m" << int(QValidator::Invalid);
+}
+
+void tst_main_window::validator()
+{
+    QFETCH(QString, input);
+    QFETCH(int, state);
+    number_validator validator;
+    int pos = input.size();
+    QCOMPARE(int(validator.validate(input, pos)), state);
+    // What the field accepts is read back as the same number.
+    if (state == QValidator::Acceptable) {
+        bool ok = false;
+        QCOMPARE(QString::number(input.toInt(&ok, 10)), input);
+        QVERIFY(ok);
+    }
+}
+
+void tst_main_window::validator_fixup_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("fixed");
+
+    QTest::newRow("group point") << "1.000"
+                                 << "1000";
+    QTest::newRow("group comma") << "1,000"
+                                 << "1000";
+    QTest::newRow("both marks") << "1.000,5"
+                                << "10005";
+    QTest::newRow("plain number unchanged") << "42"
+                                            << "42";
+}
+
+void tst_main_window::validator_fixup()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, fixed);
+    number_validator validator;
+    validator.fixup(input);
+    QCOMPARE(input, fixed);
+}
+
+void tst_main_window::validator_refuses_the_locale_digits()
+{
+    // Egyptian Arabic writes its own digits, which the locale's integer validator would take.
+    QLocale::setDefault(QLocale(QLocale::Arabic, QLocale::Egypt));
+    auto window = make_window();
+    vtl::lineedit* edit = window->edit_max_diff_photos;
+    edit->clear();
+    for (const QChar digit : QStringLiteral("\u0661\u0662")) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(digit));
+        QApplication::sendEvent(edit, &press);
+    }
+    QVERIFY(edit->text().isEmpty());
+    QTest::keyClicks(edit, QStringLiteral("12"));
+    QCOMPARE(edit->text(), QStringLiteral("12"));
+    QVERIFY(edit->hasAcceptableInput());
+}
+
+void tst_main_window::time_limits_reach_the_model_data()
+{
+    QTest::addColumn<QString>("photos");
+    QTest::addColumn<int>("assigned");
+
+    // The photo without GPS is 10 minutes from the one with GPS.
+    QTest::newRow("default 5 minutes") << "5" << 0;
+    QTest::newRow("15 minutes") << "15" << 1;
+    QTest::newRow("exactly 10 minutes") << "10" << 1;
+    QTest::newRow("9 minutes") << "9" << 0;
+    QTest::newRow("0 means no limit") << "0" << 1;
+    QTest::newRow("empty means no limit") << "" << 1;
+}
+
+void tst_main_window::time_limits_reach_the_model()
+{
+    QFETCH(QString, photos);
+    QFETCH(int, assigned);
+    QSettings().setValue(QStringLiteral("sync_order"), 2);
+    auto window = make_window();
+    {
+        stream_capture quiet(std::cout);
+        window->model->add_cached_file(cache_photo("P1", "10:00:00", true), false);
+        window->model->add_cached_file(cache_photo("P2", "10:10:00", false), false);
+        window->model->resort();
+    }
+    QSignalSpy rebuilt(window->model, &table_data_model::cache_rebuilt);
+    window->edit_max_diff_photos->setText(QStringLiteral("7"));
+    window->edit_max_diff_photos->setText(photos);
+    QVERIFY(!rebuilt.isEmpty());
+    QCOMPARE(rebuilt.last().at(0).toInt(), assigned);
+    QCOMPARE(rebuilt.last().at(2).toInt(), 2);
+
+    // Either field sends both limits: clearing the GPX field keeps the photo limit in force.
+    rebuilt.clear();
+    window->edit_max_diff_gpx->setText(QString());
+    QCOMPARE(rebuilt.size(), 1);
+    QCOMPARE(rebuilt.last().at(0).toInt(), assigned);
+}
+
+void tst_main_window::every_control_is_connected_data()
+{
+    QTest::addColumn<QString>("sender");
+
+    for (const char* name : {"button_settings", "button_about", "button_help", "button_load_files", "button_load_gpx",
+                             "button_reset", "button_sync", "button_undo", "radio_previous", "radio_following",
+                             "radio_closest", "radio_set_position", "radio_gpx", "button_delete_gps"})
+        QTest::newRow(name) << name;
+}
+
+void tst_main_window::every_control_is_connected()
+{
+    QFETCH(QString, sender);
+    auto window = make_window();
+    const std::map<QString, QAbstractButton*> buttons{{"button_settings", window->button_settings},
+                                                      {"button_about", window->button_about},
+                                                      {"button_help", window->button_help},
+                                                      {"button_load_files", window->button_load_files},
+                                                      {"button_load_gpx", window->button_load_gpx},
+                                                      {"button_reset", window->button_reset},
+                                                      {"button_sync", window->button_sync},
+                                                      {"button_undo", window->button_undo},
+                                                      {"radio_previous", window->radio_previous},
+                                                      {"radio_following", window->radio_following},
+                                                      {"radio_closest", window->radio_closest},
+                                                      {"radio_set_position", window->radio_set_position},
+                                                      {"radio_gpx", window->radio_gpx},
+                                                      {"button_delete_gps", window->button_delete_gps}};
+    QAbstractButton* button = buttons.at(sender);
+    // A radio's handler must not run when the program checks it, only when the user clicks it.
+    QVERIFY(!QObject::disconnect(button, SIGNAL(toggled(bool)), window.get(), nullptr));
+    // Disconnecting tells whether a connection to the window was there.
+    QVERIFY(QObject::disconnect(button, SIGNAL(clicked(bool)), window.get(), nullptr));
+}
+
+void tst_main_window::model_drop_and_field_signals_are_connected()
+{
+    auto window = make_window();
+    QVERIFY(QObject::disconnect(window->drop_widget, SIGNAL(files_dropped(QStringList)), window.get(), nullptr));
+    QVERIFY(
+        QObject::disconnect(window->model, SIGNAL(sort_order_override(int, Qt::SortOrder)), window->model, nullptr));
+    QVERIFY(QObject::disconnect(window->model, SIGNAL(cache_rebuilt(int, int, int)), window->model, nullptr));
+    for (QLineEdit* edit :
+         {static_cast<QLineEdit*>(window->edit_latitude), static_cast<QLineEdit*>(window->edit_longitude),
+          static_cast<QLineEdit*>(window->edit_max_diff_photos), static_cast<QLineEdit*>(window->edit_max_diff_gpx)})
+        QVERIFY(QObject::disconnect(edit, SIGNAL(textChanged(QString)), window.get(), nullptr));
+}
+
+void tst_main_window::drop_area_reports_local_files()
+{
+    QDir(scratch.path()).mkpath(QStringLiteral("drop/sub"));
+    const QString folder = scratch.filePath(QStringLiteral("drop"));
+    for (const char* name : {"a.JPG", ".hidden.jpg", "notes.txt"}) {
+        QFile file(folder + QLatin1Char('/') + QLatin1String(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    const QStringList expanded =
+        expand_local_paths({folder, folder + QStringLiteral("/notes.txt"), folder + QStringLiteral("/missing.jpg")});
+    QStringList expected{folder + QStringLiteral("/a.JPG"), folder + QStringLiteral("/notes.txt")};
+    QStringList sorted = expanded.mid(0, 2);
+    sorted.sort();
+    QCOMPARE(sorted, expected);
+    QCOMPARE(expanded.value(2), folder + QStringLiteral("/notes.txt"));
+    QCOMPARE(expanded.size(), 3);
+}
+
+void tst_main_window::shortcuts_data()
+{
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::addColumn<int>("context");
+
+    QTest::newRow("open") << QKeySequence(QKeySequence::Open) << int(Qt::WindowShortcut);
+    QTest::newRow("help F1") << QKeySequence(Qt::Key_F1) << int(Qt::WindowShortcut);
+    QTest::newRow("help Ctrl+?") << QKeySequence(Qt::CTRL + Qt::Key_Question) << int(Qt::WindowShortcut);
+    QTest::newRow("quit") << QKeySequence(Qt::CTRL + Qt::Key_Q) << int(Qt::WindowShortcut);
+    QTest::newRow("log window") << QKeySequence(Qt::CTRL + Qt::SHIFT + Qt::Key_L) << int(Qt::WindowShortcut);
+    QTest::newRow("log window too") << QKeySequence(Qt::CTRL + Qt::SHIFT + Qt::Key_R) << int(Qt::WindowShortcut);
+    QTest::newRow("information box") << QKeySequence(Qt::CTRL + Qt::SHIFT + Qt::Key_G) << int(Qt::ApplicationShortcut);
+}
+
+void tst_main_window::shortcuts()
+{
+    QFETCH(QKeySequence, keys);
+    QFETCH(int, context);
+    auto window = make_window();
+    QShortcut* shortcut = shortcut_for(window.get(), keys);
+    QVERIFY(shortcut);
+    QCOMPARE(int(shortcut->context()), context);
+    QVERIFY(QObject::disconnect(shortcut, SIGNAL(activated()), nullptr, nullptr));
+    QCOMPARE(QKeySequence(QKeySequence::Open), QKeySequence(Qt::CTRL + Qt::Key_O));
+}
+
+void tst_main_window::open_and_help_shortcuts_click_their_buttons()
+{
+    auto window = make_window();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QSignalSpy load(window->button_load_files, &QAbstractButton::clicked);
+    QSignalSpy help(window->button_help, &QAbstractButton::clicked);
+    url_catcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+
+    QTest::keyClick(window.get(), Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(load.size(), 1);
+    QCOMPARE(load.at(0).at(0).toBool(), false);
+    QCOMPARE(help.size(), 0);
+
+    QTest::keyClick(window.get(), Qt::Key_F1);
+    emit shortcut_for(window.get(), QKeySequence(Qt::CTRL + Qt::Key_Question))->activated();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    QCOMPARE(help.size(), 2);
+    QCOMPARE(help.at(1).at(0).toBool(), false);
+    QCOMPARE(catcher.urls.size(), 2);
+    QCOMPARE(load.size(), 1);
+
+    // The log shortcut opens the process-wide log window.
+    QTest::keyClick(window.get(), Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
+    QWidget* log_window = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top != window.get() && top->isVisible() && top->findChild<QTabWidget*>())
+            log_window = top;
+    QVERIFY(log_window);
+    log_window->close();
+}
+
+void tst_main_window::settings_dialog_layout()
+{
+    auto window = make_window();
+    dialog_settings* dialog = window->settings_dialog;
+    QVERIFY(dialog->parent() == nullptr);
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Settings"));
+    QCOMPARE(dialog->minimumSize(), dialog->maximumSize());
+    QVERIFY(!(dialog->windowFlags() & Qt::WindowContextHelpButtonHint));
+    QCOMPARE(dialog->language_combobox->count(), 2);
+    QCOMPARE(dialog->language_combobox->itemText(0), QStringLiteral("English"));
+    QCOMPARE(dialog->language_combobox->itemData(0).toString(), QStringLiteral("en"));
+    QCOMPARE(dialog->language_combobox->itemText(1), QStringLiteral("Deutsch"));
+    QCOMPARE(dialog->language_combobox->itemData(1).toString(), QStringLiteral("de"));
+    QVERIFY(dialog->language_combobox->no_wheel);
+    QVERIFY(label_texts(dialog).contains(QStringLiteral("Language")));
+    // Building the dialog stores nothing.
+    QVERIFY(!QSettings().contains(QStringLiteral("lang")));
+}
+
+void tst_main_window::settings_language_is_stored_at_once_and_asks_to_restart()
+{
+    QSettings().setValue(QStringLiteral("lang"), QStringLiteral("en"));
+    auto window = make_window();
+    QCOMPARE(window->settings_dialog->language_combobox->currentText(), QStringLiteral("English"));
+    bool stored_at_once = false;
+    QString question;
+    std::unique_ptr<QTimer> restart;
+    auto settings = when_modal([&](QWidget* dialog) {
+        QCOMPARE(dialog, window->settings_dialog);
+        window->settings_dialog->language_combobox->setCurrentIndex(1);
+        stored_at_once = QSettings().value(QStringLiteral("lang")).toString() == QLatin1String("de");
+        restart = when_modal([&](QWidget* box) {
+            question = qobject_cast<QMessageBox*>(box) ? qobject_cast<QMessageBox*>(box)->text() : QString();
+            // "Continue working": the program goes on.
+            static_cast<QMessageBox*>(box)->button(QMessageBox::Yes)->click();
+        });
+        dialog->close();
+    });
+    QTest::mouseClick(window->button_settings, Qt::LeftButton);
+    QVERIFY(stored_at_once);
+    QVERIFY2(question.contains(QLatin1String("restarted")), qPrintable(question));
+    QCOMPARE(QSettings().value(QStringLiteral("lang")).toString(), QStringLiteral("de"));
+    QVERIFY(window->isEnabled());
+}
+
+void tst_main_window::settings_language_changed_back_asks_nothing()
+{
+    QSettings().setValue(QStringLiteral("lang"), QStringLiteral("en"));
+    auto window = make_window();
+    int modal_boxes = 0;
+    std::unique_ptr<QTimer> after;
+    auto settings = when_modal([&](QWidget* dialog) {
+        window->settings_dialog->language_combobox->setCurrentIndex(1);
+        window->settings_dialog->language_combobox->setCurrentIndex(0);
+        after = when_modal([&](QWidget* box) {
+            ++modal_boxes;
+            static_cast<QDialog*>(box)->reject();
+        });
+        dialog->close();
+    });
+    QTest::mouseClick(window->button_settings, Qt::LeftButton);
+    QCOMPARE(modal_boxes, 0);
+    QCOMPARE(QSettings().value(QStringLiteral("lang")).toString(), QStringLiteral("en"));
+}
+
+void tst_main_window::settings_format_reaches_the_model_on_close()
+{
+    auto window = make_window();
+    {
+        stream_capture quiet(std::cout);
+        window->model->add_cached_file(cache_photo("P1", "10:20:30", false), true);
+    }
+    const QModelIndex date = window->model->index(0, 1);
+    const QString before = date.data().toString();
+    QString chosen;
+    QString shown_while_open;
+    auto settings = when_modal([&](QWidget* dialog) {
+        vtl::datetime_format_selector* selector = window->settings_dialog->format_selector;
+        for (vtl::radio* radio : selector->findChildren<vtl::radio*>()) {
+            const QString previous = selector->get_datetime_format();
+            radio->click();
+            if (selector->get_datetime_format() != previous && !radio->text().contains(QLatin1String("mm:ss")))
+                break;
+        }
+        chosen = selector->get_datetime_format();
+        shown_while_open = window->model->index(0, 1).data().toString();
+        dialog->close();
+    });
+    QTest::mouseClick(window->button_settings, Qt::LeftButton);
+    QCOMPARE(shown_while_open, before);
+    const QString after = window->model->index(0, 1).data().toString();
+    QVERIFY(after != before);
+    // The zone follows the date and time.
+    const QString expected = QDateTime(QDate(2023, 7, 4), QTime(10, 20, 30)).toString(chosen);
+    QVERIFY2(after.startsWith(expected), qPrintable(after + " / " + expected));
+}
+
+void tst_main_window::about_box()
+{
+    auto window = make_window();
+    bool about_shown = false;
+    auto about = when_modal([&](QWidget* dialog) {
+        about_shown = qobject_cast<vtl::dialog_about*>(dialog) && dialog->parentWidget() == window.get();
+        static_cast<QDialog*>(dialog)->reject();
+    });
+    QTest::mouseClick(window->button_about, Qt::LeftButton);
+    QVERIFY(about_shown);
+    QVERIFY(window->findChildren<vtl::dialog_about*>().isEmpty());
+}
+
+void tst_main_window::help_page_is_written_and_opened()
+{
+    QSettings().setValue(QStringLiteral("lang"), QStringLiteral("de"));
+    auto window = make_window();
+    url_catcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+    QTest::mouseClick(window->button_help, Qt::LeftButton);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    QCOMPARE(catcher.urls.size(), 1);
+    QVERIFY(catcher.urls[0].isLocalFile());
+    QFile page(catcher.urls[0].toLocalFile());
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    QVERIFY(page.fileName().endsWith(QLatin1String("_de.html")));
+    QVERIFY(page.readAll().contains("Orbalin"));
+}
+
+void tst_main_window::close_is_refused_while_an_action_runs()
+{
+    auto window = make_window();
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QPointer<MainWindow> guard(window.get());
+    {
+        action_state::scope action(window->actions());
+        QVERIFY(!window->close());
+        QVERIFY(window->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(guard);
+    }
+    QVERIFY(window->close());
+    window.release();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QTRY_VERIFY(!guard);
+}
+
+QTEST_MAIN(tst_main_window)
+#include "tst_main_window.moc"
