@@ -19,6 +19,7 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -665,9 +666,15 @@ void run_with_progress(QProgressDialog* progress, int count, const std::function
     progress->setRange(0, count);
     progress->setValue(0);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QElapsedTimer since_shown;
+    since_shown.start();
     for (int i = 0; i < count; ++i) {
         step(i);
-        progress->setValue(i + 1);
+        // Drawing the dialog costs more than writing a small file: the count moves on at most every 40 ms.
+        if (i + 1 == count || since_shown.elapsed() >= 40) {
+            progress->setValue(i + 1);
+            since_shown.restart();
+        }
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 50);
     }
 }
