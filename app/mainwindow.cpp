@@ -692,7 +692,7 @@ void report_failures(QWidget* parent, const QStringList& failed, const QString& 
 
     QString shown = text + QStringLiteral("\n\n") + QStringList(names.mid(0, listed)).join(QLatin1Char('\n'));
     if (names.size() > listed)
-        shown += QLatin1Char('\n') + MainWindow::tr("and %n more", nullptr, names.size() - listed);
+        shown += QLatin1Char('\n') + MainWindow::tr("and %1 more").arg(names.size() - listed);
     vtl::message_box box(QMessageBox::Warning, MainWindow::tr("Warning"), shown, QMessageBox::Ok, parent);
     if (names.size() > listed)
         box.setDetailedText(names.join(QLatin1Char('\n')));
