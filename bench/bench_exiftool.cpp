@@ -1,5 +1,6 @@
 // Load-like reads through the bridge against the same reads sent straight to one stay-open tool process.
 //   bench_exiftool [files=500] [rounds=3]
+#include "bench_support.h"
 #include "vtl/exiftool.h"
 
 #include <QCoreApplication>
@@ -10,22 +11,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <sys/resource.h>
 
 namespace {
-
-QString tool_script()
-{
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/../Resources/exiftool/exiftool");
-}
-
-double cpu_seconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 struct timing
 {
@@ -35,19 +22,9 @@ struct timing
 
 QStringList make_files(const QString& dir, int count)
 {
-    QImage image(640, 480, QImage::Format_RGB32);
-    QStringList paths;
-    for (int i = 0; i < count; ++i) {
-        image.fill(QColor::fromHsv(i % 360, 160, 200));
-        const QString path = QStringLiteral("%1/photo_%2.jpg").arg(dir).arg(i, 4, 10, QLatin1Char('0'));
-        image.save(path, "JPG", 85);
-        paths << path;
-    }
-    // Give them the tags a camera would: a recording time, and GPS on every tenth.
+    const QStringList paths = make_bench_photos(dir, count, {"-Artist=Someone"});
+    // GPS on every tenth.
     QProcess tool;
-    tool.start("perl", {tool_script(), "-q", "-overwrite_original", "-DateTimeOriginal=2024:05:06 07:08:09",
-                        "-Make=Bench", "-Model=Camera", "-Artist=Someone", dir});
-    tool.waitForFinished(-1);
     QStringList gps;
     for (int i = 0; i < count; i += 10)
         gps << paths[i];
@@ -60,7 +37,7 @@ QStringList make_files(const QString& dir, int count)
 
 timing through_bridge(const QStringList& paths)
 {
-    const double cpu = cpu_seconds();
+    const double cpu = process_cpu_ms();
     QElapsedTimer clock;
     clock.start();
     size_t tags = 0;
@@ -71,48 +48,23 @@ timing through_bridge(const QStringList& paths)
     const double n = paths.size();
     if (tags == 0)
         std::fprintf(stderr, "the bridge read nothing\n");
-    return {clock.nsecsElapsed() / 1e6 / n, (cpu_seconds() - cpu) * 1000 / n};
+    return {clock.nsecsElapsed() / 1e6 / n, (process_cpu_ms() - cpu) / n};
 }
 
 // The least a caller can do: write the command, block on the pipe until the marker is there.
 timing straight_to_tool(const QStringList& paths)
 {
-    QProcess tool;
-    tool.start("perl", {tool_script(), "-stay_open", "1", "-@", "-", "-common_args", "-charset", "filename=utf8",
-                        "-args", "-sort", "-fast"});
-    tool.waitForStarted();
-    int id = 0;
-    auto run = [&](const QByteArray& command) {
-        ++id;
-        const QByteArray marker = "{ready" + QByteArray::number(id) + "}\n";
-        tool.write(command + "\n-execute" + QByteArray::number(id) + "\n");
-        QByteArray reply;
-        while (!reply.endsWith(marker)) {
-            tool.waitForReadyRead(60000);
-            reply += tool.readAllStandardOutput();
-        }
-        return reply.count('\n');
-    };
-    run("-ver\n");
+    direct_tool tool;
 
-    const double cpu = cpu_seconds();
+    const double cpu = process_cpu_ms();
     QElapsedTimer clock;
     clock.start();
     for (const QString& path : paths) {
-        run(path.toUtf8() + "\n");
-        run("-a\n-G\n" + path.toUtf8() + "\n");
+        tool.run(path.toUtf8() + "\n");
+        tool.run("-a\n-G\n" + path.toUtf8() + "\n");
     }
     const double n = paths.size();
-    const timing result{clock.nsecsElapsed() / 1e6 / n, (cpu_seconds() - cpu) * 1000 / n};
-    tool.write("-stay_open\n0\n");
-    tool.waitForFinished();
-    return result;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    return {clock.nsecsElapsed() / 1e6 / n, (process_cpu_ms() - cpu) / n};
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Sync and undo through the main window, offscreen, against the same reads and writes sent straight to one
 // stay-open tool process.
 //   bench_sync_undo [files=1000] [rounds=5]
+#include "bench_support.h"
 #include "engine/gps_edit.h"
 #include "engine/table_data_model.h"
 #include "mainwindow.h"
@@ -15,31 +16,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <sys/resource.h>
 
 namespace {
-
-QString tool_script()
-{
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/../Resources/exiftool/exiftool");
-}
-
-QStringList make_files(const QString& dir, int count)
-{
-    QImage image(640, 480, QImage::Format_RGB32);
-    QStringList paths;
-    for (int i = 0; i < count; ++i) {
-        image.fill(QColor::fromHsv(i % 360, 160, 200));
-        const QString path = QStringLiteral("%1/photo_%2.jpg").arg(dir).arg(i, 4, 10, QLatin1Char('0'));
-        image.save(path, "JPG", 85);
-        paths << path;
-    }
-    QProcess tool;
-    tool.start("perl", {tool_script(), "-q", "-overwrite_original", "-DateTimeOriginal=2024:05:06 07:08:09",
-                        "-Make=Bench", "-Model=Camera", dir});
-    tool.waitForFinished(-1);
-    return paths;
-}
 
 gps_pos bench_position()
 {
@@ -49,14 +27,6 @@ gps_pos bench_position()
     pos.latitude_ref = QStringLiteral("N");
     pos.longitude_ref = QStringLiteral("E");
     return pos;
-}
-
-double cpu_ms()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
 
 struct round_ms
@@ -74,66 +44,31 @@ round_ms through_window(MainWindow& window, const QStringList& paths)
     window.model->gps_sync_order_changed(table_data_model::sync_set_position);
     window.button_sync->setEnabled(true);
 
-    double cpu = cpu_ms();
+    double cpu = process_cpu_ms();
     QElapsedTimer clock;
     clock.start();
     window.button_sync->click();
     const double sync = clock.nsecsElapsed() / 1e6;
-    const double sync_cpu = cpu_ms() - cpu;
+    const double sync_cpu = process_cpu_ms() - cpu;
     if (window.undo_info.size() != size_t(paths.size()))
         std::fprintf(stderr, "the window recorded %zu of %d files\n", window.undo_info.size(), int(paths.size()));
-    cpu = cpu_ms();
+    cpu = process_cpu_ms();
     clock.restart();
     window.button_undo->click();
     const double undo = clock.nsecsElapsed() / 1e6;
-    const double undo_cpu = cpu_ms() - cpu;
+    const double undo_cpu = process_cpu_ms() - cpu;
     if (!window.undo_info.empty())
         std::fprintf(stderr, "the window kept %zu undo records\n", window.undo_info.size());
     return {sync, undo, sync_cpu, undo_cpu};
 }
 
-// The least a caller can do: write the command, block on the pipe until the marker is there.
-class direct_tool
+QByteArray write_command(const QString& path, const vtl::exif_tag_map& tags)
 {
-public:
-    direct_tool()
-    {
-        tool.start("perl", {tool_script(), "-stay_open", "1", "-@", "-", "-common_args", "-charset", "filename=utf8",
-                            "-args", "-sort", "-fast"});
-        tool.waitForStarted();
-        run("-ver\n");
-    }
-    ~direct_tool()
-    {
-        tool.write("-stay_open\n0\n");
-        tool.waitForFinished();
-    }
-
-    QByteArray run(const QByteArray& command)
-    {
-        ++id;
-        const QByteArray marker = "{ready" + QByteArray::number(id) + "}\n";
-        tool.write(command + "\n-execute" + QByteArray::number(id) + "\n");
-        QByteArray reply;
-        while (!reply.endsWith(marker)) {
-            tool.waitForReadyRead(60000);
-            reply += tool.readAllStandardOutput();
-        }
-        return reply.left(reply.size() - marker.size());
-    }
-
-    static QByteArray write_command(const QString& path, const vtl::exif_tag_map& tags)
-    {
-        QString command = QStringLiteral("\n%1\n-overwrite_original_in_place\n-m\n").arg(path);
-        for (const auto& [key, value] : tags)
-            command += QLatin1Char('-') + key + QLatin1Char('=') + value + QLatin1Char('\n');
-        return command.toUtf8();
-    }
-
-private:
-    QProcess tool;
-    int id = 0;
-};
+    QString command = QStringLiteral("\n%1\n-overwrite_original_in_place\n-m\n").arg(path);
+    for (const auto& [key, value] : tags)
+        command += QLatin1Char('-') + key + QLatin1Char('=') + value + QLatin1Char('\n');
+    return command.toUtf8();
+}
 
 round_ms straight_to_tool(direct_tool& tool, const QStringList& paths)
 {
@@ -151,21 +86,15 @@ round_ms straight_to_tool(direct_tool& tool, const QStringList& paths)
                 record[QString::fromUtf8(line.mid(1, eq - 1)) + '#'] = QString::fromUtf8(line.mid(eq + 1));
         }
         records.push_back(std::move(record));
-        if (!tool.run(direct_tool::write_command(path, sync_tags)).contains("1 image files updated"))
+        if (!tool.run(write_command(path, sync_tags)).contains("1 image files updated"))
             std::fprintf(stderr, "direct sync failed on %s\n", qPrintable(path));
     }
     const double sync = clock.nsecsElapsed() / 1e6;
     clock.restart();
     for (int i = 0; i < paths.size(); ++i)
-        if (!tool.run(direct_tool::write_command(paths[i], records[size_t(i)])).contains("1 image files updated"))
+        if (!tool.run(write_command(paths[i], records[size_t(i)])).contains("1 image files updated"))
             std::fprintf(stderr, "direct undo failed on %s\n", qPrintable(paths[i]));
     return {sync, clock.nsecsElapsed() / 1e6, 0, 0};
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 } // namespace
@@ -181,7 +110,7 @@ int main(int argc, char** argv)
 
     QTemporaryDir dir;
     std::printf("making %d JPEGs...\n", count);
-    const QStringList paths = make_files(dir.path(), count);
+    const QStringList paths = make_bench_photos(dir.path(), count);
 
     MainWindow window(nullptr);
     window.show();

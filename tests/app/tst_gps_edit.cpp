@@ -71,6 +71,8 @@ private slots:
 private:
     // A copy of the corpus file, or a generated JPEG, with the tool's assignments applied; empty on failure.
     QString prepare(const QString& name, const QString& corpus_file, const QStringList& assignments);
+    // A generated JPEG with EXIF GPS, loaded into the cache; empty on failure.
+    QString loaded_gps_photo(const QString& name, exif_cache& cache);
 
     QTemporaryDir dir;
     int files_made = 0;
@@ -97,6 +99,14 @@ QString tst_gps_edit::prepare(const QString& name, const QString& corpus_file, c
     if (!assignments.isEmpty() &&
         !test_support::run_tool(assignments + QStringList{"-overwrite_original", path}).contains("1 image files"))
         return QString();
+    return path;
+}
+
+QString tst_gps_edit::loaded_gps_photo(const QString& name, exif_cache& cache)
+{
+    const QString path = prepare(name, QString(), {"-GPS:GPSLatitude=10.5", "-GPS:GPSLatitudeRef=N"});
+    if (!path.isEmpty())
+        cache.load(path);
     return path;
 }
 
@@ -268,10 +278,9 @@ void tst_gps_edit::failed_edit()
 
 void tst_gps_edit::failed_undo_keeps_record()
 {
-    const QString path = prepare("undo.jpg", QString(), {"-GPS:GPSLatitude=10.5", "-GPS:GPSLatitudeRef=N"});
-    QVERIFY(!path.isEmpty());
     exif_cache cache;
-    cache.load(path);
+    const QString path = loaded_gps_photo("undo.jpg", cache);
+    QVERIFY(!path.isEmpty());
     const QByteArray before = gps_state(path);
     gps_edit::undo_records records;
     gps_edit edit(cache, records);
@@ -293,10 +302,9 @@ void tst_gps_edit::failed_undo_keeps_record()
 
 void tst_gps_edit::file_edited_twice_keeps_first_record()
 {
-    const QString path = prepare("twice.jpg", QString(), {"-GPS:GPSLatitude=10.5", "-GPS:GPSLatitudeRef=N"});
-    QVERIFY(!path.isEmpty());
     exif_cache cache;
-    cache.load(path);
+    const QString path = loaded_gps_photo("twice.jpg", cache);
+    QVERIFY(!path.isEmpty());
     const QByteArray before = gps_state(path);
     gps_edit::undo_records records;
     gps_edit edit(cache, records);

@@ -107,6 +107,14 @@ QString native(const QString& path)
 
 const QString could_not_assign =
     QStringLiteral("Could not assign a GPS position to all files using the current assignment mode");
+// The rows of a test run once after a sync and once after a removal.
+void sync_and_removal_rows()
+{
+    QTest::addColumn<bool>("removal");
+    QTest::newRow("sync") << false;
+    QTest::newRow("removal") << true;
+}
+
 const QString would_overwrite = QStringLiteral("Some loaded images already had GPS data which would be overwritten");
 
 } // namespace
@@ -414,9 +422,7 @@ void tst_sync_undo::removal_questions()
 
 void tst_sync_undo::exact_undo_after_sync_and_removal_data()
 {
-    QTest::addColumn<bool>("removal");
-    QTest::newRow("sync") << false;
-    QTest::newRow("removal") << true;
+    sync_and_removal_rows();
 }
 
 void tst_sync_undo::exact_undo_after_sync_and_removal()
@@ -473,9 +479,7 @@ void tst_sync_undo::exact_undo_after_sync_and_removal()
 
 void tst_sync_undo::failed_writes_named_data()
 {
-    QTest::addColumn<bool>("removal");
-    QTest::newRow("sync") << false;
-    QTest::newRow("removal") << true;
+    sync_and_removal_rows();
 }
 
 void tst_sync_undo::failed_writes_named()
@@ -551,9 +555,7 @@ void tst_sync_undo::failed_undo_stays_undoable()
 
 void tst_sync_undo::unreadable_file_never_written_data()
 {
-    QTest::addColumn<bool>("removal");
-    QTest::newRow("sync") << false;
-    QTest::newRow("removal") << true;
+    sync_and_removal_rows();
 }
 
 void tst_sync_undo::unreadable_file_never_written()
