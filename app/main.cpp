@@ -10,6 +10,7 @@ int main(int argc, char* argv[])
     startup::install_style();
     startup::install_translators(vtl::get_language_suffix(QStringLiteral("lang")));
     vtl::application_log::init(&app);
-    startup::show_main_window(app, QCoreApplication::arguments());
+    startup::show_main_window(app);
+    startup::post_file_open_requests(app, QCoreApplication::arguments());
     return app.exec();
 }

@@ -52,16 +52,20 @@ std::vector<QTranslator*> install_translators(const QString& lang)
     return translators;
 }
 
-MainWindow* show_main_window(orbalin_application& app, const QStringList& arguments)
+MainWindow* show_main_window(orbalin_application& app)
 {
     MainWindow* window = main_window_factory{app}();
     QGuiApplication::setQuitOnLastWindowClosed(true);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
+    return window;
+}
+
+void post_file_open_requests(QCoreApplication& app, const QStringList& arguments)
+{
     for (const QString& path : arguments.mid(1))
         if (QFileInfo::exists(path))
             QCoreApplication::postEvent(&app, new QFileOpenEvent(QFileInfo(path).absoluteFilePath()));
-    return window;
 }
 
 } // namespace startup

@@ -28,8 +28,10 @@ void install_style();
 // Qt's own, the program's and the toolkit's translators for the language, in that order; each is installed even
 // when its file is missing.
 std::vector<QTranslator*> install_translators(const QString& lang);
-// Creates, marks and shows the main window, then hands the existing paths among the arguments (the program name
-// first) to it as open-file requests, the way a desktop asks to open files.
-MainWindow* show_main_window(orbalin_application& app, const QStringList& arguments);
+// Creates the main window through the factory, lets it delete itself on close and shows it.
+MainWindow* show_main_window(orbalin_application& app);
+// Hands each existing path among the arguments (the program name first) to the application as an open-file
+// request, the way a desktop asks to open files.
+void post_file_open_requests(QCoreApplication& app, const QStringList& arguments);
 
 } // namespace startup

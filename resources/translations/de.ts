@@ -65,7 +65,7 @@
     </message>
     <message>
         <source>Remove GPS data from all files</source>
-        <translation>GPS-Daten aus allen Dateien löschen</translation>
+        <translation>Alle GPS-Daten entfernen</translation>
     </message>
     <message>
         <source>Latitude</source>

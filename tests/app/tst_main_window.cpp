@@ -118,6 +118,8 @@ private slots:
     void validator_refuses_the_locale_digits();
     void time_limits_reach_the_model_data();
     void time_limits_reach_the_model();
+    void gpx_time_limit_reaches_the_model_data();
+    void gpx_time_limit_reaches_the_model();
     void every_control_is_connected_data();
     void every_control_is_connected();
     void model_drop_and_field_signals_are_connected();
@@ -350,7 +352,7 @@ void tst_main_window::german_texts_and_images()
     auto window = make_window();
     QCoreApplication::removeTranslator(&translator);
 
-    QCOMPARE(window->button_delete_gps->text(), QStringLiteral("GPS-Daten aus allen Dateien l\u00f6schen"));
+    QCOMPARE(window->button_delete_gps->text(), QStringLiteral("Alle GPS-Daten entfernen"));
     QCOMPARE(window->button_settings->toolTip(), QStringLiteral("Einstellungsdialog anzeigen"));
     QCOMPARE(window->progress_loading->labelText(), QStringLiteral("Dateien werden geladen"));
     QVERIFY(label_texts(window.get()).contains(QStringLiteral("Breitengrad")));
@@ -477,6 +479,52 @@ void tst_main_window::time_limits_reach_the_model()
     // Either field sends both limits: clearing the GPX field keeps the photo limit in force.
     rebuilt.clear();
     window->edit_max_diff_gpx->setText(QString());
+    QCOMPARE(rebuilt.size(), 1);
+    QCOMPARE(rebuilt.last().at(0).toInt(), assigned);
+}
+
+void tst_main_window::gpx_time_limit_reaches_the_model_data()
+{
+    QTest::addColumn<QString>("gpx");
+    QTest::addColumn<int>("assigned");
+
+    // The track point is 10 minutes from the photo.
+    QTest::newRow("default 5 minutes") << "5" << 0;
+    QTest::newRow("15 minutes") << "15" << 1;
+    QTest::newRow("0 means no limit") << "0" << 1;
+    QTest::newRow("empty means no limit") << "" << 1;
+}
+
+void tst_main_window::gpx_time_limit_reaches_the_model()
+{
+    QFETCH(QString, gpx);
+    QFETCH(int, assigned);
+    QSettings().setValue(QStringLiteral("sync_order"), 4);
+    auto window = make_window();
+    track_data track;
+    track.name = QStringLiteral("walk");
+    track_point point;
+    point.time = QDateTime(QDate(2023, 7, 4), QTime(10, 10), Qt::UTC);
+    point.lat = QStringLiteral("48.5");
+    point.lon = QStringLiteral("11.25");
+    track.points << point;
+    {
+        stream_capture quiet(std::cout);
+        const QString photo = cache_photo("P1", "10:00:00", false);
+        exif_cache::instance()->info[photo]["iptc_timezone"] = "+00:00";
+        window->model->add_cached_file(photo, false);
+        window->model->set_gpx_information(track);
+        window->model->resort();
+    }
+    QSignalSpy rebuilt(window->model, &table_data_model::cache_rebuilt);
+    window->edit_max_diff_gpx->setText(QStringLiteral("7"));
+    window->edit_max_diff_gpx->setText(gpx);
+    QVERIFY(!rebuilt.isEmpty());
+    QCOMPARE(rebuilt.last().at(0).toInt(), assigned);
+
+    // Either field sends both limits: a change of the photo field keeps the GPX limit in force.
+    rebuilt.clear();
+    window->edit_max_diff_photos->setText(QStringLiteral("1"));
     QCOMPARE(rebuilt.size(), 1);
     QCOMPARE(rebuilt.last().at(0).toInt(), assigned);
 }
