@@ -146,7 +146,7 @@ private slots:
     void unreadable_file_never_written();
     void two_syncs_in_a_row();
     void reset_keeps_undo();
-    void files_arriving_during_sync_not_written();
+    void files_arriving_during_sync_loaded_afterwards();
     void empty_table_does_nothing();
 
 private:
@@ -622,7 +622,7 @@ void tst_sync_undo::reset_keeps_undo()
     QCOMPARE(gps_state(path), before);
 }
 
-void tst_sync_undo::files_arriving_during_sync_not_written()
+void tst_sync_undo::files_arriving_during_sync_loaded_afterwards()
 {
     const QString synced = photo("synced.jpg", "2020:05:01 10:00:00");
     const QString arriving = photo("arriving.jpg", "2020:05:01 09:00:00");
@@ -638,6 +638,9 @@ void tst_sync_undo::files_arriving_during_sync_not_written()
     });
     click(window->button_sync, {});
     QVERIFY(running);
+    // Loaded once the sync has ended, into the table the sync emptied, and not written.
+    QTRY_COMPARE(window->model->rowCount(), 1);
+    QCOMPARE(window->model->data(window->model->index(0, 0), Qt::UserRole).toString(), arriving);
     QCOMPARE(file_contents(arriving), arriving_bytes);
     QCOMPARE(window->undo_info.size(), std::size_t(1));
     QCOMPARE(window->undo_info.count(synced), std::size_t(1));
