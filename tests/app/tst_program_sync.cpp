@@ -9,11 +9,10 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QStandardPaths>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
@@ -21,63 +20,14 @@
 #include <memory>
 
 #include "gps_files.h"
+#include "x_session.h"
 
 using test_support::file_contents;
 using test_support::gps_state;
+using test_support::program_windows;
+using test_support::window_title;
 
 namespace {
-
-struct display_closer
-{
-    void operator()(Display* display) const { XCloseDisplay(display); }
-};
-
-using display_ptr = std::unique_ptr<Display, display_closer>;
-
-// The viewable top-level windows of the program with the class, in stacking order.
-QList<Window> program_windows(Display* display, const char* program_class)
-{
-    Window root_return = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    QList<Window> found;
-    if (!XQueryTree(display, DefaultRootWindow(display), &root_return, &parent, &children, &count))
-        return found;
-    for (unsigned i = 0; i < count; ++i) {
-        XWindowAttributes attributes;
-        if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable)
-            continue;
-        XClassHint hint{};
-        if (XGetClassHint(display, children[i], &hint)) {
-            if (qstrcmp(hint.res_class, program_class) == 0)
-                found << children[i];
-            XFree(hint.res_name);
-            XFree(hint.res_class);
-        }
-    }
-    if (children)
-        XFree(children);
-    return found;
-}
-
-// The window's title as the program set it (_NET_WM_NAME, UTF-8).
-QString window_title(Display* display, Window window)
-{
-    Atom type = 0;
-    int format = 0;
-    unsigned long items = 0, left = 0;
-    unsigned char* data = nullptr;
-    const Atom name = XInternAtom(display, "_NET_WM_NAME", False);
-    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
-    if (XGetWindowProperty(display, window, name, 0, 1024, False, utf8, &type, &format, &items, &left, &data) !=
-            Success ||
-        !data)
-        return QString();
-    const QString title = QString::fromUtf8(reinterpret_cast<const char*>(data), int(items));
-    XFree(data);
-    return title;
-}
 
 // Whether the program shows a window with the title (the platform adds the program's name after it).
 bool shows_window(Display* display, const QString& title)
@@ -86,25 +36,6 @@ bool shows_window(Display* display, const QString& title)
         if (window_title(display, window).startsWith(title))
             return true;
     return false;
-}
-
-// How many pixels of the window have the colour (0xRRGGBB).
-int count_pixels(Display* display, Window window, unsigned long rgb)
-{
-    XWindowAttributes attributes;
-    if (!XGetWindowAttributes(display, window, &attributes))
-        return 0;
-    XImage* image =
-        XGetImage(display, window, 0, 0, unsigned(attributes.width), unsigned(attributes.height), AllPlanes, ZPixmap);
-    if (!image)
-        return 0;
-    int count = 0;
-    for (int y = 0; y < attributes.height; ++y)
-        for (int x = 0; x < attributes.width; ++x)
-            if ((XGetPixel(image, x, y) & 0xFFFFFF) == rgb)
-                ++count;
-    XDestroyImage(image);
-    return count;
 }
 
 // A click of the left button at the point of the window, through the server's input path.
@@ -148,40 +79,24 @@ class tst_program_sync : public QObject
 
 private slots:
     void initTestCase();
-    void cleanupTestCase();
     void sync_and_undo_as_a_user();
 
 private:
-    QProcess server;
+    test_support::virtual_x_server server;
     QString display_name;
 };
 
 void tst_program_sync::initTestCase()
 {
-    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-    if (xvfb.isEmpty())
+    if (!test_support::virtual_x_server::installed())
         QSKIP("Xvfb is not installed (scripts/setup.sh installs it)");
-    server.start(xvfb, {"-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
-    QVERIFY(server.waitForStarted(10000));
-    QTRY_VERIFY_WITH_TIMEOUT(server.canReadLine(), 15000);
-    const QByteArray number = server.readLine().trimmed();
-    QVERIFY(!number.isEmpty());
-    display_name = QStringLiteral(":") + QString::fromLatin1(number);
-}
-
-void tst_program_sync::cleanupTestCase()
-{
-    if (server.state() != QProcess::NotRunning) {
-        server.terminate();
-        if (!server.waitForFinished(5000))
-            server.kill();
-        server.waitForFinished();
-    }
+    display_name = server.start();
+    QVERIFY(!display_name.isEmpty());
 }
 
 void tst_program_sync::sync_and_undo_as_a_user()
 {
-    display_ptr display(XOpenDisplay(display_name.toLatin1().constData()));
+    test_support::display_ptr display(XOpenDisplay(display_name.toLatin1().constData()));
     QVERIFY2(display, qPrintable(display_name));
     int event_base = 0, error_base = 0, major = 0, minor = 0;
     if (!XTestQueryExtension(display.get(), &event_base, &error_base, &major, &minor))
@@ -195,6 +110,7 @@ void tst_program_sync::sync_and_undo_as_a_user()
     const QPoint radio_previous = centre(layout.radio_previous);
     const QPoint sync = centre(layout.button_sync);
     const QPoint undo = centre(layout.button_undo);
+    const QRect table(layout.table_view->mapTo(&layout, QPoint(0, 0)), layout.table_view->size());
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -227,7 +143,7 @@ void tst_program_sync::sync_and_undo_as_a_user()
 
     // The files are listed once the table's second row shows its alternate background, rgb(68,68,68); a click
     // before that would find Sync still disabled.
-    QVERIFY(within(30000, [&] { return count_pixels(display.get(), window, 0x444444) > 5000; }));
+    QVERIFY(within(30000, [&] { return test_support::count_pixels(display.get(), window, table, 0x444444) > 5000; }));
 
     // The previous-photo mode: the file a minute after the tagged one gets its position, the one a day later none.
     click_at(display.get(), window, radio_previous);
@@ -258,15 +174,7 @@ void tst_program_sync::sync_and_undo_as_a_user()
     QCOMPARE(file_contents(own), own_bytes);
     QCOMPARE(file_contents(far), far_bytes);
 
-    XEvent close{};
-    close.xclient.type = ClientMessage;
-    close.xclient.window = window;
-    close.xclient.message_type = XInternAtom(display.get(), "WM_PROTOCOLS", False);
-    close.xclient.format = 32;
-    close.xclient.data.l[0] = long(XInternAtom(display.get(), "WM_DELETE_WINDOW", False));
-    close.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display.get(), window, False, NoEventMask, &close);
-    XFlush(display.get());
+    test_support::send_close(display.get(), window);
     QVERIFY(program.waitForFinished(30000));
     QCOMPARE(program.exitCode(), 0);
 }
