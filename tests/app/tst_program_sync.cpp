@@ -7,7 +7,6 @@
 
 #include <QDeadlineTimer>
 #include <QProcess>
-#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -122,18 +121,7 @@ void tst_program_sync::sync_and_undo_as_a_user()
     QVERIFY(test_support::make_tagged_jpeg(far, {"-DateTimeOriginal=2020:05:02 10:00:00"}));
     const QByteArray own_bytes = file_contents(own), far_bytes = file_contents(far), near_before = gps_state(near);
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), display_name);
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    QProcess program;
-    const auto stop = qScopeGuard([&program] {
-        if (program.state() != QProcess::NotRunning) {
-            program.kill();
-            program.waitForFinished();
-        }
-    });
-    program.setProcessEnvironment(environment);
-    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    test_support::program_on_display program(display_name);
     program.start(QStringLiteral(ORBALIN_PROGRAM), {own, near, far});
     QVERIFY(program.waitForStarted(10000));
 

@@ -1,7 +1,6 @@
 // Starts the built program on a virtual X server and looks at its real window.
 #include <QDir>
 #include <QProcess>
-#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -65,19 +64,7 @@ void tst_program_window::opens_dark_window_and_quits_cleanly()
     const QString photo = dir.filePath(QStringLiteral("photo.jpg"));
     QVERIFY(test_support::make_tagged_jpeg(photo, {"-DateTimeOriginal=2023:07:04 10:00:00"}));
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), display_name);
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    QProcess program;
-    // A failed check must not leave the program running.
-    const auto stop = qScopeGuard([&program] {
-        if (program.state() != QProcess::NotRunning) {
-            program.kill();
-            program.waitForFinished();
-        }
-    });
-    program.setProcessEnvironment(environment);
-    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    test_support::program_on_display program(display_name);
     program.start(QStringLiteral(ORBALIN_PROGRAM), {photo});
     QVERIFY(program.waitForStarted(10000));
 

@@ -59,6 +59,30 @@ private:
     QProcess server;
 };
 
+// A program started on a display with its output forwarded; killed with the object if it still runs, so that a
+// failed check does not leave it behind.
+class program_on_display : public QProcess
+{
+public:
+    explicit program_on_display(const QString& display_name)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), display_name);
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        setProcessEnvironment(environment);
+        setProcessChannelMode(QProcess::ForwardedChannels);
+    }
+    program_on_display(const program_on_display&) = delete;
+    program_on_display& operator=(const program_on_display&) = delete;
+    ~program_on_display() override
+    {
+        if (state() == QProcess::NotRunning)
+            return;
+        kill();
+        waitForFinished();
+    }
+};
+
 // The viewable top-level windows of the program with the class, in stacking order.
 inline QList<Window> program_windows(Display* display, const char* program_class)
 {
