@@ -36,6 +36,7 @@ struct shown_box
     QString text;
     QString yes_text;
     QString no_text;
+    QString details;
     bool yes_is_default = false;
 };
 
@@ -62,6 +63,7 @@ private:
         shown_box shown;
         shown.title = box->windowTitle();
         shown.text = box->text();
+        shown.details = box->detailedText();
         if (QAbstractButton* yes = box->button(QMessageBox::Yes)) {
             shown.yes_text = yes->text();
             shown.yes_is_default = box->defaultButton() == yes;
@@ -142,6 +144,7 @@ private slots:
     void failed_writes_named_data();
     void failed_writes_named();
     void failed_undo_stays_undoable();
+    void many_failures_listed_in_short();
     void unreadable_file_never_written_data();
     void unreadable_file_never_written();
     void two_syncs_in_a_row();
@@ -551,6 +554,28 @@ void tst_sync_undo::failed_undo_stays_undoable()
     QVERIFY(window->undo_info.empty());
     QVERIFY(!window->button_undo->isEnabled());
     QCOMPARE(gps_state(locked), locked_before);
+}
+
+void tst_sync_undo::many_failures_listed_in_short()
+{
+    QStringList paths;
+    for (int i = 0; i < 12; ++i)
+        paths.append(photo(QStringLiteral("gone_%1.jpg").arg(i), "2020:05:01 10:00:00"));
+    QVERIFY(!paths.contains(QString()));
+    load(paths);
+    for (const QString& path : paths)
+        QVERIFY(QFile::remove(path));
+
+    const std::vector<shown_box> seen = click(window->button_delete_gps, {answer::yes});
+
+    QCOMPARE(int(seen.size()), 2);
+    const QString text = seen[1].text;
+    QCOMPARE(text.count(QStringLiteral("gone_")), 10);
+    QVERIFY2(text.endsWith(QStringLiteral("\nand 2 more")), qPrintable(text));
+    for (const QString& path : paths)
+        QVERIFY2(seen[1].details.contains(native(path)), qPrintable(seen[1].details));
+    QVERIFY(window->undo_info.empty());
+    QVERIFY(!window->button_undo->isEnabled());
 }
 
 void tst_sync_undo::unreadable_file_never_written_data()
