@@ -3,6 +3,7 @@
 #include "dialog_settings.h"
 #include "drop_files_widget.h"
 #include "engine/file_paths.h"
+#include "engine/gps_edit.h"
 #include "engine/gpx_parser.h"
 #include "engine/table_data_model.h"
 #include "engine/track_merge.h"
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -40,6 +42,10 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTableView>
+
+#include <functional>
+#include <iostream>
+#include <optional>
 
 const QString radio_tooltip_style =
     QStringLiteral("QToolTip{border:1px solid rgb(99,99,99);background-image:none;background-color:rgb(47,47,47);}");
@@ -776,15 +782,185 @@ void MainWindow::warning_handler(int assigned, int not_assigned, int total_entri
 
 // Sync, undo, GPS removal and reset
 
-void MainWindow::on_button_sync_clicked() {}
+namespace {
 
-void MainWindow::on_button_undo_clicked() {}
-
-void MainWindow::on_button_delete_gps_clicked() {}
-
-void MainWindow::on_button_reset_clicked() {}
-
-vtl::exif_tag_map MainWindow::create_undo_info(const QString&) const
+// One row of the table as it stood before the first write, and what is written into its file (nothing when
+// the row keeps its own GPS data or got no position).
+struct planned_write
 {
-    return {};
+    QString path;
+    std::optional<vtl::exif_tag_map> tags;
+};
+
+QString quicktime_text()
+{
+    return MainWindow::tr("QuickTime GPS coordinates are read only and can't be modified or deleted.\nIf you set "
+                          "GPS tags they will be written into EXIF.\nIn most application the EXIF tag is preferred "
+                          "over the QuickTime tag.");
+}
+
+// One of the questions before a sync: only the relabelled Yes goes on; No and a dismissed box stop.
+bool confirm_sync(QWidget* parent, const QString& text, const QString& yes_text, const QString& no_text)
+{
+    vtl::message_box box(QMessageBox::Question, MainWindow::tr("Continue?"), text, QMessageBox::Yes | QMessageBox::No,
+                         parent);
+    box.setButtonText(QMessageBox::Yes, yes_text);
+    box.setButtonText(QMessageBox::No, no_text);
+    box.setDefaultButton(QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes;
+}
+
+// Runs step for 0 .. count-1 under the progress dialog. Between files only events other than user input go
+// through, so the dialog repaints while clicks and keys wait for the end.
+void run_with_progress(QProgressDialog* progress, int count, const std::function<void(int)>& step)
+{
+    progress->setRange(0, count);
+    progress->setValue(0);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QElapsedTimer since_shown;
+    since_shown.start();
+    for (int i = 0; i < count; ++i) {
+        step(i);
+        // Drawing the dialog costs more than writing a small file: the count moves on at most every 40 ms.
+        if (i + 1 == count || since_shown.elapsed() >= 40) {
+            progress->setValue(i + 1);
+            since_shown.restart();
+        }
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 50);
+    }
+}
+
+// Names the files an action could not change; the log holds the reason for each.
+void report_failures(QWidget* parent, const QStringList& failed, const QString& text)
+{
+    if (failed.isEmpty())
+        return;
+    constexpr int listed = 10;
+    QStringList names;
+    for (const QString& path : failed)
+        names.append(QDir::toNativeSeparators(path));
+    std::cerr << "Files not changed:\n" << names.join(QLatin1Char('\n')).toStdString() << std::endl;
+
+    QString shown = text + QStringLiteral("\n\n") + QStringList(names.mid(0, listed)).join(QLatin1Char('\n'));
+    if (names.size() > listed)
+        shown += QLatin1Char('\n') + MainWindow::tr("and %1 more").arg(names.size() - listed);
+    vtl::message_box box(QMessageBox::Warning, MainWindow::tr("Warning"), shown, QMessageBox::Ok, parent);
+    if (names.size() > listed)
+        box.setDetailedText(names.join(QLatin1Char('\n')));
+    box.exec();
+}
+
+} // namespace
+
+void MainWindow::on_button_sync_clicked()
+{
+    if (model->rowCount() == 0 || running_actions.running())
+        return;
+    // Files that arrive while the questions are open or the files are written are loaded after the sync.
+    action_state::scope running(running_actions);
+
+    if (!model->all_files_assigned() &&
+        !confirm_sync(this, tr("Could not assign a GPS position to all files using the current assignment mode"),
+                      tr("Continue anyway"), tr("Select a different assignment mode")))
+        return;
+    if (model->would_overwrite_data() &&
+        !confirm_sync(this, tr("Some loaded images already had GPS data which would be overwritten"), tr("Continue"),
+                      tr("Abort")))
+        return;
+    if (model->has_any_quicktime() && !confirm_sync(this, quicktime_text(), tr("Continue"), tr("Abort")))
+        return;
+
+    undo_info.clear();
+    button_undo->setEnabled(false);
+
+    const exif_cache cache = *exif_cache::instance();
+    const bool clear_others = model->remove_gps_except_position();
+    std::vector<planned_write> plan;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QString path = model->data(model->index(row, 0), Qt::UserRole).toString();
+        const QVariant position = model->data(model->index(row, 2), Qt::UserRole);
+        std::optional<vtl::exif_tag_map> tags;
+        if (position.isValid())
+            tags = gps_edit::sync_tags(position.value<gps_pos>(),
+                                       cache.value(path, QStringLiteral("has_xmp_gps")) == QLatin1String("true"),
+                                       clear_others);
+        plan.push_back({path, std::move(tags)});
+    }
+
+    gps_edit edit(cache, undo_info);
+    run_with_progress(progress_syncing, int(plan.size()), [&](int i) {
+        if (plan[i].tags)
+            edit.edit(plan[i].path, *plan[i].tags);
+    });
+
+    button_undo->setEnabled(!undo_info.empty());
+    model->clear();
+    button_sync->setEnabled(false);
+    report_failures(this, edit.failed(),
+                    tr("The GPS data of these files could not be written; they were left as they were:"));
+}
+
+void MainWindow::on_button_undo_clicked()
+{
+    if (running_actions.running())
+        return;
+    action_state::scope running(running_actions);
+    button_undo->setEnabled(false);
+
+    std::vector<QString> paths;
+    for (const auto& record : undo_info)
+        paths.push_back(record.first);
+    gps_edit edit(*exif_cache::instance(), undo_info);
+    run_with_progress(progress_syncing, int(paths.size()), [&](int i) { edit.undo(paths[i]); });
+
+    // A file whose undo failed keeps its record, so Undo can try it again.
+    button_undo->setEnabled(!undo_info.empty());
+    report_failures(this, edit.failed(),
+                    tr("The GPS data of these files could not be restored; Undo stays available for them:"));
+}
+
+void MainWindow::on_button_delete_gps_clicked()
+{
+    if (model->rowCount() == 0 || running_actions.running())
+        return;
+    action_state::scope running(running_actions);
+
+    if (vtl::message_box::question(
+            this, tr("Confirm"),
+            tr("Do you really want to delete all GPS information from all currently loaded (%1) images?")
+                .arg(model->rowCount())) != QMessageBox::Yes)
+        return;
+    if (model->has_any_quicktime() && vtl::message_box::question(this, tr("Confirm"), quicktime_text(), tr("Continue"),
+                                                                 tr("Abort")) != QMessageBox::Yes)
+        return;
+
+    undo_info.clear();
+    button_undo->setEnabled(false);
+
+    std::vector<QString> paths;
+    for (int row = 0; row < model->rowCount(); ++row)
+        paths.push_back(model->data(model->index(row, 0), Qt::UserRole).toString());
+    const vtl::exif_tag_map tags = gps_edit::removal_tags();
+    const exif_cache cache = *exif_cache::instance();
+    gps_edit edit(cache, undo_info);
+    run_with_progress(progress_syncing, int(paths.size()), [&](int i) { edit.edit(paths[i], tags); });
+
+    model->clear();
+    button_undo->setEnabled(!undo_info.empty());
+    report_failures(this, edit.failed(),
+                    tr("The GPS data of these files could not be removed; they were left as they were:"));
+}
+
+void MainWindow::on_button_reset_clicked()
+{
+    if (running_actions.running())
+        return;
+    model->clear();
+    exif_cache::instance()->clear();
+    button_sync->setEnabled(false);
+}
+
+vtl::exif_tag_map MainWindow::create_undo_info(const QString& path) const
+{
+    return gps_edit::undo_record(path);
 }

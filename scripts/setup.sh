@@ -9,7 +9,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc 2>/dev/null || echo 4)
 
 packages=(cmake ninja-build g++ qtbase5-dev qttools5-dev qttranslations5-l10n libimage-exiftool-perl
-          fonts-freefont-ttf xvfb xauth libx11-dev)
+          fonts-freefont-ttf xvfb xauth libx11-dev libxtst-dev)
 
 install_missing() {
     local missing=()

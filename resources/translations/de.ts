@@ -199,6 +199,26 @@ If you are sure the GPS source belongs to the loaded photos,please consult the m
 
 Wenn Sie sicher sind, dass die GPS-Quelle zu den geladenen Fotos gehört, lesen Sie bitte das Handbuch.</translation>
     </message>
+    <message>
+        <source>Warning</source>
+        <translation>Warnung</translation>
+    </message>
+    <message>
+        <source>and %1 more</source>
+        <translation>und %1 weitere</translation>
+    </message>
+    <message>
+        <source>The GPS data of these files could not be written; they were left as they were:</source>
+        <translation>Die GPS-Daten dieser Dateien konnten nicht geschrieben werden; sie blieben unverändert:</translation>
+    </message>
+    <message>
+        <source>The GPS data of these files could not be restored; Undo stays available for them:</source>
+        <translation>Die GPS-Daten dieser Dateien konnten nicht wiederhergestellt werden; Rückgängig bleibt für sie verfügbar:</translation>
+    </message>
+    <message>
+        <source>The GPS data of these files could not be removed; they were left as they were:</source>
+        <translation>Die GPS-Daten dieser Dateien konnten nicht entfernt werden; sie blieben unverändert:</translation>
+    </message>
 </context>
 <context>
     <name>dialog_settings</name>

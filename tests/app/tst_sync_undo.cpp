@@ -1,0 +1,683 @@
+#include "mainwindow.h"
+
+#include "drop_files_widget.h"
+#include "engine/table_data_model.h"
+
+#include "vtl/button_dark.h"
+
+#include <QMessageBox>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <deque>
+
+#include "gps_files.h"
+
+using test_support::file_contents;
+using test_support::gps_state;
+using test_support::read_only_file;
+
+namespace {
+
+enum class answer
+{
+    yes,
+    no,
+    dismiss, // Escape
+};
+
+// What a message box showed.
+struct shown_box
+{
+    QString title;
+    QString text;
+    QString yes_text;
+    QString no_text;
+    QString details;
+    bool yes_is_default = false;
+};
+
+// Answers the message boxes as they show, in order, and records what each showed. A box beyond the given
+// answers is dismissed.
+class box_answers
+{
+public:
+    explicit box_answers(std::deque<answer> answers) : answers(std::move(answers))
+    {
+        QObject::connect(&poll, &QTimer::timeout, [this] { look(); });
+        poll.start(5);
+    }
+
+    std::vector<shown_box> seen;
+
+private:
+    void look()
+    {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() || box == handled)
+            return;
+        handled = box;
+        shown_box shown;
+        shown.title = box->windowTitle();
+        shown.text = box->text();
+        shown.details = box->detailedText();
+        if (QAbstractButton* yes = box->button(QMessageBox::Yes)) {
+            shown.yes_text = yes->text();
+            shown.yes_is_default = box->defaultButton() == yes;
+        }
+        if (QAbstractButton* no = box->button(QMessageBox::No))
+            shown.no_text = no->text();
+        seen.push_back(shown);
+
+        const answer next = answers.empty() ? answer::dismiss : answers.front();
+        if (!answers.empty())
+            answers.pop_front();
+        if (next == answer::yes && box->button(QMessageBox::Yes))
+            box->button(QMessageBox::Yes)->click();
+        else if (next == answer::no && box->button(QMessageBox::No))
+            box->button(QMessageBox::No)->click();
+        else
+            QTest::keyClick(box, Qt::Key_Escape);
+    }
+
+    std::deque<answer> answers;
+    QTimer poll;
+    QPointer<QMessageBox> handled;
+};
+
+gps_pos typed_position(const QString& latitude, const QString& longitude)
+{
+    gps_pos pos;
+    pos.latitude = latitude;
+    pos.longitude = longitude;
+    if (!latitude.isEmpty() && !longitude.isEmpty()) {
+        pos.latitude_ref = latitude.startsWith('-') ? "S" : "N";
+        pos.longitude_ref = longitude.startsWith('-') ? "W" : "E";
+        pos.latitude_text = latitude;
+        pos.longitude_text = longitude;
+    }
+    return pos;
+}
+
+QString native(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+const QString could_not_assign =
+    QStringLiteral("Could not assign a GPS position to all files using the current assignment mode");
+// The rows of a test run once after a sync and once after a removal.
+void sync_and_removal_rows()
+{
+    QTest::addColumn<bool>("removal");
+    QTest::newRow("sync") << false;
+    QTest::newRow("removal") << true;
+}
+
+const QString would_overwrite = QStringLiteral("Some loaded images already had GPS data which would be overwritten");
+
+} // namespace
+
+Q_DECLARE_METATYPE(answer)
+
+class tst_sync_undo : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void sync_in_each_order_data();
+    void sync_in_each_order();
+    void sync_questions_data();
+    void sync_questions();
+    void removal_questions_data();
+    void removal_questions();
+    void exact_undo_after_sync_and_removal_data();
+    void exact_undo_after_sync_and_removal();
+    void failed_writes_named_data();
+    void failed_writes_named();
+    void failed_undo_stays_undoable();
+    void many_failures_listed_in_short();
+    void unreadable_file_never_written_data();
+    void unreadable_file_never_written();
+    void two_syncs_in_a_row();
+    void reset_keeps_undo();
+    void files_arriving_during_sync_loaded_afterwards();
+    void empty_table_does_nothing();
+
+private:
+    QString photo(const QString& name, const QString& taken, const QStringList& assignments = {});
+    void load(const QStringList& paths);
+    void set_order(int order, const gps_pos& pos = gps_pos());
+    std::vector<shown_box> click(vtl::button_dark* button, std::deque<answer> answers);
+
+    QTemporaryDir dir;
+    MainWindow* window = nullptr;
+    int files_made = 0;
+};
+
+void tst_sync_undo::initTestCase()
+{
+    QVERIFY(dir.isValid());
+    QVERIFY(!QStandardPaths::findExecutable(QStringLiteral("exiftool")).isEmpty());
+}
+
+void tst_sync_undo::init()
+{
+    exif_cache::instance()->clear();
+    window = new MainWindow(nullptr);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+}
+
+void tst_sync_undo::cleanup()
+{
+    delete window;
+    window = nullptr;
+}
+
+void tst_sync_undo::cleanupTestCase()
+{
+    vtl::exiftool::shutdown();
+}
+
+QString tst_sync_undo::photo(const QString& name, const QString& taken, const QStringList& assignments)
+{
+    const QString path = dir.filePath(QString::number(++files_made) + QLatin1Char('_') + name);
+    QStringList tags = assignments;
+    if (!taken.isEmpty())
+        tags.append(QStringLiteral("-DateTimeOriginal=") + taken);
+    return test_support::make_tagged_jpeg(path, tags) ? path : QString();
+}
+
+// Loads the files as the loading action leaves them: rows in the table, Sync enabled.
+void tst_sync_undo::load(const QStringList& paths)
+{
+    window->model->add_files(paths);
+    window->button_sync->setEnabled(true);
+}
+
+void tst_sync_undo::set_order(int order, const gps_pos& pos)
+{
+    window->model->gps_set_pos_changed(pos);
+    window->model->gps_sync_order_changed(order);
+}
+
+std::vector<shown_box> tst_sync_undo::click(vtl::button_dark* button, std::deque<answer> answers)
+{
+    box_answers boxes(std::move(answers));
+    button->click();
+    return boxes.seen;
+}
+
+void tst_sync_undo::sync_in_each_order_data()
+{
+    QTest::addColumn<int>("order");
+    QTest::addColumn<QString>("latitude");
+    QTest::addColumn<QString>("longitude");
+    QTest::addColumn<QStringList>("expected"); // the GPS latitude of each file after the sync, in file order
+
+    // Files in time order: one with its own GPS at 10:00, one without at 10:02, one without a day later.
+    QTest::newRow("previous") << int(table_data_model::sync_previous) << QString() << QString()
+                              << QStringList{"10.5", "10.5", ""};
+    QTest::newRow("following") << int(table_data_model::sync_following) << QString() << QString()
+                               << QStringList{"10.5", "", ""};
+    QTest::newRow("closest") << int(table_data_model::sync_closest) << QString() << QString()
+                             << QStringList{"10.5", "10.5", ""};
+    QTest::newRow("set position") << int(table_data_model::sync_set_position) << "-33.25"
+                                  << "151.125" << QStringList{"33.25", "33.25", "33.25"};
+    QTest::newRow("set position, empty fields")
+        << int(table_data_model::sync_set_position) << QString() << QString() << QStringList{"", "", ""};
+}
+
+void tst_sync_undo::sync_in_each_order()
+{
+    QFETCH(int, order);
+    QFETCH(QString, latitude);
+    QFETCH(QString, longitude);
+    QFETCH(QStringList, expected);
+
+    const QStringList paths = QStringList{
+        photo("own.jpg", "2020:05:01 10:00:00",
+              {"-GPS:GPSLatitude=10.5", "-GPS:GPSLatitudeRef=N", "-GPS:GPSLongitude=20.5", "-GPS:GPSLongitudeRef=E",
+               "-GPS:GPSAltitude=300", "-GPS:GPSMapDatum=WGS-84"}),
+        photo("near.jpg", "2020:05:01 10:02:00"),
+        photo("far.jpg", "2020:05:02 10:00:00"),
+    };
+    QVERIFY(!paths.contains(QString()));
+    std::vector<QByteArray> before, bytes;
+    for (const QString& path : paths) {
+        before.push_back(gps_state(path));
+        bytes.push_back(file_contents(path));
+    }
+    load(paths);
+    set_order(order, typed_position(latitude, longitude));
+
+    click(window->button_sync, {answer::yes, answer::yes, answer::yes});
+    QCOMPARE(window->model->rowCount(), 0);
+    QVERIFY(!window->button_sync->isEnabled());
+
+    const bool set_position = order == table_data_model::sync_set_position;
+    for (int i = 0; i < paths.size(); ++i) {
+        const QByteArray after = gps_state(paths[i]);
+        const bool written = set_position || (i > 0 && !expected[i].isEmpty());
+        QCOMPARE(window->undo_info.count(paths[i]), std::size_t(written ? 1 : 0));
+        if (!written) {
+            // Own GPS and "?" rows: not a byte changed.
+            QCOMPARE(file_contents(paths[i]), bytes[i]);
+            continue;
+        }
+        if (expected[i].isEmpty())
+            QVERIFY2(!after.contains("GPSLatitude") && !after.contains("GPSLongitude"), after.constData());
+        else
+            QVERIFY2(after.contains("-GPS:GPSLatitude=" + expected[i].toUtf8() + "\n"), after.constData());
+        // The set-position order removes every other GPS tag.
+        QCOMPARE(after.contains("GPSAltitude"), false);
+        QCOMPARE(after.contains("GPSMapDatum"), false);
+    }
+    QCOMPARE(window->button_undo->isEnabled(), !window->undo_info.empty());
+
+    click(window->button_undo, {});
+    QVERIFY(window->undo_info.empty());
+    QVERIFY(!window->button_undo->isEnabled());
+    for (int i = 0; i < paths.size(); ++i)
+        QCOMPARE(gps_state(paths[i]), before[i]);
+}
+
+void tst_sync_undo::sync_questions_data()
+{
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<answer>("reply");
+
+    for (const char* question : {"not assigned", "overwrite", "quicktime"}) {
+        QTest::addRow("%s, yes", question) << question << answer::yes;
+        QTest::addRow("%s, no", question) << question << answer::no;
+        QTest::addRow("%s, dismissed", question) << question << answer::dismiss;
+    }
+}
+
+void tst_sync_undo::sync_questions()
+{
+    QFETCH(QString, question);
+    QFETCH(answer, reply);
+
+    const QStringList own_gps = {"-GPS:GPSLatitude=1.5", "-GPS:GPSLatitudeRef=N", "-GPS:GPSLongitude=2.5",
+                                 "-GPS:GPSLongitudeRef=E"};
+    QStringList paths;
+    QString text, yes_text, no_text;
+    int written = 1; // the file a sync that goes on writes
+    if (question == "not assigned") {
+        paths = QStringList{photo("a.jpg", "2020:05:01 10:00:00", own_gps), photo("b.jpg", "2020:05:01 10:01:00"),
+                            photo("c.jpg", "2020:06:01 10:00:00")};
+        set_order(table_data_model::sync_previous);
+        text = could_not_assign;
+        yes_text = "Continue anyway";
+        no_text = "Select a different assignment mode";
+    } else if (question == "overwrite") {
+        paths = QStringList{photo("a.jpg", "2020:05:01 10:00:00", own_gps)};
+        set_order(table_data_model::sync_set_position, typed_position("5", "6"));
+        text = would_overwrite;
+        written = 0;
+        yes_text = "Continue";
+        no_text = "Abort";
+    } else {
+        paths = QStringList{dir.filePath(QString::number(++files_made) + "_movie.mov"),
+                            photo("b.jpg", "2020:05:01 10:01:00")};
+        QVERIFY(test_support::make_quicktime(paths[0], "+48.1000+011.5000/"));
+        QVERIFY(test_support::run_tool({"-overwrite_original", "-DateTimeOriginal=2020:05:01 10:00:00", paths[0]})
+                    .contains("1 image files updated"));
+        set_order(table_data_model::sync_previous);
+        text = "QuickTime GPS coordinates are read only and can't be modified or deleted.\nIf you set GPS tags they "
+               "will be written into EXIF.\nIn most application the EXIF tag is preferred over the QuickTime tag.";
+        yes_text = "Continue";
+        no_text = "Abort";
+    }
+    QVERIFY(!paths.contains(QString()));
+    std::vector<QByteArray> bytes;
+    for (const QString& path : paths)
+        bytes.push_back(file_contents(path));
+    load(paths);
+    window->undo_info = {{"/earlier/edit.jpg", {{"GPS:*", ""}}}};
+    window->button_undo->setEnabled(true);
+    const auto earlier = window->undo_info;
+
+    const std::vector<shown_box> seen = click(window->button_sync, {reply});
+    QCOMPARE(int(seen.size()), 1);
+    QCOMPARE(seen[0].title, QStringLiteral("Continue?"));
+    QCOMPARE(seen[0].text, text);
+    QCOMPARE(seen[0].yes_text, yes_text);
+    QCOMPARE(seen[0].no_text, no_text);
+    QVERIFY(seen[0].yes_is_default);
+
+    if (reply == answer::yes) {
+        QCOMPARE(window->model->rowCount(), 0);
+        QVERIFY(!window->undo_info.empty());
+        QVERIFY(window->undo_info.count("/earlier/edit.jpg") == 0);
+        QVERIFY(file_contents(paths[written]) != bytes[written]);
+        return;
+    }
+    QCOMPARE(window->model->rowCount(), paths.size());
+    QCOMPARE(window->undo_info, earlier);
+    QVERIFY(window->button_undo->isEnabled());
+    QVERIFY(window->button_sync->isEnabled());
+    for (int i = 0; i < paths.size(); ++i)
+        QCOMPARE(file_contents(paths[i]), bytes[i]);
+}
+
+void tst_sync_undo::removal_questions_data()
+{
+    QTest::addColumn<bool>("quicktime");
+    QTest::addColumn<answer>("first");
+    QTest::addColumn<answer>("second");
+    QTest::addColumn<bool>("removed");
+
+    QTest::newRow("yes") << false << answer::yes << answer::dismiss << true;
+    QTest::newRow("no") << false << answer::no << answer::dismiss << false;
+    QTest::newRow("dismissed") << false << answer::dismiss << answer::dismiss << false;
+    QTest::newRow("quicktime, yes and continue") << true << answer::yes << answer::yes << true;
+    QTest::newRow("quicktime, yes and abort") << true << answer::yes << answer::no << false;
+    QTest::newRow("quicktime, yes and dismissed") << true << answer::yes << answer::dismiss << false;
+}
+
+void tst_sync_undo::removal_questions()
+{
+    QFETCH(bool, quicktime);
+    QFETCH(answer, first);
+    QFETCH(answer, second);
+    QFETCH(bool, removed);
+
+    QStringList paths = QStringList{
+        photo("a.jpg", "2020:05:01 10:00:00", {"-GPS:GPSLatitude=1.5", "-GPS:GPSLatitudeRef=N"}),
+        photo("b.jpg", "2020:05:01 10:05:00", {"-XMP-exif:GPSLatitude=2.5", "-XMP-exif:GPSSpeed=3"}),
+    };
+    if (quicktime) {
+        paths.append(dir.filePath(QString::number(++files_made) + "_movie.mov"));
+        QVERIFY(test_support::make_quicktime(paths.back(), "+48.1000+011.5000/"));
+    }
+    QVERIFY(!paths.contains(QString()));
+    load(paths);
+
+    const std::vector<shown_box> seen = click(window->button_delete_gps, {first, second});
+    QCOMPARE(int(seen.size()), first == answer::yes && quicktime ? 2 : 1);
+    QCOMPARE(seen[0].title, QStringLiteral("Confirm"));
+    QCOMPARE(seen[0].text, QStringLiteral("Do you really want to delete all GPS information from all currently "
+                                          "loaded (%1) images?")
+                               .arg(paths.size()));
+    QVERIFY(!seen[0].yes_is_default);
+    if (seen.size() > 1) {
+        QVERIFY(seen[1].text.startsWith("QuickTime GPS coordinates are read only"));
+        QCOMPARE(seen[1].yes_text, QStringLiteral("Continue"));
+        QCOMPARE(seen[1].no_text, QStringLiteral("Abort"));
+    }
+
+    QCOMPARE(window->model->rowCount(), removed ? 0 : paths.size());
+    QCOMPARE(window->button_undo->isEnabled(), removed);
+    QCOMPARE(gps_state(paths[0]).isEmpty(), removed);
+    QCOMPARE(gps_state(paths[1]).isEmpty(), removed);
+}
+
+void tst_sync_undo::exact_undo_after_sync_and_removal_data()
+{
+    sync_and_removal_rows();
+}
+
+void tst_sync_undo::exact_undo_after_sync_and_removal()
+{
+    QFETCH(bool, removal);
+    const QStringList exif = {"-GPS:GPSLatitude=12 34 56.789012345", "-GPS:GPSLatitudeRef=S",
+                              "-GPS:GPSLongitude=98.7654321987", "-GPS:GPSLongitudeRef=W"};
+    const QStringList xmp = {"-XMP-exif:GPSLatitude=48.1234567891", "-XMP-exif:GPSLongitude=-11.9876543219"};
+    QStringList paths = QStringList{
+        photo("exif.jpg", "2020:05:01 10:00:00", exif),
+        photo("xmp.jpg", "2020:05:01 10:01:00", xmp),
+        photo("both.jpg", "2020:05:01 10:02:00", exif + xmp),
+        photo("none.jpg", "2020:05:01 10:03:00"),
+        photo("altitude.jpg", "2020:05:01 10:04:00",
+              exif + xmp + QStringList{"-GPS:GPSAltitude=12.375", "-GPS:GPSAltitudeRef=1", "-XMP-exif:GPSAltitude=9"}),
+        photo("time.jpg", "2020:05:01 10:05:00",
+              exif + xmp +
+                  QStringList{"-GPS:GPSTimeStamp=10:20:30.5", "-GPS:GPSDateStamp=2020:01:02",
+                              "-XMP-exif:GPSTimeStamp=2021:03:04 05:06:07Z"}),
+        photo("datum.jpg", "2020:05:01 10:06:00",
+              exif + xmp +
+                  QStringList{"-GPS:GPSMapDatum=WGS-84", "-GPS:GPSImgDirection=123.45", "-GPS:GPSImgDirectionRef=M",
+                              "-XMP-exif:GPSMapDatum=WGS-84", "-XMP-exif:GPSImgDirection=200.5"}),
+    };
+    for (const char* name : {"with-gps.mp4", "photoshop-8x12-rgb24-all-metadata.png"}) {
+        const QString copy = dir.filePath(QString::number(++files_made) + '_' + name);
+        if (test_support::copy_corpus_file(name, copy))
+            paths.append(copy);
+        else
+            qWarning("%s is left out: the corpus of real files is not there", name);
+    }
+    QVERIFY(!paths.contains(QString()));
+    std::vector<QByteArray> before;
+    for (const QString& path : paths)
+        before.push_back(gps_state(path));
+    load(paths);
+
+    if (removal) {
+        click(window->button_delete_gps, {answer::yes, answer::yes});
+        for (const QString& path : paths)
+            QVERIFY2(!gps_state(path).contains("-GPS:") && !gps_state(path).contains("-XMP-exif:"), qPrintable(path));
+    } else {
+        set_order(table_data_model::sync_set_position, typed_position("-1.25", "2.5"));
+        click(window->button_sync, {answer::yes, answer::yes, answer::yes});
+        for (const QString& path : paths)
+            QVERIFY2(gps_state(path).contains("GPSLongitude=2.5\n"), qPrintable(path));
+    }
+    QCOMPARE(int(window->undo_info.size()), paths.size());
+
+    click(window->button_undo, {});
+    for (int i = 0; i < paths.size(); ++i)
+        QCOMPARE(QString::fromUtf8(gps_state(paths[i])), QString::fromUtf8(before[i]));
+}
+
+void tst_sync_undo::failed_writes_named_data()
+{
+    sync_and_removal_rows();
+}
+
+void tst_sync_undo::failed_writes_named()
+{
+    QFETCH(bool, removal);
+    const QStringList gps = {"-GPS:GPSLatitude=1.5", "-GPS:GPSLatitudeRef=N"};
+    const QString good = photo("good.jpg", "2020:05:01 10:00:00", gps);
+    const QString locked = photo("locked.jpg", "2020:05:01 10:01:00", gps);
+    const QString gone = photo("gone.jpg", "2020:05:01 10:02:00", gps);
+    const QString damaged = photo("damaged.jpg", "2020:05:01 10:03:00", gps);
+    QVERIFY(!good.isEmpty() && !locked.isEmpty() && !gone.isEmpty() && !damaged.isEmpty());
+    load({good, locked, gone, damaged});
+
+    read_only_file read_only(locked);
+    if (!read_only.holds())
+        QSKIP("this system lets the test user write into read-only files");
+    QVERIFY(QFile::remove(gone));
+    QFile cut(damaged);
+    QVERIFY(cut.resize(cut.size() * 2 / 3));
+    const QByteArray locked_bytes = file_contents(locked), damaged_bytes = file_contents(damaged);
+
+    std::vector<shown_box> seen;
+    if (removal) {
+        seen = click(window->button_delete_gps, {answer::yes, answer::yes});
+    } else {
+        set_order(table_data_model::sync_set_position, typed_position("7", "8"));
+        seen = click(window->button_sync, {answer::yes, answer::yes});
+    }
+    QVERIFY(!seen.empty());
+    const shown_box& warning = seen.back();
+    QCOMPARE(warning.title, QStringLiteral("Warning"));
+    for (const QString& path : {locked, gone, damaged})
+        QVERIFY2(warning.text.contains(native(path)), qPrintable(warning.text));
+    QVERIFY(!warning.text.contains(native(good)));
+
+    QCOMPARE(window->undo_info.size(), std::size_t(1));
+    QCOMPARE(window->undo_info.count(good), std::size_t(1));
+    QVERIFY(window->button_undo->isEnabled());
+    QCOMPARE(file_contents(locked), locked_bytes);
+    QCOMPARE(file_contents(damaged), damaged_bytes);
+}
+
+void tst_sync_undo::failed_undo_stays_undoable()
+{
+    const QString first = photo("first.jpg", "2020:05:01 10:00:00");
+    const QString locked = photo("locked.jpg", "2020:05:01 10:01:00", {"-GPS:GPSLatitude=1.5"});
+    QVERIFY(!first.isEmpty() && !locked.isEmpty());
+    const QByteArray first_before = gps_state(first), locked_before = gps_state(locked);
+    load({first, locked});
+    set_order(table_data_model::sync_set_position, typed_position("7", "8"));
+    click(window->button_sync, {answer::yes});
+    QCOMPARE(window->undo_info.size(), std::size_t(2));
+
+    read_only_file read_only(locked);
+    if (!read_only.holds())
+        QSKIP("this system lets the test user write into read-only files");
+    const auto locked_record = window->undo_info.at(locked);
+    const std::vector<shown_box> seen = click(window->button_undo, {});
+    QCOMPARE(int(seen.size()), 1);
+    QVERIFY2(seen[0].text.contains(native(locked)), qPrintable(seen[0].text));
+    QVERIFY(!seen[0].text.contains(native(first)));
+    QCOMPARE(gps_state(first), first_before);
+    QCOMPARE(window->undo_info.size(), std::size_t(1));
+    QCOMPARE(window->undo_info.at(locked), locked_record);
+    QVERIFY(window->button_undo->isEnabled());
+
+    read_only.make_writable();
+    QVERIFY(click(window->button_undo, {}).empty());
+    QVERIFY(window->undo_info.empty());
+    QVERIFY(!window->button_undo->isEnabled());
+    QCOMPARE(gps_state(locked), locked_before);
+}
+
+void tst_sync_undo::many_failures_listed_in_short()
+{
+    QStringList paths;
+    for (int i = 0; i < 12; ++i)
+        paths.append(photo(QStringLiteral("gone_%1.jpg").arg(i), "2020:05:01 10:00:00"));
+    QVERIFY(!paths.contains(QString()));
+    load(paths);
+    for (const QString& path : paths)
+        QVERIFY(QFile::remove(path));
+
+    const std::vector<shown_box> seen = click(window->button_delete_gps, {answer::yes});
+
+    QCOMPARE(int(seen.size()), 2);
+    const QString text = seen[1].text;
+    QCOMPARE(text.count(QStringLiteral("gone_")), 10);
+    QVERIFY2(text.endsWith(QStringLiteral("\nand 2 more")), qPrintable(text));
+    for (const QString& path : paths)
+        QVERIFY2(seen[1].details.contains(native(path)), qPrintable(seen[1].details));
+    QVERIFY(window->undo_info.empty());
+    QVERIFY(!window->button_undo->isEnabled());
+}
+
+void tst_sync_undo::unreadable_file_never_written_data()
+{
+    sync_and_removal_rows();
+}
+
+void tst_sync_undo::unreadable_file_never_written()
+{
+    QFETCH(bool, removal);
+    const QString good = photo("good.jpg", "2020:05:01 10:00:00");
+    const QString unread = photo("unread.jpg", "2020:05:01 10:01:00", {"-GPS:GPSLatitude=1.5"});
+    QVERIFY(!good.isEmpty() && !unread.isEmpty());
+    load({good, unread});
+    // As the cache leaves a file whose read failed or timed out.
+    exif_cache::instance()->info[unread]["read_failed"] = "true";
+    const QByteArray bytes = file_contents(unread);
+
+    std::vector<shown_box> seen;
+    if (removal) {
+        seen = click(window->button_delete_gps, {answer::yes});
+        QVERIFY(!seen.empty());
+        QVERIFY2(seen.back().text.contains(native(unread)), qPrintable(seen.back().text));
+    } else {
+        set_order(table_data_model::sync_set_position, typed_position("7", "8"));
+        click(window->button_sync, {answer::yes});
+    }
+    QCOMPARE(file_contents(unread), bytes);
+    QCOMPARE(window->undo_info.count(unread), std::size_t(0));
+    QCOMPARE(window->undo_info.count(good), std::size_t(1));
+}
+
+void tst_sync_undo::two_syncs_in_a_row()
+{
+    const QString first = photo("first.jpg", "2020:05:01 10:00:00");
+    const QString second = photo("second.jpg", "2020:05:01 10:01:00");
+    QVERIFY(!first.isEmpty() && !second.isEmpty());
+    const QByteArray second_before = gps_state(second);
+    set_order(table_data_model::sync_set_position, typed_position("7", "8"));
+    load({first});
+    click(window->button_sync, {});
+    const QByteArray first_synced = gps_state(first);
+    load({second});
+    click(window->button_sync, {});
+    QCOMPARE(window->undo_info.size(), std::size_t(1));
+
+    click(window->button_undo, {});
+    QCOMPARE(gps_state(first), first_synced);
+    QCOMPARE(gps_state(second), second_before);
+}
+
+void tst_sync_undo::reset_keeps_undo()
+{
+    const QString path = photo("file.jpg", "2020:05:01 10:00:00", {"-GPS:GPSLatitude=1.5", "-GPS:GPSLatitudeRef=S"});
+    QVERIFY(!path.isEmpty());
+    const QByteArray before = gps_state(path);
+    set_order(table_data_model::sync_set_position, typed_position("7", "8"));
+    load({path});
+    click(window->button_sync, {answer::yes});
+    load({photo("other.jpg", "2020:05:01 10:00:00")});
+
+    window->button_reset->click();
+    QCOMPARE(window->model->rowCount(), 0);
+    QVERIFY(exif_cache::instance()->info.empty());
+    QVERIFY(!window->button_sync->isEnabled());
+    QVERIFY(window->button_undo->isEnabled());
+
+    click(window->button_undo, {});
+    QCOMPARE(gps_state(path), before);
+}
+
+void tst_sync_undo::files_arriving_during_sync_loaded_afterwards()
+{
+    const QString synced = photo("synced.jpg", "2020:05:01 10:00:00");
+    const QString arriving = photo("arriving.jpg", "2020:05:01 09:00:00");
+    QVERIFY(!synced.isEmpty() && !arriving.isEmpty());
+    const QByteArray arriving_bytes = file_contents(arriving);
+    set_order(table_data_model::sync_set_position, typed_position("7", "8"));
+    load({synced});
+
+    bool running = false;
+    QTimer::singleShot(0, window, [&] {
+        running = window->actions().running();
+        emit window->drop_widget->files_dropped({arriving});
+    });
+    click(window->button_sync, {});
+    QVERIFY(running);
+    // Loaded once the sync has ended, into the table the sync emptied, and not written.
+    QTRY_COMPARE(window->model->rowCount(), 1);
+    QCOMPARE(window->model->data(window->model->index(0, 0), Qt::UserRole).toString(), arriving);
+    QCOMPARE(file_contents(arriving), arriving_bytes);
+    QCOMPARE(window->undo_info.size(), std::size_t(1));
+    QCOMPARE(window->undo_info.count(synced), std::size_t(1));
+}
+
+void tst_sync_undo::empty_table_does_nothing()
+{
+    window->undo_info = {{"/earlier/edit.jpg", {{"GPS:*", ""}}}};
+    QVERIFY(click(window->button_sync, {}).empty());
+    window->button_delete_gps->click();
+    QCOMPARE(window->undo_info.size(), std::size_t(1));
+}
+
+QTEST_MAIN(tst_sync_undo)
+#include "tst_sync_undo.moc"
