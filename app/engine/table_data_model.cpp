@@ -154,11 +154,12 @@ struct timeline_entry
 table_data_model::table_data_model(QObject* parent) : QAbstractTableModel(parent)
 {
     register_gps_pos_metatype();
+    // Sizes in pixels, as the window's own font: the columns are laid out for 12 points at 72 dots per inch.
     header_font = QFont(QStringLiteral("FreeSansBold"));
     header_font.setWeight(75);
-    header_font.setPointSize(12);
+    header_font.setPixelSize(12);
     cell_font = QFont(QStringLiteral("FreeSans"));
-    cell_font.setPointSize(12);
+    cell_font.setPixelSize(12);
 }
 
 void table_data_model::add_file(QString path, bool notify)

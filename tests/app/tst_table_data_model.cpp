@@ -676,12 +676,12 @@ void tst_table_data_model::headers_and_roles()
     const QFont header = model->headerData(0, Qt::Horizontal, Qt::FontRole).value<QFont>();
     QCOMPARE(header.family(), QStringLiteral("FreeSansBold"));
     QCOMPARE(header.weight(), 75);
-    QCOMPARE(header.pointSize(), 12);
+    QCOMPARE(header.pixelSize(), 12);
     QCOMPARE(model->headerData(0, Qt::Vertical).toInt(), 1);
 
     const QFont cell = model->index(0, 1).data(Qt::FontRole).value<QFont>();
     QCOMPARE(cell.family(), QStringLiteral("FreeSans"));
-    QCOMPARE(cell.pointSize(), 12);
+    QCOMPARE(cell.pixelSize(), 12);
     QCOMPARE(model->index(0, 0).data().toString(), QStringLiteral("P1.jpg"));
     QCOMPARE(model->index(0, 0).data(Qt::UserRole).toString(), photo_path("P1"));
     QCOMPARE(model->index(0, 2).data().toString(), QStringLiteral("?  -"));
