@@ -1,5 +1,7 @@
 // Times table_data_model::build_cache in GPX mode with a limit for growing numbers of files and track points,
 // and measures what the metadata cache holds per loaded file. Run by hand from the build folder's bin/.
+#include "bench_support.h"
+
 #include "engine/table_data_model.h"
 
 #include <QCoreApplication>
@@ -22,6 +24,8 @@
 #include <vector>
 
 namespace {
+
+using bench::median;
 
 const QDateTime start(QDate(2023, 7, 4), QTime(6, 0), Qt::LocalTime);
 
@@ -46,12 +50,6 @@ void cache_photo(exif_cache& cache, const QString& path, const QDateTime& time, 
         keys[QStringLiteral("gps_lon_ref")] = QStringLiteral("E");
         keys[QStringLiteral("gps_numerical")] = QStringLiteral("48.137154, 11.575382");
     }
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 // Files one every 10 s and track points one every second over the same span; one file in a hundred has GPS.

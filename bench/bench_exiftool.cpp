@@ -2,40 +2,31 @@
 // (24 x 16) and larger (640 x 480) JPEGs; each file gets a plain and a grouped read. A first case with a stand-in
 // tool that answers at once shows the bridge's own cost per command.
 //   bench_exiftool [files=300] [rounds=5]
+#include "bench_support.h"
+
 #include "vtl/exiftool.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
-#include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
-QString tool_script()
-{
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/../Resources/exiftool/exiftool");
-}
+using bench::grouped_read;
+using bench::median;
+using bench::plain_read;
 
 // The test suite's stand-in tool, which answers at once: with it, what remains is the bridge's own cost.
 QString instant_tool_script()
 {
     return QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../tests/vtl/fake_exiftool.pl"));
-}
-
-double cpu_ms(clockid_t clock)
-{
-    timespec now{};
-    clock_gettime(clock, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
 // Milliseconds summed over the commands: wall time, processor time of the calling thread and of the whole program.
@@ -47,94 +38,17 @@ struct timing
 
     template <class Body> auto add(Body body)
     {
-        const double caller = cpu_ms(CLOCK_THREAD_CPUTIME_ID);
-        const double process = cpu_ms(CLOCK_PROCESS_CPUTIME_ID);
+        const double caller = bench::thread_cpu_ms();
+        const double process = bench::process_cpu_ms();
         QElapsedTimer clock;
         clock.start();
         const auto result = body();
         wall += clock.nsecsElapsed() / 1e6;
-        caller_cpu += cpu_ms(CLOCK_THREAD_CPUTIME_ID) - caller;
-        process_cpu += cpu_ms(CLOCK_PROCESS_CPUTIME_ID) - process;
+        caller_cpu += bench::thread_cpu_ms() - caller;
+        process_cpu += bench::process_cpu_ms() - process;
         return result;
     }
 };
-
-QStringList make_files(const QString& dir, int count, int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    QStringList paths;
-    for (int i = 0; i < count; ++i) {
-        image.fill(QColor::fromHsv(i % 360, 160, 200));
-        const QString path = QStringLiteral("%1/photo_%2.jpg").arg(dir).arg(i, 4, 10, QLatin1Char('0'));
-        image.save(path, "JPG", 85);
-        paths << path;
-    }
-    // Give them the tags a camera would: a recording time, and GPS on every tenth.
-    QProcess tool;
-    tool.start("perl", {tool_script(), "-q", "-overwrite_original", "-DateTimeOriginal=2024:05:06 07:08:09",
-                        "-Make=Bench", "-Model=Camera", "-Artist=Someone", dir});
-    tool.waitForFinished(-1);
-    QStringList gps;
-    for (int i = 0; i < count; i += 10)
-        gps << paths[i];
-    tool.start("perl", QStringList{tool_script(), "-q", "-overwrite_original", "-GPSLatitude=48.1", "-GPSLatitudeRef=N",
-                                   "-GPSLongitude=11.5", "-GPSLongitudeRef=E"} +
-                           gps);
-    tool.waitForFinished(-1);
-    return paths;
-}
-
-// The two commands the bridge sends for a plain and a grouped read.
-QByteArray plain_command(const QString& path)
-{
-    return path.toUtf8() + "\n";
-}
-
-QByteArray grouped_command(const QString& path)
-{
-    return "-a\n-G\n" + path.toUtf8() + "\n";
-}
-
-// The least a caller can do: write the command, block on the pipe until the marker is there.
-class bare_tool
-{
-public:
-    explicit bare_tool(const QString& script)
-    {
-        tool.start("perl", {script, "-stay_open", "1", "-@", "-", "-common_args", "-charset", "filename=utf8", "-args",
-                            "-sort", "-fast"});
-        tool.waitForStarted();
-        run("-ver\n");
-    }
-    ~bare_tool()
-    {
-        tool.write("-stay_open\n0\n");
-        tool.waitForFinished();
-    }
-
-    int run(const QByteArray& command)
-    {
-        ++id;
-        const QByteArray marker = "{ready" + QByteArray::number(id) + "}\n";
-        tool.write(command + "\n-execute" + QByteArray::number(id) + "\n");
-        QByteArray reply;
-        while (!reply.endsWith(marker)) {
-            tool.waitForReadyRead(60000);
-            reply += tool.readAllStandardOutput();
-        }
-        return reply.count('\n');
-    }
-
-private:
-    QProcess tool;
-    int id = 0;
-};
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 // One round: all commands to the bare tool, all through read_tags, all through the bridge step by step. The three
 // take turns in blocks of files, so that drift in the machine's load reaches them alike; finer turns would slow
@@ -145,7 +59,7 @@ struct round_result
     double hand_over = 0, wait = 0;
 };
 
-round_result run_round(bare_tool& tool, const QStringList& paths, int round)
+round_result run_round(bench::stay_open_tool& tool, const QStringList& paths, int round)
 {
     round_result r;
     size_t tags = 0;
@@ -153,7 +67,7 @@ round_result run_round(bare_tool& tool, const QStringList& paths, int round)
     const auto direct = [&](const QStringList& block) {
         for (const QString& path : block)
             for (const bool grouped : {false, true})
-                r.direct.add([&] { return tool.run(grouped ? grouped_command(path) : plain_command(path)); });
+                r.direct.add([&] { return tool.run(grouped ? grouped_read(path) : plain_read(path)).count('\n'); });
     };
     const auto bridge = [&](const QStringList& block) {
         for (const QString& path : block)
@@ -163,7 +77,7 @@ round_result run_round(bare_tool& tool, const QStringList& paths, int round)
     const auto steps = [&](const QStringList& block) {
         for (const QString& path : block) {
             for (const bool grouped : {false, true}) {
-                const QByteArray command = grouped ? grouped_command(path) : plain_command(path);
+                const QByteArray command = grouped ? grouped_read(path) : plain_read(path);
                 r.steps.add([&] {
                     clock.start();
                     const std::unique_ptr<vtl::exif_response> response(vtl::exiftool::start_task(command));
@@ -200,12 +114,12 @@ round_result run_round(bare_tool& tool, const QStringList& paths, int round)
 void run_case(const char* name, int width, int height, int count, int rounds, double target, bool instant = false)
 {
     QTemporaryDir dir;
-    const QStringList paths = make_files(dir.path(), count, width, height);
+    const QStringList paths = bench::make_files(dir.path(), count, width, height);
     if (instant) {
         qputenv("VTL_EXIFTOOL_SCRIPT", instant_tool_script().toUtf8());
         qputenv("FAKE_EXIFTOOL_MODE", "echo");
     }
-    bare_tool tool(instant ? instant_tool_script() : tool_script());
+    bench::stay_open_tool tool(instant ? instant_tool_script() : bench::tool_script());
     vtl::exiftool::read_tags(paths.first()); // starts the worker and the tool
 
     const double commands = 2 * count;

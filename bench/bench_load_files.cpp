@@ -21,6 +21,8 @@
 
 namespace {
 
+using bench::median;
+
 struct direct_timing
 {
     double ms_per_file;
@@ -74,12 +76,6 @@ window_timing through_window(orbalin_application& app, const QStringList& paths)
     const int rows = window.model->rowCount();
     app.main_window.clear();
     return {ms_per_file, longest_gap, rows};
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 } // namespace

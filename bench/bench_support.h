@@ -7,8 +7,12 @@
 #include <QProcess>
 #include <QStringList>
 
-// What the benchmarks share: the tool beside the executables, generated photos, and a stay-open tool session that
-// does the least a caller can do.
+#include <algorithm>
+#include <ctime>
+#include <vector>
+
+// What the benchmarks share: the tool beside the executables, generated photos, a stay-open tool session that
+// does the least a caller can do, and the figures they print.
 namespace bench {
 
 inline QString tool_script()
@@ -16,10 +20,11 @@ inline QString tool_script()
     return QCoreApplication::applicationDirPath() + QStringLiteral("/../Resources/exiftool/exiftool");
 }
 
-// JPEGs with the tags a camera would write: a recording time, and GPS on every tenth file.
-inline QStringList make_files(const QString& dir, int count)
+// JPEGs named in order with the tags a camera would write: a recording time, make, model and artist, and GPS on
+// every tenth file when with_gps is set.
+inline QStringList make_files(const QString& dir, int count, int width = 640, int height = 480, bool with_gps = true)
 {
-    QImage image(640, 480, QImage::Format_RGB32);
+    QImage image(width, height, QImage::Format_RGB32);
     QStringList paths;
     for (int i = 0; i < count; ++i) {
         image.fill(QColor::fromHsv(i % 360, 160, 200));
@@ -31,6 +36,8 @@ inline QStringList make_files(const QString& dir, int count)
     tool.start("perl", {tool_script(), "-q", "-overwrite_original", "-DateTimeOriginal=2024:05:06 07:08:09",
                         "-Make=Bench", "-Model=Camera", "-Artist=Someone", dir});
     tool.waitForFinished(-1);
+    if (!with_gps)
+        return paths;
     QStringList gps;
     for (int i = 0; i < count; i += 10)
         gps << paths[i];
@@ -41,15 +48,26 @@ inline QStringList make_files(const QString& dir, int count)
     return paths;
 }
 
+// The two commands the bridge sends for a plain and a grouped read.
+inline QByteArray plain_read(const QString& path)
+{
+    return path.toUtf8() + "\n";
+}
+
+inline QByteArray grouped_read(const QString& path)
+{
+    return "-a\n-G\n" + path.toUtf8() + "\n";
+}
+
 // One stay-open tool process started with the bridge's arguments; run() writes a command and blocks on the pipe
 // until its marker is there.
 class stay_open_tool
 {
 public:
-    stay_open_tool()
+    explicit stay_open_tool(const QString& script = tool_script())
     {
-        tool.start("perl", {tool_script(), "-stay_open", "1", "-@", "-", "-common_args", "-charset", "filename=utf8",
-                            "-args", "-sort", "-fast"});
+        tool.start("perl", {script, "-stay_open", "1", "-@", "-", "-common_args", "-charset", "filename=utf8", "-args",
+                            "-sort", "-fast"});
         tool.waitForStarted();
         run("-ver\n");
     }
@@ -63,8 +81,8 @@ public:
     stay_open_tool(const stay_open_tool&) = delete;
     stay_open_tool& operator=(const stay_open_tool&) = delete;
 
-    // The number of reply lines.
-    int run(const QByteArray& command)
+    // The reply without its marker.
+    QByteArray run(const QByteArray& command)
     {
         ++id;
         const QByteArray marker = "{ready" + QByteArray::number(id) + "}\n";
@@ -74,19 +92,45 @@ public:
             tool.waitForReadyRead(60000);
             reply += tool.readAllStandardOutput();
         }
-        return reply.count('\n');
+        reply.chop(marker.size());
+        return reply;
     }
 
-    // The two reads the metadata cache makes of a file: plain and with group names.
+    // The two reads the metadata cache makes of a file.
     void read_like_the_cache(const QString& path)
     {
-        run(path.toUtf8() + "\n");
-        run("-a\n-G\n" + path.toUtf8() + "\n");
+        run(plain_read(path));
+        run(grouped_read(path));
     }
 
 private:
     QProcess tool;
     int id = 0;
 };
+
+inline double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Processor time in milliseconds, user and system: of the calling thread, or of the whole program (the tool's
+// process not counted).
+inline double cpu_ms(clockid_t clock)
+{
+    timespec now{};
+    clock_gettime(clock, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+inline double thread_cpu_ms()
+{
+    return cpu_ms(CLOCK_THREAD_CPUTIME_ID);
+}
+
+inline double process_cpu_ms()
+{
+    return cpu_ms(CLOCK_PROCESS_CPUTIME_ID);
+}
 
 } // namespace bench

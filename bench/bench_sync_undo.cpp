@@ -1,6 +1,8 @@
 // Sync and undo through the main window, offscreen, against the same reads and writes sent straight to one
 // stay-open tool process.
 //   bench_sync_undo [files=1000] [rounds=5]
+#include "bench_support.h"
+
 #include "engine/gps_edit.h"
 #include "engine/table_data_model.h"
 #include "mainwindow.h"
@@ -8,95 +10,17 @@
 #include "vtl/button_dark.h"
 
 #include <QApplication>
-#include <QColor>
 #include <QElapsedTimer>
-#include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
-#include <sys/resource.h>
 #include <vector>
 
 namespace {
 
-// The tool's script as the program finds it, beside the benchmark executables.
-QString tool_script()
-{
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/../Resources/exiftool/exiftool");
-}
-
-// Writes count 640 x 480 JPEGs without GPS into dir and gives them a recording time, make and model; returns their
-// paths in name order.
-QStringList make_bench_photos(const QString& dir, int count)
-{
-    QImage image(640, 480, QImage::Format_RGB32);
-    QStringList paths;
-    for (int i = 0; i < count; ++i) {
-        image.fill(QColor::fromHsv(i % 360, 160, 200));
-        const QString path = QStringLiteral("%1/photo_%2.jpg").arg(dir).arg(i, 4, 10, QLatin1Char('0'));
-        image.save(path, "JPG", 85);
-        paths << path;
-    }
-    QProcess tool;
-    tool.start("perl", {tool_script(), "-q", "-overwrite_original", "-DateTimeOriginal=2024:05:06 07:08:09",
-                        "-Make=Bench", "-Model=Camera", dir});
-    tool.waitForFinished(-1);
-    return paths;
-}
-
-// CPU time this process has used so far, user and system, in milliseconds.
-double process_cpu_ms()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
-}
-
-// One stay-open tool process driven the least a caller can: write the command, block on the pipe until the
-// marker is there.
-class direct_tool
-{
-public:
-    direct_tool()
-    {
-        tool.start("perl", {tool_script(), "-stay_open", "1", "-@", "-", "-common_args", "-charset", "filename=utf8",
-                            "-args", "-sort", "-fast"});
-        tool.waitForStarted();
-        run("-ver\n");
-    }
-    ~direct_tool()
-    {
-        tool.write("-stay_open\n0\n");
-        tool.waitForFinished();
-    }
-
-    // The reply without its marker.
-    QByteArray run(const QByteArray& command)
-    {
-        ++id;
-        const QByteArray marker = "{ready" + QByteArray::number(id) + "}\n";
-        tool.write(command + "\n-execute" + QByteArray::number(id) + "\n");
-        QByteArray reply;
-        while (!reply.endsWith(marker)) {
-            tool.waitForReadyRead(60000);
-            reply += tool.readAllStandardOutput();
-        }
-        return reply.left(reply.size() - marker.size());
-    }
-
-private:
-    QProcess tool;
-    int id = 0;
-};
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using bench::median;
+using bench::process_cpu_ms;
 
 gps_pos bench_position()
 {
@@ -149,7 +73,7 @@ QByteArray write_command(const QString& path, const vtl::exif_tag_map& tags)
     return command.toUtf8();
 }
 
-round_ms straight_to_tool(direct_tool& tool, const QStringList& paths)
+round_ms straight_to_tool(bench::stay_open_tool& tool, const QStringList& paths)
 {
     const vtl::exif_tag_map sync_tags = gps_edit::sync_tags(bench_position(), false, true);
     std::vector<vtl::exif_tag_map> records;
@@ -189,11 +113,12 @@ int main(int argc, char** argv)
 
     QTemporaryDir dir;
     std::printf("making %d JPEGs...\n", count);
-    const QStringList paths = make_bench_photos(dir.path(), count);
+    // No GPS yet: the sync gives every file its first position.
+    const QStringList paths = bench::make_files(dir.path(), count, 640, 480, false);
 
     MainWindow window(nullptr);
     window.show();
-    direct_tool tool;
+    bench::stay_open_tool tool;
     std::vector<double> window_sync, window_undo, direct_sync, direct_undo;
     for (int round = 0; round < rounds; ++round) {
         // Alternate which side goes first, so neither always meets a warmer disk cache or a busier machine.
