@@ -69,6 +69,9 @@ public:
 
     static void install_log_window_shortcuts(QObject* log, QWidget* widget)
     {
+        // Without a log (a window built before the log exists, as in tests) there is nothing to open.
+        if (!log)
+            return;
         for (const QKeySequence& keys :
              {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R)}) {
             auto* shortcut = new QShortcut(keys, widget);
