@@ -709,6 +709,10 @@ void tst_sync_undo::files_arriving_during_sync_loaded_afterwards()
     QCOMPARE(file_contents(arriving), arriving_bytes);
     QCOMPARE(window->undo_info.size(), std::size_t(1));
     QCOMPARE(window->undo_info.count(synced), std::size_t(1));
+    // The sync disabled Sync for its emptied table; the load after it enables Sync for the new row, and Undo
+    // still undoes the sync.
+    QVERIFY(window->button_sync->isEnabled());
+    QVERIFY(window->button_undo->isEnabled());
 }
 
 void tst_sync_undo::empty_table_does_nothing()
