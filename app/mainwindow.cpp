@@ -124,6 +124,29 @@ int time_limit(const QString& text)
     return ok && minutes != 0 ? minutes : -1;
 }
 
+// Runs step for 0 .. count-1 under the progress dialog; no dialog for nothing, as a range of 0..0 would show a
+// busy bar that never completes. Between files only events other than user input go through, so the dialog
+// repaints and dropped files are kept for later while clicks and keys wait for the end.
+void run_with_progress(QProgressDialog* progress, int count, const std::function<void(int)>& step)
+{
+    if (count == 0)
+        return;
+    progress->setRange(0, count);
+    progress->setValue(0);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QElapsedTimer since_shown;
+    since_shown.start();
+    for (int i = 0; i < count; ++i) {
+        step(i);
+        // Drawing the dialog costs more than reading or writing a small file: the count moves on once a frame.
+        if (i + 1 == count || since_shown.elapsed() >= 20) {
+            progress->setValue(i + 1);
+            since_shown.restart();
+        }
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 50);
+    }
+}
+
 } // namespace
 
 number_validator::number_validator()
@@ -615,31 +638,16 @@ void MainWindow::load_files(QStringList files)
     }
     action_state::scope running(running_actions);
 
-    // A range of 0..0 would show a busy bar that never completes.
-    if (!files.isEmpty()) {
-        progress_loading->setRange(0, files.size());
-        progress_loading->setValue(0);
-        QCoreApplication::processEvents();
-    }
-
     file_identity_set loaded;
     for (int row = 0; row < model->rowCount(); ++row)
         loaded.insert(model->data(model->index(row, 0), Qt::UserRole).toString());
-    // Repainting the table for every added row and the bar for every file took a fifth of a fast load: the table
-    // is shown again once it is sorted, the bar advances once a frame.
+    // Repainting the table for every added row took a fifth of a fast load: it is shown again once sorted.
     table_view->setUpdatesEnabled(false);
-    QElapsedTimer since_update;
-    since_update.start();
-    for (int i = 0; i < files.size(); ++i) {
+    run_with_progress(progress_loading, files.size(), [&](int i) {
         const QString& path = files.at(i);
         if (has_writable_extension(path) && loaded.insert(path))
             model->add_file(path, true);
-        if (i + 1 == files.size() || since_update.elapsed() >= 20) {
-            progress_loading->setValue(i + 1);
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 50);
-            since_update.restart();
-        }
-    }
+    });
     table_view->setUpdatesEnabled(true);
 
     model->resort();
@@ -810,26 +818,6 @@ bool confirm_sync(QWidget* parent, const QString& text, const QString& yes_text,
     return box.exec() == QMessageBox::Yes;
 }
 
-// Runs step for 0 .. count-1 under the progress dialog. Between files only events other than user input go
-// through, so the dialog repaints while clicks and keys wait for the end.
-void run_with_progress(QProgressDialog* progress, int count, const std::function<void(int)>& step)
-{
-    progress->setRange(0, count);
-    progress->setValue(0);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    QElapsedTimer since_shown;
-    since_shown.start();
-    for (int i = 0; i < count; ++i) {
-        step(i);
-        // Drawing the dialog costs more than writing a small file: the count moves on at most every 40 ms.
-        if (i + 1 == count || since_shown.elapsed() >= 40) {
-            progress->setValue(i + 1);
-            since_shown.restart();
-        }
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 50);
-    }
-}
-
 // Names the files an action could not change; the log holds the reason for each.
 void report_failures(QWidget* parent, const QStringList& failed, const QString& text)
 {
@@ -887,7 +875,7 @@ void MainWindow::on_button_sync_clicked()
         plan.push_back({path, std::move(tags)});
     }
 
-    gps_edit edit(cache, undo_info);
+    gps_edit edit = edit_recording_undo_info(cache);
     run_with_progress(progress_syncing, int(plan.size()), [&](int i) {
         if (plan[i].tags)
             edit.edit(plan[i].path, *plan[i].tags);
@@ -910,7 +898,7 @@ void MainWindow::on_button_undo_clicked()
     std::vector<QString> paths;
     for (const auto& record : undo_info)
         paths.push_back(record.first);
-    gps_edit edit(*exif_cache::instance(), undo_info);
+    gps_edit edit = edit_recording_undo_info(*exif_cache::instance());
     run_with_progress(progress_syncing, int(paths.size()), [&](int i) { edit.undo(paths[i]); });
 
     // A file whose undo failed keeps its record, so Undo can try it again.
@@ -942,7 +930,7 @@ void MainWindow::on_button_delete_gps_clicked()
         paths.push_back(model->data(model->index(row, 0), Qt::UserRole).toString());
     const vtl::exif_tag_map tags = gps_edit::removal_tags();
     const exif_cache cache = *exif_cache::instance();
-    gps_edit edit(cache, undo_info);
+    gps_edit edit = edit_recording_undo_info(cache);
     run_with_progress(progress_syncing, int(paths.size()), [&](int i) { edit.edit(paths[i], tags); });
 
     model->clear();
@@ -963,4 +951,9 @@ void MainWindow::on_button_reset_clicked()
 vtl::exif_tag_map MainWindow::create_undo_info(const QString& path) const
 {
     return gps_edit::undo_record(path);
+}
+
+gps_edit MainWindow::edit_recording_undo_info(const exif_cache& cache)
+{
+    return gps_edit(cache, undo_info, [this](const QString& path) { return create_undo_info(path); });
 }

@@ -19,6 +19,8 @@ class QProgressDialog;
 class QTableView;
 class dialog_settings;
 class drop_files_widget;
+class exif_cache;
+class gps_edit;
 class table_data_model;
 
 namespace vtl {
@@ -156,7 +158,10 @@ private:
     void on_button_undo_clicked();
     void on_button_delete_gps_clicked();
     void on_button_reset_clicked();
+    // The undo record of one file: a fresh, exact read of its GPS tags, taken just before it is written.
     vtl::exif_tag_map create_undo_info(const QString& path) const;
+    // Edits files, keeping each file's record from create_undo_info in undo_info.
+    gps_edit edit_recording_undo_info(const exif_cache& cache);
 
     QProgressDialog* make_progress_dialog(const QString& label);
 

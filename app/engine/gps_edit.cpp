@@ -1,6 +1,7 @@
 #include "engine/gps_edit.h"
 
 #include <iostream>
+#include <utility>
 
 namespace {
 
@@ -21,7 +22,9 @@ const std::vector<QString> record_read = {QStringLiteral("a"),
 
 } // namespace
 
-gps_edit::gps_edit(const exif_cache& cache, undo_records& records) : cache(cache), records(records) {}
+gps_edit::gps_edit(const exif_cache& cache, undo_records& records, record_source record_of)
+    : cache(cache), records(records), record_of(std::move(record_of))
+{}
 
 const std::vector<QString>& gps_edit::undo_gps_tags()
 {
@@ -101,7 +104,7 @@ bool gps_edit::edit(const QString& path, const vtl::exif_tag_map& tags)
 {
     if (cache.value(path, QStringLiteral("read_failed")) == QLatin1String("true"))
         return fail(path, "its metadata could not be read when it was loaded; not written");
-    vtl::exif_tag_map record = undo_record(path);
+    vtl::exif_tag_map record = record_of(path);
     if (record.empty())
         return fail(path, "its GPS data could not be read; not written");
     if (!vtl::exiftool::write_tags(path, tags))

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -18,8 +19,10 @@ class gps_edit
 public:
     // Per file path, the write that undoes the last edit of that file.
     using undo_records = std::map<QString, vtl::exif_tag_map>;
+    // Gives a file's undo record, read just before the file is written; empty when it cannot be read.
+    using record_source = std::function<vtl::exif_tag_map(const QString& path)>;
 
-    gps_edit(const exif_cache& cache, undo_records& records);
+    gps_edit(const exif_cache& cache, undo_records& records, record_source record_of);
 
     static const std::vector<QString>& undo_gps_tags();
     static const std::vector<QString>& undo_xmp_gps_tags();
@@ -35,9 +38,9 @@ public:
     // when the file cannot be read.
     static vtl::exif_tag_map undo_record(const QString& path);
 
-    // Records the file's undo record and writes tags into it. False, with nothing written and no record kept,
-    // when the cache could not read the file or the fresh read fails; false, with no record kept, when the
-    // write fails.
+    // Takes the file's undo record from record_of and writes tags into it. False, with nothing written and no
+    // record kept, when the cache could not read the file or the record is empty; false, with no record kept,
+    // when the write fails.
     bool edit(const QString& path, const vtl::exif_tag_map& tags);
     // Writes the file's undo record back and drops it; the record stays when the write fails.
     bool undo(const QString& path);
@@ -49,5 +52,6 @@ private:
 
     const exif_cache& cache;
     undo_records& records;
+    record_source record_of;
     QStringList failed_paths;
 };

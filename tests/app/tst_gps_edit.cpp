@@ -186,7 +186,7 @@ void tst_gps_edit::exact_undo()
         const QByteArray before = gps_state(path);
 
         gps_edit::undo_records records;
-        gps_edit edit(cache, records);
+        gps_edit edit(cache, records, gps_edit::undo_record);
         QVERIFY(edit.edit(path, edit_tags(kind, has_xmp_gps)));
         QCOMPARE(records.size(), std::size_t(1));
         const QByteArray edited = gps_state(path);
@@ -212,7 +212,7 @@ void tst_gps_edit::removal_leaves_no_gps_behind()
     exif_cache cache;
     cache.load(path);
     gps_edit::undo_records records;
-    gps_edit edit(cache, records);
+    gps_edit edit(cache, records, gps_edit::undo_record);
     QVERIFY(edit.edit(path, gps_edit::removal_tags()));
     QCOMPARE(gps_state(path), QByteArray());
 
@@ -265,7 +265,7 @@ void tst_gps_edit::failed_edit()
     const QByteArray bytes = file_contents(path);
 
     gps_edit::undo_records records{{"/elsewhere/other.jpg", {{"GPS:*", ""}}}};
-    gps_edit edit(cache, records);
+    gps_edit edit(cache, records, gps_edit::undo_record);
     for (const vtl::exif_tag_map& tags : {gps_edit::sync_tags(position("1", "2"), false, false),
                                           gps_edit::sync_tags(gps_pos(), true, true), gps_edit::removal_tags()})
         QVERIFY(!edit.edit(path, tags));
@@ -283,7 +283,7 @@ void tst_gps_edit::failed_undo_keeps_record()
     QVERIFY(!path.isEmpty());
     const QByteArray before = gps_state(path);
     gps_edit::undo_records records;
-    gps_edit edit(cache, records);
+    gps_edit edit(cache, records, gps_edit::undo_record);
     QVERIFY(edit.edit(path, gps_edit::removal_tags()));
     const gps_edit::undo_records recorded = records;
 
@@ -307,7 +307,7 @@ void tst_gps_edit::file_edited_twice_keeps_first_record()
     QVERIFY(!path.isEmpty());
     const QByteArray before = gps_state(path);
     gps_edit::undo_records records;
-    gps_edit edit(cache, records);
+    gps_edit edit(cache, records, gps_edit::undo_record);
     QVERIFY(edit.edit(path, gps_edit::sync_tags(position("20", "30"), false, false)));
     QVERIFY(edit.edit(path, gps_edit::removal_tags()));
     QVERIFY(edit.undo(path));

@@ -135,13 +135,10 @@ void tst_program_sync::sync_and_undo_as_a_user()
 
     // The previous-photo mode: the file a minute after the tagged one gets its position, the one a day later none.
     click_at(display.get(), window, radio_previous);
-    // Sync is enabled when loading has ended; until then a click does nothing, so it is repeated until the first
-    // question, "Could not assign a GPS position to all files...", shows.
-    QVERIFY(within(30000, [&] {
-        click_at(display.get(), window, sync);
-        QTest::qWait(300);
-        return shows_window(display.get(), "Continue?");
-    }));
+    // The rows show once loading has ended and Sync is enabled: one click brings the first question, "Could not
+    // assign a GPS position to all files...".
+    click_at(display.get(), window, sync);
+    QVERIFY(within(10000, [&] { return shows_window(display.get(), "Continue?"); }));
     // Return takes the default answer, "Continue anyway"; the box takes the keyboard once it has been activated.
     QVERIFY(within(10000, [&] {
         press_key(display.get(), XK_Return);

@@ -141,6 +141,8 @@ private slots:
     void removal_questions();
     void exact_undo_after_sync_and_removal_data();
     void exact_undo_after_sync_and_removal();
+    void undo_record_read_just_before_the_edit_data();
+    void undo_record_read_just_before_the_edit();
     void failed_writes_named_data();
     void failed_writes_named();
     void failed_undo_stays_undoable();
@@ -480,6 +482,44 @@ void tst_sync_undo::exact_undo_after_sync_and_removal()
         QCOMPARE(QString::fromUtf8(gps_state(paths[i])), QString::fromUtf8(before[i]));
 }
 
+void tst_sync_undo::undo_record_read_just_before_the_edit_data()
+{
+    sync_and_removal_rows();
+}
+
+// The file changes after it was loaded: the record holds what it held right before the edit, as exact numbers
+// under their groups, not what the table read at load time.
+void tst_sync_undo::undo_record_read_just_before_the_edit()
+{
+    QFETCH(bool, removal);
+    const QString path = photo("changed.jpg", "2020:05:01 10:00:00", {"-GPS:GPSLatitude=1.5", "-GPS:GPSLatitudeRef=S"});
+    QVERIFY(!path.isEmpty());
+    load({path});
+    QVERIFY(
+        test_support::run_tool({"-GPS:GPSLatitude=3.25", "-XMP-exif:GPSLongitude=-4.125", "-overwrite_original", path})
+            .contains("1 image files updated"));
+    const QByteArray changed = gps_state(path);
+
+    if (removal) {
+        click(window->button_delete_gps, {answer::yes});
+    } else {
+        set_order(table_data_model::sync_set_position, typed_position("7", "8"));
+        click(window->button_sync, {answer::yes});
+    }
+    QCOMPARE(window->undo_info.size(), std::size_t(1));
+    const vtl::exif_tag_map& record = window->undo_info.at(path);
+    const auto recorded = [&record](const char* name) {
+        const auto found = record.find(name);
+        return found == record.end() ? QStringLiteral("(missing)") : found->second;
+    };
+    QCOMPARE(recorded("GPS:GPSLatitude#"), QStringLiteral("3.25"));
+    QCOMPARE(recorded("GPS:GPSLatitudeRef#"), QStringLiteral("S"));
+    QCOMPARE(recorded("XMP-exif:GPSLongitude#"), QStringLiteral("-4.125"));
+
+    click(window->button_undo, {});
+    QCOMPARE(QString::fromUtf8(gps_state(path)), QString::fromUtf8(changed));
+}
+
 void tst_sync_undo::failed_writes_named_data()
 {
     sync_and_removal_rows();
@@ -669,6 +709,10 @@ void tst_sync_undo::files_arriving_during_sync_loaded_afterwards()
     QCOMPARE(file_contents(arriving), arriving_bytes);
     QCOMPARE(window->undo_info.size(), std::size_t(1));
     QCOMPARE(window->undo_info.count(synced), std::size_t(1));
+    // The sync disabled Sync for its emptied table; the load after it enables Sync for the new row, and Undo
+    // still undoes the sync.
+    QVERIFY(window->button_sync->isEnabled());
+    QVERIFY(window->button_undo->isEnabled());
 }
 
 void tst_sync_undo::empty_table_does_nothing()
