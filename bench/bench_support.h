@@ -96,10 +96,11 @@ public:
         return reply;
     }
 
-    // The two reads the metadata cache makes of a file.
+    // The two reads the metadata cache makes of a file, word for word: the plain one also asks for the
+    // coordinates as numbers.
     void read_like_the_cache(const QString& path)
     {
-        run(plain_read(path));
+        run("-all\n-GPSPosition#\n-XMP:GPSLatitude#\n-XMP:GPSLongitude#\n" + plain_read(path));
         run(grouped_read(path));
     }
 
