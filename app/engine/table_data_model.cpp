@@ -1,14 +1,11 @@
 #include "engine/table_data_model.h"
 
-#include "engine/coordinates.h"
-
 #include <QFileInfo>
 #include <QSize>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdlib>
 #include <iostream>
 #include <limits>
 #include <numeric>
@@ -16,24 +13,6 @@
 namespace {
 
 using key_map = exif_cache::key_map;
-
-const QString& arrow_own()
-{
-    static const QString arrow(QChar(0x2190));
-    return arrow;
-}
-
-const QString& arrow_up()
-{
-    static const QString arrow(QChar(0x2191));
-    return arrow;
-}
-
-const QString& arrow_down()
-{
-    static const QString arrow(QChar(0x2193));
-    return arrow;
-}
 
 // The values of names, given in ascending order, in one walk through the keys; a missing key reads as empty
 // text. Neighbouring keys cost a step each instead of a search each, and no value is copied.
@@ -121,34 +100,6 @@ qint64 time_key(const QDateTime& time)
     return time.isValid() ? time.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
 }
 
-// Whole seconds between two times, as QDateTime::secsTo counts them.
-qint64 distance(qint64 from_ms, qint64 to_ms)
-{
-    return std::llabs((to_ms - from_ms) / 1000);
-}
-
-// A position that can be written: two numbers within the ranges of latitude and longitude.
-bool usable_position(const QString& lat, const QString& lon)
-{
-    bool lat_ok = false;
-    bool lon_ok = false;
-    const double latitude = lat.toDouble(&lat_ok);
-    const double longitude = lon.toDouble(&lon_ok);
-    return lat_ok && lon_ok && std::fabs(latitude) <= 90 && std::fabs(longitude) <= 180;
-}
-
-// One timed record of the assignment: a file (index into the records) or a GPX point (index into the points).
-// A source whose position cannot be used is still the nearest on its side, so it ends that side like a source
-// beyond the limit.
-struct timeline_entry
-{
-    qint64 ms;
-    int index;
-    bool gpx;
-    bool source;
-    bool usable;
-};
-
 } // namespace
 
 table_data_model::table_data_model(QObject* parent) : QAbstractTableModel(parent)
@@ -223,15 +174,7 @@ void table_data_model::set_gpx_information(const track_data& track)
     gpx_points = track.points;
 
     // The points' times never change, so they are ordered once here rather than on every assignment.
-    gpx_timeline.clear();
-    gpx_timeline.reserve(size_t(gpx_points.size()));
-    for (int i = 0; i < gpx_points.size(); ++i) {
-        const track_point& point = gpx_points[i];
-        if (point.time.isValid())
-            gpx_timeline.push_back({point.time.toMSecsSinceEpoch(), i, usable_position(point.lat, point.lon)});
-    }
-    std::stable_sort(gpx_timeline.begin(), gpx_timeline.end(),
-                     [](const timed_point& a, const timed_point& b) { return a.ms < b.ms; });
+    timed_gpx_track = gps_assignment::track(gpx_points);
     build_cache();
 }
 
@@ -423,199 +366,46 @@ void table_data_model::gps_datetime_format_changed(QString format)
 
 void table_data_model::build_cache()
 {
-    all_assigned = true;
-    would_overwrite = false;
-    any_quicktime = false;
-
     // Read-only look-ups in the shared cache: nothing is copied, and a missing key reads as empty text.
     const auto shared = exif_cache::instance();
     const QString true_text = QStringLiteral("true");
 
-    std::vector<gps_info> records(size_t(files.size()));
-    std::vector<bool> read_failed(records.size());
+    std::vector<gps_assignment::file_record> records(size_t(files.size()));
     for (size_t i = 0; i < records.size(); ++i) {
-        gps_info& record = records[i];
+        gps_assignment::file_record& record = records[i];
         record.file = files[int(i)];
         const key_map* keys = keys_of(*shared, record.file);
         const file_keys values = read_file_keys(keys);
         record.date_time = recording_time(values);
-        read_failed[i] = *values[key_read_failed] == true_text;
-        if (!read_failed[i] && *values[key_has_gps_position] == true_text) {
+        record.read_failed = *values[key_read_failed] == true_text;
+        if (*values[key_has_gps_position] == true_text) {
             static const std::array<QString, 5> gps_names{QStringLiteral("gps_lat"), QStringLiteral("gps_lat_ref"),
                                                           QStringLiteral("gps_lon"), QStringLiteral("gps_lon_ref"),
                                                           QStringLiteral("gps_numerical")};
             const auto gps = read_keys(keys, gps_names);
             record.has_gps = true;
-            record.direction = arrow_own();
             record.pos = {*gps[0], *gps[1], *gps[2], *gps[3], *gps[0], *gps[2]};
             record.position_text = *gps[4];
         }
-        if (*values[key_has_quicktime_gps] == true_text)
-            any_quicktime = true;
+        record.quicktime_gps = *values[key_has_quicktime_gps] == true_text;
     }
 
-    const bool ascending = sort_order == Qt::AscendingOrder;
-    const QString& prev_arrow = ascending ? arrow_up() : arrow_down();
-    const QString& next_arrow = ascending ? arrow_down() : arrow_up();
-    const bool with_gpx = sync_order == sync_gpx && has_gpx;
+    gps_assignment::settings settings;
+    settings.sync_order = sync_order;
+    settings.sort_order = Qt::SortOrder(sort_order);
+    settings.limit_closest = limit_closest;
+    settings.max_minutes_closest = max_minutes_closest;
+    settings.limit_gpx = limit_gpx;
+    settings.max_minutes_gpx = max_minutes_gpx;
+    settings.set_pos = set_pos;
+    gps_assignment::outcome result = gps_assignment::run(records, settings, timed_gpx_track);
 
-    int assigned = 0;
-    int not_assigned = 0;
-    int total = 0;
-
-    const auto unassign = [&](gps_info& record) {
-        record.direction = QStringLiteral("?");
-        record.position_text = QStringLiteral("-");
-        all_assigned = false;
-        ++not_assigned;
-    };
-
-    if (sync_order == sync_set_position) {
-        const QString text = set_pos.latitude.isEmpty() && set_pos.longitude.isEmpty()
-                                 ? tr("Clear GPS data")
-                                 : set_pos.latitude_text + QStringLiteral(", ") + set_pos.longitude_text;
-        for (size_t i = 0; i < records.size(); ++i) {
-            gps_info& record = records[i];
-            // A file whose tags could not be read may carry GPS that was never seen; it is left alone.
-            if (read_failed[i]) {
-                unassign(record);
-                continue;
-            }
-            if (record.has_gps) {
-                record.has_gps = false;
-                would_overwrite = true;
-            }
-            record.direction = QStringLiteral("=");
-            record.pos = set_pos;
-            record.position_text = text;
-            ++assigned;
-        }
-        total = int(records.size());
-    } else if (sync_order >= sync_previous && sync_order <= sync_gpx) {
-        // The timed files from the earliest to the latest. Ties keep the table order, so that an arrow always
-        // points at where its source row lies. Files without a time neither serve as a source nor get one.
-        std::vector<timeline_entry> timeline;
-        timeline.reserve(records.size());
-        for (size_t i = 0; i < records.size(); ++i) {
-            const size_t row = ascending ? i : records.size() - 1 - i;
-            const gps_info& record = records[row];
-            // A file whose own position could not be read keeps it, but has none to give.
-            const bool usable = record.has_gps && usable_position(record.pos.latitude_text, record.pos.longitude_text);
-            if (record.date_time.isValid() && !read_failed[row])
-                timeline.push_back({record.date_time.toMSecsSinceEpoch(), int(row), false, record.has_gps, usable});
-        }
-        // Usually the table is sorted by time already, and the check costs less than the sort.
-        const auto earlier_time = [](const timeline_entry& a, const timeline_entry& b) { return a.ms < b.ms; };
-        if (!std::is_sorted(timeline.begin(), timeline.end(), earlier_time))
-            std::stable_sort(timeline.begin(), timeline.end(), earlier_time);
-
-        const bool gpx_mode = sync_order == sync_gpx;
-        const bool limit_on = gpx_mode ? limit_gpx : limit_closest;
-        const qint64 limit = qint64(gpx_mode ? max_minutes_gpx : max_minutes_closest) * 60;
-        const auto acceptable = [&](const timeline_entry& record, const timeline_entry& source) {
-            return source.usable && (!limit_on || distance(record.ms, source.ms) <= limit);
-        };
-        const auto take = [&](gps_info& record, const timeline_entry& source, const QString& arrow) {
-            if (source.gpx) {
-                const track_point& point = gpx_points[source.index];
-                record.pos = make_gps_pos(point.lat, point.lon);
-                record.position_text = point.lat + QStringLiteral(", ") + point.lon;
-                record.from_gpx = true;
-                record.direction = QStringLiteral("G");
-            } else {
-                const gps_info& from = records[size_t(source.index)];
-                record.pos = from.pos;
-                record.position_text = from.position_text;
-                record.direction = arrow;
-            }
-            ++assigned;
-        };
-
-        if (sync_order == sync_previous || sync_order == sync_following) {
-            // Walk towards later times for the previous source, towards earlier times for the following one.
-            const bool forward = sync_order == sync_previous;
-            const QString& arrow = forward ? prev_arrow : next_arrow;
-            const timeline_entry* kept = nullptr;
-            for (size_t n = 0; n < timeline.size(); ++n) {
-                const timeline_entry& entry = timeline[forward ? n : timeline.size() - 1 - n];
-                if (entry.source)
-                    kept = &entry;
-                else if (kept && acceptable(entry, *kept))
-                    take(records[size_t(entry.index)], *kept, arrow);
-                else
-                    unassign(records[size_t(entry.index)]);
-            }
-        } else {
-            // Nearest source on each side in two linear passes over the files, with a cursor into the time-ordered
-            // GPX points; a GPX point at the time of a file counts as later than the file. A source beyond the
-            // limit, or without a usable position, ends that side.
-            const timeline_entry none{0, -1, false, false, false};
-            const auto point = [this](size_t n) {
-                return timeline_entry{gpx_timeline[n].ms, gpx_timeline[n].index, true, true, gpx_timeline[n].usable};
-            };
-            const size_t point_count = with_gpx ? gpx_timeline.size() : 0;
-
-            std::vector<timeline_entry> earlier(timeline.size(), none);
-            timeline_entry last_file = none;
-            size_t points_before = 0;
-            for (size_t n = 0; n < timeline.size(); ++n) {
-                const timeline_entry& entry = timeline[n];
-                if (entry.source) {
-                    last_file = entry;
-                    continue;
-                }
-                while (points_before < point_count && gpx_timeline[points_before].ms < entry.ms)
-                    ++points_before;
-                earlier[n] = last_file;
-                if (points_before > 0 &&
-                    (last_file.index == none.index || gpx_timeline[points_before - 1].ms >= last_file.ms))
-                    earlier[n] = point(points_before - 1);
-            }
-
-            timeline_entry next_file = none;
-            size_t first_point_after = point_count;
-            for (size_t n = timeline.size(); n-- > 0;) {
-                const timeline_entry& entry = timeline[n];
-                if (entry.source) {
-                    next_file = entry;
-                    continue;
-                }
-                while (first_point_after > 0 && gpx_timeline[first_point_after - 1].ms >= entry.ms)
-                    --first_point_after;
-                timeline_entry later = next_file;
-                if (first_point_after < point_count &&
-                    (next_file.index == none.index || gpx_timeline[first_point_after].ms < next_file.ms))
-                    later = point(first_point_after);
-
-                const timeline_entry* before = earlier[n].index == none.index ? nullptr : &earlier[n];
-                const timeline_entry* after = later.index == none.index ? nullptr : &later;
-                if (before && !acceptable(entry, *before))
-                    before = nullptr;
-                if (after && !acceptable(entry, *after))
-                    after = nullptr;
-                gps_info& record = records[size_t(entry.index)];
-                if (before && (!after || distance(entry.ms, before->ms) < distance(entry.ms, after->ms)))
-                    take(record, *before, prev_arrow);
-                else if (after)
-                    take(record, *after, next_arrow);
-                else
-                    unassign(record);
-            }
-        }
-
-        // Files left out of the timeline: unreadable, or without a recording time.
-        for (size_t i = 0; i < records.size(); ++i) {
-            if (read_failed[i] || (!records[i].date_time.isValid() && !records[i].has_gps))
-                unassign(records[i]);
-        }
-        total = int(records.size()) + (with_gpx ? gpx_points.size() : 0);
-    } else {
-        std::cerr << "Unknown sync_order " << sync_order << std::endl;
-    }
-
-    cache.swap(records);
+    cache.swap(result.records);
+    all_assigned = result.all_assigned;
+    would_overwrite = result.would_overwrite;
+    any_quicktime = result.any_quicktime;
 
     if (!files.isEmpty())
         emit dataChanged(index(0, 0), index(files.size() - 1, 2));
-    emit cache_rebuilt(assigned, not_assigned, total);
+    emit cache_rebuilt(result.assigned, result.not_assigned, result.total);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/exif_cache.h"
+#include "engine/gps_assignment.h"
 #include "engine/gps_pos.h"
 #include "engine/gpx_parser.h"
 
@@ -19,26 +20,16 @@ class table_data_model : public QAbstractTableModel
     Q_OBJECT
 
 public:
-    enum sync_order_value
-    {
-        sync_previous = 0,
-        sync_following = 1,
-        sync_closest = 2,
-        sync_set_position = 3,
-        sync_gpx = 4,
-    };
+    // The sync orders, by the names the rest of the program uses.
+    using sync_order_value = gps_assignment::sync_order_value;
+    static constexpr sync_order_value sync_previous = gps_assignment::sync_previous;
+    static constexpr sync_order_value sync_following = gps_assignment::sync_following;
+    static constexpr sync_order_value sync_closest = gps_assignment::sync_closest;
+    static constexpr sync_order_value sync_set_position = gps_assignment::sync_set_position;
+    static constexpr sync_order_value sync_gpx = gps_assignment::sync_gpx;
 
-    // The computed state of one row, or of one GPX point while an assignment runs.
-    struct gps_info
-    {
-        QString direction; // "←" own GPS, "↑"/"↓" row above/below, "G" GPX point, "=" typed, "?" none
-        QString file;
-        QString position_text;
-        gps_pos pos;
-        QDateTime date_time; // invalid when unknown
-        bool has_gps = false;
-        bool from_gpx = false;
-    };
+    // The computed state of one row.
+    using gps_info = gps_assignment::gps_info;
 
     explicit table_data_model(QObject* parent);
 
@@ -100,13 +91,6 @@ private:
     QString gpx_name;
     QList<track_point> gpx_points;
 
-    struct timed_point
-    {
-        qint64 ms;   // since the epoch
-        int index;   // into gpx_points
-        bool usable; // the coordinates can be written
-    };
-
     QSet<QString> file_set;                // the paths of files, for the duplicate test
-    std::vector<timed_point> gpx_timeline; // the timed GPX points, by time
+    gps_assignment::track timed_gpx_track; // the points of gpx_points, by time
 };
