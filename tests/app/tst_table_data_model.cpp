@@ -2,7 +2,6 @@
 
 #include <QAbstractItemModelTester>
 #include <QImage>
-#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -118,8 +117,6 @@ private slots:
 
     void assignment_data();
     void assignment();
-    void same_as_neighbour_scans_data();
-    void same_as_neighbour_scans();
     void position_to_write();
     void set_position_mode();
     void unknown_sync_order();
@@ -178,109 +175,33 @@ void tst_table_data_model::assignment_data()
     const QStringList p0123{"P0 09:00:00", "P1 10:00:00 gps", "P2 10:05:00", "P3 10:10:00"};
     const QStringList p1234{"P1 10:00:00 gps", "P2 10:05:00", "P3 10:10:00", "P4 10:20:00 gps"};
 
-    QTest::newRow("previous, ascending") << p0123 << QStringList{} << 0 << asc << off
-                                         << QStringList{"?  -", "←  P1", "↑  P1", "↑  P1"} << QList<int>{2, 1, 4};
+    // The rules themselves are tested on the assignment unit; these rows check what the model brings to it: its
+    // sort, its slots and track, and what it reads of the metadata cache.
     QTest::newRow("previous, descending") << p0123 << QStringList{} << 0 << desc << off
                                           << QStringList{"↓  P1", "↓  P1", "←  P1", "?  -"} << QList<int>{2, 1, 4};
     QTest::newRow("following, ascending") << p1234 << QStringList{} << 1 << asc << off
                                           << QStringList{"←  P1", "↓  P4", "↓  P4", "←  P4"} << QList<int>{2, 0, 4};
-    QTest::newRow("following, descending") << p1234 << QStringList{} << 1 << desc << off
-                                           << QStringList{"←  P4", "↑  P4", "↑  P4", "←  P1"} << QList<int>{2, 0, 4};
-    QTest::newRow("following, nothing later") << p0123 << QStringList{} << 1 << asc << off
-                                              << QStringList{"↓  P1", "←  P1", "?  -", "?  -"} << QList<int>{1, 2, 4};
-    QTest::newRow("closest, ascending") << p1234 << QStringList{} << 2 << asc << off
-                                        << QStringList{"←  P1", "↑  P1", "↓  P4", "←  P4"} << QList<int>{2, 0, 4};
-    QTest::newRow("closest, descending") << p1234 << QStringList{} << 2 << desc << off
-                                         << QStringList{"←  P4", "↑  P4", "↓  P1", "←  P1"} << QList<int>{2, 0, 4};
-    QTest::newRow("closest, tie goes to the later")
-        << QStringList{"P1 10:00:00 gps", "P2 10:05:00", "P3 10:10:00 gps"} << QStringList{} << 2 << asc << off
-        << QStringList{"←  P1", "↓  P3", "←  P3"} << QList<int>{1, 0, 3};
-    QTest::newRow("closest, tie goes to the later, descending")
-        << QStringList{"P1 10:00:00 gps", "P2 10:05:00", "P3 10:10:00 gps"} << QStringList{} << 2 << desc << off
-        << QStringList{"←  P3", "↑  P3", "←  P1"} << QList<int>{1, 0, 3};
-    QTest::newRow("positions never chain")
-        << QStringList{"P1 10:00:00 gps", "P2 10:01:00", "P3 10:30:00"} << QStringList{} << 0 << asc
-        << QList<int>{20, 0} << QStringList{"←  P1", "↑  P1", "?  -"} << QList<int>{1, 1, 3};
 
     const QStringList boundary{"P1 10:00:00 gps", "P2 10:05:00", "P3 10:05:01"};
-    QTest::newRow("previous, 300 s taken, 301 s refused")
-        << boundary << QStringList{} << 0 << asc << QList<int>{5, 0} << QStringList{"←  P1", "↑  P1", "?  -"}
-        << QList<int>{1, 1, 3};
-    QTest::newRow("following, 300 s taken, 301 s refused")
-        << QStringList{"P1 09:54:59", "P2 09:55:00", "P3 10:00:00 gps"} << QStringList{} << 1 << asc << QList<int>{5, 0}
-        << QStringList{"?  -", "↓  P3", "←  P3"} << QList<int>{1, 1, 3};
     QTest::newRow("closest, 300 s taken, 301 s refused")
         << boundary << QStringList{} << 2 << asc << QList<int>{5, 0} << QStringList{"←  P1", "↑  P1", "?  -"}
         << QList<int>{1, 1, 3};
     QTest::newRow("a fraction of a second drops only the fraction")
         << QStringList{"P1 10:00:00 gps", "P2 10:05:30.5"} << QStringList{} << 0 << asc << QList<int>{5, 0}
         << QStringList{"←  P1", "?  -"} << QList<int>{0, 1, 2};
-    QTest::newRow("closest, a refused nearer side is not skipped over")
-        << QStringList{"P1 10:00:00 gps", "P2 10:04:00", "P3 10:09:01 gps", "P4 10:12:00 gps"} << QStringList{} << 2
-        << asc << QList<int>{4, 0} << QStringList{"←  P1", "↑  P1", "←  P3", "←  P4"} << QList<int>{1, 0, 4};
-    QTest::newRow("limit 0 is off") << QStringList{"P1 10:00:00 gps", "P2 15:00:00"} << QStringList{} << 0 << asc
-                                    << QList<int>{0, 0} << QStringList{"←  P1", "↑  P1"} << QList<int>{1, 0, 2};
-    QTest::newRow("negative limit is off") << QStringList{"P1 10:00:00 gps", "P2 15:00:00"} << QStringList{} << 2 << asc
-                                           << QList<int>{-5, 0} << QStringList{"←  P1", "↑  P1"} << QList<int>{1, 0, 2};
-    QTest::newRow("closest ignores the GPX limit")
-        << QStringList{"P1 10:00:00 gps", "P2 11:00:00"} << QStringList{} << 2 << asc << QList<int>{0, 1}
-        << QStringList{"←  P1", "↑  P1"} << QList<int>{1, 0, 2};
-
-    // GPX points are in UTC; 10:00 local summer time is 08:00 UTC.
     QTest::newRow("GPX point nearer than a tagged file")
         << QStringList{"P1 10:00:00 gps", "P2 10:05:00", "P3 10:30:00 gps"}
         << QStringList{"08:06:00 48.5 11.5", "08:20:00 47.5 12.5"} << 4 << asc << off
         << QStringList{"←  P1", "G  48.5, 11.5", "←  P3"} << QList<int>{1, 0, 5};
-    QTest::newRow("GPX, tagged file nearer")
-        << QStringList{"P1 10:00:00 gps", "P2 10:01:00"} << QStringList{"08:06:00 48.5 11.5"} << 4 << desc << off
-        << QStringList{"↓  P1", "←  P1"} << QList<int>{1, 0, 3};
-    QTest::newRow("GPX, tie with a point goes to the later")
-        << QStringList{"P1 10:00:00 gps", "P2 10:05:00"} << QStringList{"08:10:00 48.5 11.5"} << 4 << asc << off
-        << QStringList{"←  P1", "G  48.5, 11.5"} << QList<int>{1, 0, 3};
-    QTest::newRow("GPX limit, 300 s taken, 301 s refused")
-        << QStringList{"P1 10:05:00", "P2 10:05:01"} << QStringList{"08:00:00 48.5 11.5"} << 4 << asc
-        << QList<int>{1, 5} << QStringList{"G  48.5, 11.5", "?  -"} << QList<int>{1, 1, 3};
     QTest::newRow("GPX limit applies to tagged files too")
         << QStringList{"P1 10:00:00 gps", "P2 10:06:00"} << QStringList{} << 4 << asc << QList<int>{60, 5}
         << QStringList{"←  P1", "?  -"} << QList<int>{0, 1, 2};
-    QTest::newRow("GPX mode without a track") << p1234 << QStringList{} << 4 << asc << off
-                                              << QStringList{"←  P1", "↑  P1", "↓  P4", "←  P4"} << QList<int>{2, 0, 4};
-    QTest::newRow("GPX points are not used in the other modes")
-        << QStringList{"P1 10:00:00 gps", "P2 10:05:00"} << QStringList{"08:05:00 48.5 11.5"} << 2 << asc << off
-        << QStringList{"←  P1", "↑  P1"} << QList<int>{1, 0, 2};
-
-    // A record without a time is no source and gets no position.
     QTest::newRow("untimed file stays unassigned")
         << QStringList{"P1 10:00:00 gps", "P2 -", "P3 10:05:00"} << QStringList{} << 0 << asc << off
         << QStringList{"?  -", "←  P1", "↑  P1"} << QList<int>{1, 1, 3};
-    QTest::newRow("untimed tagged file is no source")
-        << QStringList{"P1 - gps", "P2 10:05:00", "P3 10:10:00"} << QStringList{} << 2 << asc << off
-        << QStringList{"←  P1", "?  -", "?  -"} << QList<int>{0, 2, 3};
-    QTest::newRow("untimed GPX point is no source")
-        << QStringList{"P1 10:00:00", "P2 10:30:00 gps"} << QStringList{"- 1 1", "08:40:00 48.5 11.5"} << 4 << asc
-        << QList<int>{0, 10} << QStringList{"?  -", "←  P2"} << QList<int>{0, 1, 4};
-    QTest::newRow("untimed file in following mode")
-        << QStringList{"P1 -", "P2 10:00:00", "P3 10:05:00 gps"} << QStringList{} << 1 << asc << off
-        << QStringList{"?  -", "↓  P3", "←  P3"} << QList<int>{1, 1, 3};
-
-    // A GPSPosition that could not be split into coordinates: the file keeps it and gives none away, but it is
-    // still the nearest tagged file on its side, so nothing farther is taken past it.
     QTest::newRow("own position without coordinates ends its side, previous")
         << QStringList{"P1 10:00:00 gps", "P2 10:01:00 nocoordinates", "P3 10:02:00"} << QStringList{} << 0 << asc
         << off << QStringList{"←  P1", "←  ", "?  -"} << QList<int>{0, 1, 3};
-    QTest::newRow("own position without coordinates ends its side, closest")
-        << QStringList{"P1 10:00:00 gps", "P2 10:01:00 nocoordinates", "P3 10:02:00", "P4 10:05:00 gps"}
-        << QStringList{} << 2 << asc << off << QStringList{"←  P1", "←  ", "↓  P4", "←  P4"} << QList<int>{1, 0, 4};
-    // A GPX point whose coordinates are missing or no numbers would write an empty or broken position.
-    QTest::newRow("GPX point without usable coordinates ends its side")
-        << QStringList{"P1 10:00:00", "P2 10:10:00", "P3 10:30:00 gps"}
-        << QStringList{"07:58:00 48.5 11.5", "08:01:00 _ 11.5", "08:09:00 12 abc", "08:12:00 47.5 12.5"} << 4 << asc
-        << off << QStringList{"G  48.5, 11.5", "G  47.5, 12.5", "←  P3"} << QList<int>{2, 0, 7};
-
-    // A file the tool could not read may carry GPS nobody has seen: it is no source and gets nothing.
-    QTest::newRow("unreadable file, closest")
-        << QStringList{"P1 10:00:00 gps", "P2 10:01:00 failed", "P3 10:02:00"} << QStringList{} << 2 << asc << off
-        << QStringList{"←  P1", "?  -", "↑  P1"} << QList<int>{1, 1, 3};
     QTest::newRow("unreadable file is no source")
         << QStringList{"P1 10:00:00 gps failed", "P2 10:01:00"} << QStringList{} << 0 << asc << off
         << QStringList{"?  -", "?  -"} << QList<int>{0, 2, 2};
@@ -311,136 +232,6 @@ void tst_table_data_model::assignment()
     QCOMPARE(::counts(rebuilt), counts);
     QCOMPARE(model->all_files_assigned(), counts[1] == 0);
     QVERIFY(!model->would_overwrite_data());
-}
-
-void tst_table_data_model::same_as_neighbour_scans_data()
-{
-    QTest::addColumn<int>("mode");
-    QTest::addColumn<Qt::SortOrder>("order");
-    QTest::addColumn<int>("limit");
-    for (int mode : {0, 1, 2, 4})
-        for (Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder})
-            for (int limit : {0, 3})
-                QTest::addRow("mode %d, %s, limit %d", mode, order == Qt::AscendingOrder ? "asc" : "desc", limit)
-                    << mode << order << limit;
-}
-
-// The linear passes give what the scans of each record towards both ends give, on random data with distinct times.
-void tst_table_data_model::same_as_neighbour_scans()
-{
-    QFETCH(int, mode);
-    QFETCH(Qt::SortOrder, order);
-    QFETCH(int, limit);
-
-    struct record
-    {
-        qint64 time; // ms
-        QString name;
-        QString text; // position text of a source
-        bool source;
-        bool usable; // a source whose position can be written
-    };
-    QRandomGenerator random(uint(mode * 100 + order * 10 + limit));
-    QSet<qint64> used;
-    const auto fresh_time = [&] {
-        qint64 t;
-        do
-            t = random.bounded(4 * 3600);
-        while (used.contains(t));
-        used.insert(t);
-        return t;
-    };
-    const QDateTime start(QDate(2023, 7, 4), QTime(0, 0), Qt::UTC);
-    std::vector<record> records;
-    for (int i = 0; i < 300; ++i) {
-        const bool tagged = random.bounded(5) == 0;
-        const bool usable = tagged && random.bounded(8) != 0;
-        const qint64 t = fresh_time();
-        const QString name = QStringLiteral("P%1").arg(i);
-        const QString path = photo_path(name);
-        auto& keys = exif_cache::instance()->info[path];
-        const QDateTime local = start.addSecs(t).toLocalTime();
-        keys["rec_year"] = QString::number(local.date().year());
-        keys["rec_month"] = QString::number(local.date().month());
-        keys["rec_day"] = QString::number(local.date().day());
-        keys["rec_hour"] = QString::number(local.time().hour());
-        keys["rec_minute"] = QString::number(local.time().minute());
-        keys["rec_second"] = QString::number(local.time().second());
-        if (tagged)
-            keys["has_gps_position"] = "true";
-        if (usable) {
-            keys["gps_lat"] = QString::number(i * 0.25);
-            keys["gps_lon"] = QString::number(i * 0.5);
-            keys["gps_numerical"] = name;
-        }
-        model->add_cached_file(path, false);
-        records.push_back({t * 1000, path, usable ? name : QString(), tagged, usable});
-    }
-    track_data track;
-    if (mode == 4) {
-        for (int i = 0; i < 200; ++i) {
-            const qint64 t = fresh_time();
-            const bool usable = random.bounded(8) != 0;
-            const QString lat = usable ? QString::number(i * 0.25) : QStringLiteral("north");
-            // Track times carry milliseconds; distances count whole seconds, as QDateTime::secsTo does.
-            const qint64 ms = t * 1000 + random.bounded(1000);
-            track.points.append({lat, QStringLiteral("7"), start.addMSecs(ms)});
-            records.push_back({ms, QString(), lat + ", 7", true, usable});
-        }
-    }
-    std::sort(records.begin(), records.end(), [](const record& a, const record& b) { return a.time < b.time; });
-
-    const bool ascending = order == Qt::AscendingOrder;
-    const QString prev_arrow = ascending ? "↑" : "↓";
-    const QString next_arrow = ascending ? "↓" : "↑";
-    const auto seconds = [](const record& a, const record& b) { return std::llabs(b.time - a.time) / 1000; };
-    const auto within = [&](const record& a, const record& b) {
-        return b.usable && (limit <= 0 || seconds(a, b) <= qint64(limit) * 60);
-    };
-    QMap<QString, QString> expected;
-    const int n = int(records.size());
-    for (int i = 0; i < n; ++i) {
-        const record& r = records[size_t(i)];
-        if (r.name.isEmpty())
-            continue;
-        if (r.source) {
-            expected[r.name] = "←  " + r.text;
-            continue;
-        }
-        const record* before = nullptr;
-        const record* after = nullptr;
-        for (int j = i - 1; j >= 0 && !before; --j)
-            if (records[size_t(j)].source)
-                before = &records[size_t(j)];
-        for (int j = i + 1; j < n && !after; ++j)
-            if (records[size_t(j)].source)
-                after = &records[size_t(j)];
-        if (before && !within(r, *before))
-            before = nullptr;
-        if (after && !within(r, *after))
-            after = nullptr;
-        if (mode == 0)
-            after = nullptr;
-        if (mode == 1)
-            before = nullptr;
-        const record* winner = before;
-        if (!before || (after && seconds(r, *after) <= seconds(r, *before)))
-            winner = after;
-        const QString arrow = winner == before ? prev_arrow : next_arrow;
-        expected[r.name] = !winner ? "?  -" : (winner->name.isEmpty() ? "G" : arrow) + "  " + winner->text;
-    }
-
-    stream_capture out(std::cout);
-    model->gps_max_time_difference(limit, limit);
-    model->gps_sync_order_changed(mode);
-    if (mode == 4)
-        model->set_gpx_information(track);
-    model->sort(1, order);
-
-    QMap<QString, QString> shown;
-    for (int row = 0; row < model->rowCount(); ++row)
-        shown[model->index(row, 0, {}).data(Qt::UserRole).toString()] = model->index(row, 2).data().toString();
-    QCOMPARE(shown, expected);
 }
 
 void tst_table_data_model::position_to_write()
