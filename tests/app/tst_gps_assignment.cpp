@@ -5,6 +5,7 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
+#include "assignment_cases.h"
 #include "stream_capture.h"
 
 #include <algorithm>
@@ -142,123 +143,7 @@ private slots:
 
 void tst_gps_assignment::assignment_data()
 {
-    QTest::addColumn<QStringList>("files"); // rows of an ascending table
-    QTest::addColumn<QStringList>("points");
-    QTest::addColumn<int>("mode");
-    QTest::addColumn<Qt::SortOrder>("order");
-    QTest::addColumn<QList<int>>("limits");    // minutes for modes 0-2, minutes for mode 4
-    QTest::addColumn<QStringList>("expected"); // in table order
-    QTest::addColumn<QList<int>>("counts");    // assigned, not assigned, total
-
-    const auto asc = Qt::AscendingOrder;
-    const auto desc = Qt::DescendingOrder;
-    const QList<int> off{0, 0};
-    const QStringList p0123{"P0 09:00:00", "P1 10:00:00 gps", "P2 10:05:00", "P3 10:10:00"};
-    const QStringList p1234{"P1 10:00:00 gps", "P2 10:05:00", "P3 10:10:00", "P4 10:20:00 gps"};
-
-    QTest::newRow("previous, ascending") << p0123 << QStringList{} << 0 << asc << off
-                                         << QStringList{"?  -", "←  P1", "↑  P1", "↑  P1"} << QList<int>{2, 1, 4};
-    QTest::newRow("previous, descending") << p0123 << QStringList{} << 0 << desc << off
-                                          << QStringList{"↓  P1", "↓  P1", "←  P1", "?  -"} << QList<int>{2, 1, 4};
-    QTest::newRow("following, ascending") << p1234 << QStringList{} << 1 << asc << off
-                                          << QStringList{"←  P1", "↓  P4", "↓  P4", "←  P4"} << QList<int>{2, 0, 4};
-    QTest::newRow("following, descending") << p1234 << QStringList{} << 1 << desc << off
-                                           << QStringList{"←  P4", "↑  P4", "↑  P4", "←  P1"} << QList<int>{2, 0, 4};
-    QTest::newRow("following, nothing later") << p0123 << QStringList{} << 1 << asc << off
-                                              << QStringList{"↓  P1", "←  P1", "?  -", "?  -"} << QList<int>{1, 2, 4};
-    QTest::newRow("closest, ascending") << p1234 << QStringList{} << 2 << asc << off
-                                        << QStringList{"←  P1", "↑  P1", "↓  P4", "←  P4"} << QList<int>{2, 0, 4};
-    QTest::newRow("closest, descending") << p1234 << QStringList{} << 2 << desc << off
-                                         << QStringList{"←  P4", "↑  P4", "↓  P1", "←  P1"} << QList<int>{2, 0, 4};
-    QTest::newRow("closest, tie goes to the later")
-        << QStringList{"P1 10:00:00 gps", "P2 10:05:00", "P3 10:10:00 gps"} << QStringList{} << 2 << asc << off
-        << QStringList{"←  P1", "↓  P3", "←  P3"} << QList<int>{1, 0, 3};
-    QTest::newRow("closest, tie goes to the later, descending")
-        << QStringList{"P1 10:00:00 gps", "P2 10:05:00", "P3 10:10:00 gps"} << QStringList{} << 2 << desc << off
-        << QStringList{"←  P3", "↑  P3", "←  P1"} << QList<int>{1, 0, 3};
-    QTest::newRow("positions never chain")
-        << QStringList{"P1 10:00:00 gps", "P2 10:01:00", "P3 10:30:00"} << QStringList{} << 0 << asc
-        << QList<int>{20, 0} << QStringList{"←  P1", "↑  P1", "?  -"} << QList<int>{1, 1, 3};
-
-    const QStringList boundary{"P1 10:00:00 gps", "P2 10:05:00", "P3 10:05:01"};
-    QTest::newRow("previous, 300 s taken, 301 s refused")
-        << boundary << QStringList{} << 0 << asc << QList<int>{5, 0} << QStringList{"←  P1", "↑  P1", "?  -"}
-        << QList<int>{1, 1, 3};
-    QTest::newRow("following, 300 s taken, 301 s refused")
-        << QStringList{"P1 09:54:59", "P2 09:55:00", "P3 10:00:00 gps"} << QStringList{} << 1 << asc << QList<int>{5, 0}
-        << QStringList{"?  -", "↓  P3", "←  P3"} << QList<int>{1, 1, 3};
-    QTest::newRow("closest, 300 s taken, 301 s refused")
-        << boundary << QStringList{} << 2 << asc << QList<int>{5, 0} << QStringList{"←  P1", "↑  P1", "?  -"}
-        << QList<int>{1, 1, 3};
-    QTest::newRow("closest, a refused nearer side is not skipped over")
-        << QStringList{"P1 10:00:00 gps", "P2 10:04:00", "P3 10:09:01 gps", "P4 10:12:00 gps"} << QStringList{} << 2
-        << asc << QList<int>{4, 0} << QStringList{"←  P1", "↑  P1", "←  P3", "←  P4"} << QList<int>{1, 0, 4};
-    QTest::newRow("limit 0 is off") << QStringList{"P1 10:00:00 gps", "P2 15:00:00"} << QStringList{} << 0 << asc
-                                    << QList<int>{0, 0} << QStringList{"←  P1", "↑  P1"} << QList<int>{1, 0, 2};
-    QTest::newRow("negative limit is off") << QStringList{"P1 10:00:00 gps", "P2 15:00:00"} << QStringList{} << 2 << asc
-                                           << QList<int>{-5, 0} << QStringList{"←  P1", "↑  P1"} << QList<int>{1, 0, 2};
-    QTest::newRow("closest ignores the GPX limit")
-        << QStringList{"P1 10:00:00 gps", "P2 11:00:00"} << QStringList{} << 2 << asc << QList<int>{0, 1}
-        << QStringList{"←  P1", "↑  P1"} << QList<int>{1, 0, 2};
-
-    // GPX points are in UTC; 10:00 local summer time is 08:00 UTC.
-    QTest::newRow("GPX point nearer than a tagged file")
-        << QStringList{"P1 10:00:00 gps", "P2 10:05:00", "P3 10:30:00 gps"}
-        << QStringList{"08:06:00 48.5 11.5", "08:20:00 47.5 12.5"} << 4 << asc << off
-        << QStringList{"←  P1", "G  48.5, 11.5", "←  P3"} << QList<int>{1, 0, 5};
-    QTest::newRow("GPX, tagged file nearer")
-        << QStringList{"P1 10:00:00 gps", "P2 10:01:00"} << QStringList{"08:06:00 48.5 11.5"} << 4 << desc << off
-        << QStringList{"↓  P1", "←  P1"} << QList<int>{1, 0, 3};
-    QTest::newRow("GPX, tie with a point goes to the later")
-        << QStringList{"P1 10:00:00 gps", "P2 10:05:00"} << QStringList{"08:10:00 48.5 11.5"} << 4 << asc << off
-        << QStringList{"←  P1", "G  48.5, 11.5"} << QList<int>{1, 0, 3};
-    QTest::newRow("GPX limit, 300 s taken, 301 s refused")
-        << QStringList{"P1 10:05:00", "P2 10:05:01"} << QStringList{"08:00:00 48.5 11.5"} << 4 << asc
-        << QList<int>{1, 5} << QStringList{"G  48.5, 11.5", "?  -"} << QList<int>{1, 1, 3};
-    QTest::newRow("GPX limit applies to tagged files too")
-        << QStringList{"P1 10:00:00 gps", "P2 10:06:00"} << QStringList{} << 4 << asc << QList<int>{60, 5}
-        << QStringList{"←  P1", "?  -"} << QList<int>{0, 1, 2};
-    QTest::newRow("GPX mode without a track") << p1234 << QStringList{} << 4 << asc << off
-                                              << QStringList{"←  P1", "↑  P1", "↓  P4", "←  P4"} << QList<int>{2, 0, 4};
-    QTest::newRow("GPX points are not used in the other modes")
-        << QStringList{"P1 10:00:00 gps", "P2 10:05:00"} << QStringList{"08:05:00 48.5 11.5"} << 2 << asc << off
-        << QStringList{"←  P1", "↑  P1"} << QList<int>{1, 0, 2};
-
-    // A record without a time is no source and gets no position.
-    QTest::newRow("untimed file stays unassigned")
-        << QStringList{"P2 -", "P1 10:00:00 gps", "P3 10:05:00"} << QStringList{} << 0 << asc << off
-        << QStringList{"?  -", "←  P1", "↑  P1"} << QList<int>{1, 1, 3};
-    QTest::newRow("untimed tagged file is no source")
-        << QStringList{"P1 - gps", "P2 10:05:00", "P3 10:10:00"} << QStringList{} << 2 << asc << off
-        << QStringList{"←  P1", "?  -", "?  -"} << QList<int>{0, 2, 3};
-    QTest::newRow("untimed GPX point is no source")
-        << QStringList{"P1 10:00:00", "P2 10:30:00 gps"} << QStringList{"- 1 1", "08:40:00 48.5 11.5"} << 4 << asc
-        << QList<int>{0, 10} << QStringList{"?  -", "←  P2"} << QList<int>{0, 1, 4};
-    QTest::newRow("untimed file in following mode")
-        << QStringList{"P1 -", "P2 10:00:00", "P3 10:05:00 gps"} << QStringList{} << 1 << asc << off
-        << QStringList{"?  -", "↓  P3", "←  P3"} << QList<int>{1, 1, 3};
-
-    // A GPSPosition that could not be split into coordinates: the file keeps it and gives none away, but it is
-    // still the nearest tagged file on its side, so nothing farther is taken past it.
-    QTest::newRow("own position without coordinates ends its side, previous")
-        << QStringList{"P1 10:00:00 gps", "P2 10:01:00 nocoordinates", "P3 10:02:00"} << QStringList{} << 0 << asc
-        << off << QStringList{"←  P1", "←  ", "?  -"} << QList<int>{0, 1, 3};
-    QTest::newRow("own position without coordinates ends its side, closest")
-        << QStringList{"P1 10:00:00 gps", "P2 10:01:00 nocoordinates", "P3 10:02:00", "P4 10:05:00 gps"}
-        << QStringList{} << 2 << asc << off << QStringList{"←  P1", "←  ", "↓  P4", "←  P4"} << QList<int>{1, 0, 4};
-    // A GPX point whose coordinates are missing or no numbers would write an empty or broken position.
-    QTest::newRow("GPX point without usable coordinates ends its side")
-        << QStringList{"P1 10:00:00", "P2 10:10:00", "P3 10:30:00 gps"}
-        << QStringList{"07:58:00 48.5 11.5", "08:01:00 _ 11.5", "08:09:00 12 abc", "08:12:00 47.5 12.5"} << 4 << asc
-        << off << QStringList{"G  48.5, 11.5", "G  47.5, 12.5", "←  P3"} << QList<int>{2, 0, 7};
-
-    // A file the tool could not read may carry GPS nobody has seen: it is no source and gets nothing.
-    QTest::newRow("unreadable file, closest")
-        << QStringList{"P1 10:00:00 gps", "P2 10:01:00 failed", "P3 10:02:00"} << QStringList{} << 2 << asc << off
-        << QStringList{"←  P1", "?  -", "↑  P1"} << QList<int>{1, 1, 3};
-    QTest::newRow("unreadable file is no source")
-        << QStringList{"P1 10:00:00 gps failed", "P2 10:01:00"} << QStringList{} << 0 << asc << off
-        << QStringList{"?  -", "?  -"} << QList<int>{0, 2, 2};
+    test_support::add_assignment_rows(test_support::assignment_cases());
 }
 
 void tst_gps_assignment::assignment()

@@ -6,12 +6,14 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "assignment_cases.h"
 #include "corpus.h"
 #include "gps_fixture.h"
 #include "machine_zone.h"
 #include "stream_capture.h"
 #include "tool_fixture.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
@@ -161,50 +163,25 @@ void tst_table_data_model::cleanupTestCase()
 
 void tst_table_data_model::assignment_data()
 {
-    QTest::addColumn<QStringList>("files");
-    QTest::addColumn<QStringList>("points");
-    QTest::addColumn<int>("mode");
-    QTest::addColumn<Qt::SortOrder>("order");
-    QTest::addColumn<QList<int>>("limits"); // minutes for modes 0-2, minutes for mode 4
-    QTest::addColumn<QStringList>("expected");
-    QTest::addColumn<QList<int>>("counts"); // assigned, not assigned, total
-
-    const auto asc = Qt::AscendingOrder;
-    const auto desc = Qt::DescendingOrder;
-    const QList<int> off{0, 0};
-    const QStringList p0123{"P0 09:00:00", "P1 10:00:00 gps", "P2 10:05:00", "P3 10:10:00"};
-    const QStringList p1234{"P1 10:00:00 gps", "P2 10:05:00", "P3 10:10:00", "P4 10:20:00 gps"};
-
-    // The rules themselves are tested on the assignment unit; these rows check what the model brings to it: its
+    // The rules themselves are tested on the assignment unit; these cases check what the model brings to it: its
     // sort, its slots and track, and what it reads of the metadata cache.
-    QTest::newRow("previous, descending") << p0123 << QStringList{} << 0 << desc << off
-                                          << QStringList{"↓  P1", "↓  P1", "←  P1", "?  -"} << QList<int>{2, 1, 4};
-    QTest::newRow("following, ascending") << p1234 << QStringList{} << 1 << asc << off
-                                          << QStringList{"←  P1", "↓  P4", "↓  P4", "←  P4"} << QList<int>{2, 0, 4};
-
-    const QStringList boundary{"P1 10:00:00 gps", "P2 10:05:00", "P3 10:05:01"};
-    QTest::newRow("closest, 300 s taken, 301 s refused")
-        << boundary << QStringList{} << 2 << asc << QList<int>{5, 0} << QStringList{"←  P1", "↑  P1", "?  -"}
-        << QList<int>{1, 1, 3};
+    const QSet<QString> through_the_model{"previous, descending",
+                                          "following, ascending",
+                                          "closest, 300 s taken, 301 s refused",
+                                          "GPX point nearer than a tagged file",
+                                          "GPX limit applies to tagged files too",
+                                          "untimed file stays unassigned",
+                                          "own position without coordinates ends its side, previous",
+                                          "unreadable file is no source"};
+    std::vector<test_support::assignment_case> cases = test_support::assignment_cases();
+    cases.erase(std::remove_if(cases.begin(), cases.end(),
+                               [&](const auto& c) { return !through_the_model.contains(QString::fromUtf8(c.name)); }),
+                cases.end());
+    QCOMPARE(int(cases.size()), through_the_model.size());
+    test_support::add_assignment_rows(cases);
     QTest::newRow("a fraction of a second drops only the fraction")
-        << QStringList{"P1 10:00:00 gps", "P2 10:05:30.5"} << QStringList{} << 0 << asc << QList<int>{5, 0}
-        << QStringList{"←  P1", "?  -"} << QList<int>{0, 1, 2};
-    QTest::newRow("GPX point nearer than a tagged file")
-        << QStringList{"P1 10:00:00 gps", "P2 10:05:00", "P3 10:30:00 gps"}
-        << QStringList{"08:06:00 48.5 11.5", "08:20:00 47.5 12.5"} << 4 << asc << off
-        << QStringList{"←  P1", "G  48.5, 11.5", "←  P3"} << QList<int>{1, 0, 5};
-    QTest::newRow("GPX limit applies to tagged files too")
-        << QStringList{"P1 10:00:00 gps", "P2 10:06:00"} << QStringList{} << 4 << asc << QList<int>{60, 5}
-        << QStringList{"←  P1", "?  -"} << QList<int>{0, 1, 2};
-    QTest::newRow("untimed file stays unassigned")
-        << QStringList{"P1 10:00:00 gps", "P2 -", "P3 10:05:00"} << QStringList{} << 0 << asc << off
-        << QStringList{"?  -", "←  P1", "↑  P1"} << QList<int>{1, 1, 3};
-    QTest::newRow("own position without coordinates ends its side, previous")
-        << QStringList{"P1 10:00:00 gps", "P2 10:01:00 nocoordinates", "P3 10:02:00"} << QStringList{} << 0 << asc
-        << off << QStringList{"←  P1", "←  ", "?  -"} << QList<int>{0, 1, 3};
-    QTest::newRow("unreadable file is no source")
-        << QStringList{"P1 10:00:00 gps failed", "P2 10:01:00"} << QStringList{} << 0 << asc << off
-        << QStringList{"?  -", "?  -"} << QList<int>{0, 2, 2};
+        << QStringList{"P1 10:00:00 gps", "P2 10:05:30.5"} << QStringList{} << 0 << Qt::AscendingOrder
+        << QList<int>{5, 0} << QStringList{"←  P1", "?  -"} << QList<int>{0, 1, 2};
 }
 
 void tst_table_data_model::assignment()
