@@ -63,9 +63,9 @@ struct timeline_entry
 class run_state
 {
 public:
-    run_state(const std::vector<file_record>& files, const settings& settings, const track& gpx, outcome& result)
-        : files(files), config(settings), gpx(gpx), result(result), records(result.records),
-          ascending(settings.sort_order == Qt::AscendingOrder), prev_arrow(ascending ? arrow_up() : arrow_down()),
+    run_state(const std::vector<file_record>& given, const settings& inputs, const track& points, outcome& out)
+        : files(given), config(inputs), gpx(points), result(out), records(out.records),
+          ascending(inputs.sort_order == Qt::AscendingOrder), prev_arrow(ascending ? arrow_up() : arrow_down()),
           next_arrow(ascending ? arrow_down() : arrow_up())
     {}
 
@@ -279,7 +279,7 @@ track::track(const QList<track_point>& points) : all_points(points)
                      [](const timed_point& a, const timed_point& b) { return a.ms < b.ms; });
 }
 
-outcome run(const std::vector<file_record>& files, const settings& settings, const track& gpx)
+outcome run(const std::vector<file_record>& files, const settings& config, const track& gpx)
 {
     outcome result;
     result.records.resize(files.size());
@@ -299,13 +299,13 @@ outcome run(const std::vector<file_record>& files, const settings& settings, con
             result.any_quicktime = true;
     }
 
-    run_state state(files, settings, gpx, result);
-    if (settings.sync_order == sync_set_position)
+    run_state state(files, config, gpx, result);
+    if (config.sync_order == sync_set_position)
         state.assign_typed_position();
-    else if (settings.sync_order >= sync_previous && settings.sync_order <= sync_gpx)
+    else if (config.sync_order >= sync_previous && config.sync_order <= sync_gpx)
         state.assign_from_neighbours();
     else
-        std::cerr << "Unknown sync_order " << settings.sync_order << std::endl;
+        std::cerr << "Unknown sync_order " << config.sync_order << std::endl;
     return result;
 }
 

@@ -94,6 +94,6 @@ struct outcome
 
 // The track is used in GPX mode only. An unknown sync order leaves every file without GPS as it is and counts
 // nothing.
-outcome run(const std::vector<file_record>& files, const settings& settings, const track& gpx);
+outcome run(const std::vector<file_record>& files, const settings& config, const track& gpx);
 
 } // namespace gps_assignment
