@@ -3,6 +3,7 @@
 #include "engine/coordinates.h"
 
 #include <QRandomGenerator>
+#include <QTranslator>
 #include <QtTest>
 
 #include "assignment_cases.h"
@@ -136,6 +137,7 @@ private slots:
     void same_as_neighbour_scans();
     void typed_position_data();
     void typed_position();
+    void clearing_text_is_translated();
     void unknown_sync_order();
     void quicktime_files();
     void track_is_reused();
@@ -364,6 +366,19 @@ void tst_gps_assignment::typed_position()
         else
             QVERIFY(record.pos.is_empty());
     }
+}
+
+// The text is the table's, and is translated with the table's other texts.
+void tst_gps_assignment::clearing_text_is_translated()
+{
+    QTranslator translator;
+    QVERIFY(translator.load(QStringLiteral(":/translations/de")));
+    QCoreApplication::installTranslator(&translator);
+    const gps_assignment::outcome result = gps_assignment::run(
+        make_files({"P1 10:00:00 gps"}, Qt::AscendingOrder),
+        make_settings(gps_assignment::sync_set_position, Qt::AscendingOrder, {0, 0}), gps_assignment::track());
+    QCoreApplication::removeTranslator(&translator);
+    QCOMPARE(shown(result), QStringList{QStringLiteral("=  GPS-Daten l\u00f6schen")});
 }
 
 void tst_gps_assignment::unknown_sync_order()
