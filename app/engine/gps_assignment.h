@@ -35,7 +35,7 @@ struct file_record
     bool quicktime_gps = false;
 };
 
-// The result for one file, or for one GPX point while a run lasts.
+// The result for one file: what its row shows and the position the sync writes.
 struct gps_info
 {
     QString direction; // "←" own GPS, "↑"/"↓" row above/below, "G" GPX point, "=" typed, "?" none
@@ -92,8 +92,9 @@ struct outcome
     bool any_quicktime = false;
 };
 
-// The track is used in GPX mode only. An unknown sync order leaves every file without GPS as it is and counts
-// nothing.
+// The files come in the order of the table's rows, which config.sort_order tells; files of equal time keep that
+// order, so that an arrow points at where its source row lies. The track is used in GPX mode only. An unknown sync
+// order leaves every file without GPS as it is and counts nothing.
 outcome run(const std::vector<file_record>& files, const settings& config, const track& gpx);
 
 } // namespace gps_assignment
