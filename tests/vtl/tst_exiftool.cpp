@@ -593,8 +593,10 @@ void tst_exiftool::shutdown_schedule()
 
 void tst_exiftool::shutdown_of_a_quiet_tool()
 {
-    // The real tool leaves on the close command at once; a tool that never ran needs nothing at all.
+    // The real tool leaves on the close command at once once it reads its input; a tool that never ran needs
+    // nothing at all. One answered command shows that the tool has finished starting, however loaded the machine.
     vtl::exiftool_worker_init();
+    QVERIFY(vtl::exiftool::read_tags(dir.filePath("absent.jpg")).empty());
     {
         message_catcher log;
         vtl::exiftool::shutdown();
