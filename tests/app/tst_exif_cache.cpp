@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <memory>
+
 #include "corpus.h"
 #include "gps_fixture.h"
 #include "stream_capture.h"
@@ -222,7 +224,7 @@ void tst_exif_cache::load_reads_the_file_twice()
                                                   "-GPSLongitude=1.2345678", "-GPSLongitudeRef=W"}));
     const auto cache = exif_cache::instance();
     const auto probe = [] {
-        vtl::exif_response* response = vtl::exiftool::start_task("-ver\n");
+        const std::unique_ptr<vtl::exif_response> response(vtl::exiftool::start_task("-ver\n"));
         response->await(10000);
         return response->get_id();
     };
