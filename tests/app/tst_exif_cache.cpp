@@ -9,6 +9,7 @@
 #include "corpus.h"
 #include "gps_fixture.h"
 #include "stream_capture.h"
+#include "test_main.h"
 #include "tool_fixture.h"
 
 namespace {
@@ -564,5 +565,5 @@ void tst_exif_cache::strip_enclosing()
     QCOMPARE(exif_cache::strip_enclosing(QStringLiteral("f"), QLatin1Char('f')), QString());
 }
 
-QTEST_GUILESS_MAIN(tst_exif_cache)
+ORBALIN_TEST_GUILESS_MAIN(tst_exif_cache)
 #include "tst_exif_cache.moc"
