@@ -9,7 +9,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc 2>/dev/null || echo 4)
 
 packages=(cmake ninja-build g++ qtbase5-dev qttools5-dev qttranslations5-l10n libimage-exiftool-perl
-          fonts-freefont-ttf xvfb xauth libx11-dev libxtst-dev)
+          fonts-freefont-ttf xvfb xauth libx11-dev libxtst-dev clang-format)
 
 install_missing() {
     local missing=()
@@ -47,12 +47,15 @@ run)
     exec "$root/build/bin/orbalin"
     ;;
 test)
-    build "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    bash "$root/scripts/check_format.sh"
+    build "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORBALIN_WERROR=ON
     run_tests "$root/build"
-    # Once more under AddressSanitizer and UndefinedBehaviorSanitizer.
-    build "$root/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DORBALIN_SANITIZE=ON -DORBALIN_BUILD_BENCH=OFF
-    ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-        run_tests "$root/build-sanitize"
+    # Once more under AddressSanitizer (leaks included) and UndefinedBehaviorSanitizer. The suppressions name the
+    # objects that live until the process ends on purpose.
+    build "$root/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DORBALIN_SANITIZE=ON -DORBALIN_BUILD_BENCH=OFF \
+        -DORBALIN_WERROR=ON
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS=suppressions="$root/tests/lsan.supp":print_suppressions=0 \
+        UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 run_tests "$root/build-sanitize"
     ;;
 *)
     echo "usage: $0 run|test" >&2

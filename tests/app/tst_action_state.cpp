@@ -1,4 +1,5 @@
 #include "action_state.h"
+#include "test_main.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -64,5 +65,5 @@ void tst_action_state::unmatched_end_is_ignored()
     QVERIFY(state.running());
 }
 
-QTEST_GUILESS_MAIN(tst_action_state)
+ORBALIN_TEST_GUILESS_MAIN(tst_action_state)
 #include "tst_action_state.moc"

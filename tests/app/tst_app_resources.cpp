@@ -7,6 +7,8 @@
 #include <QXmlStreamReader>
 #include <QtTest>
 
+#include "test_main.h"
+
 #include <string>
 
 // The images, help pages and desktop entry the main window and the desktop rely on.
@@ -270,5 +272,5 @@ void tst_app_resources::desktop_entry_mime_types()
     }
 }
 
-QTEST_MAIN(tst_app_resources)
+ORBALIN_TEST_MAIN(tst_app_resources)
 #include "tst_app_resources.moc"

@@ -3,6 +3,8 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
+#include "test_main.h"
+
 #include <cmath>
 
 class tst_coordinates : public QObject
@@ -173,5 +175,5 @@ void tst_coordinates::any_bytes_never_crash()
     QVERIFY(!format_dms(-3e38f, false).isEmpty());
 }
 
-QTEST_GUILESS_MAIN(tst_coordinates)
+ORBALIN_TEST_GUILESS_MAIN(tst_coordinates)
 #include "tst_coordinates.moc"

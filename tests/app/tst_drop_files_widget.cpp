@@ -1,4 +1,5 @@
 #include "drop_files_widget.h"
+#include "test_main.h"
 
 #include <QApplication>
 #include <QDir>
@@ -118,5 +119,5 @@ void tst_drop_files_widget::drop()
     QCOMPARE(paths, expected);
 }
 
-QTEST_MAIN(tst_drop_files_widget)
+ORBALIN_TEST_MAIN(tst_drop_files_widget)
 #include "tst_drop_files_widget.moc"

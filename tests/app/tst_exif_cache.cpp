@@ -4,9 +4,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <memory>
+
 #include "corpus.h"
 #include "gps_fixture.h"
 #include "stream_capture.h"
+#include "test_main.h"
 #include "tool_fixture.h"
 
 namespace {
@@ -222,7 +225,7 @@ void tst_exif_cache::load_reads_the_file_twice()
                                                   "-GPSLongitude=1.2345678", "-GPSLongitudeRef=W"}));
     const auto cache = exif_cache::instance();
     const auto probe = [] {
-        vtl::exif_response* response = vtl::exiftool::start_task("-ver\n");
+        const std::unique_ptr<vtl::exif_response> response(vtl::exiftool::start_task("-ver\n"));
         response->await(10000);
         return response->get_id();
     };
@@ -562,5 +565,5 @@ void tst_exif_cache::strip_enclosing()
     QCOMPARE(exif_cache::strip_enclosing(QStringLiteral("f"), QLatin1Char('f')), QString());
 }
 
-QTEST_GUILESS_MAIN(tst_exif_cache)
+ORBALIN_TEST_GUILESS_MAIN(tst_exif_cache)
 #include "tst_exif_cache.moc"

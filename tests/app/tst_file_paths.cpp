@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "test_main.h"
+
 #include <unistd.h>
 
 class tst_file_paths : public QObject
@@ -181,5 +183,5 @@ void tst_file_paths::identity()
         QVERIFY(set.contains(dir->filePath(path)));
 }
 
-QTEST_GUILESS_MAIN(tst_file_paths)
+ORBALIN_TEST_GUILESS_MAIN(tst_file_paths)
 #include "tst_file_paths.moc"

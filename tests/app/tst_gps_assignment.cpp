@@ -8,6 +8,7 @@
 
 #include "assignment_cases.h"
 #include "stream_capture.h"
+#include "test_main.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -428,8 +429,7 @@ void tst_gps_assignment::track_is_reused()
 int main(int argc, char* argv[])
 {
     // Local times in the tests are Central European; set before Qt reads the zone.
-    setenv("TZ", test_zone, 1);
-    tzset();
+    test_support::prepare_environment(test_zone);
     QCoreApplication app(argc, argv);
     tst_gps_assignment test;
     QTEST_SET_MAIN_SOURCE_PATH

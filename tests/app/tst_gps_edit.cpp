@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "gps_files.h"
+#include "test_main.h"
 
 namespace {
 
@@ -314,5 +315,5 @@ void tst_gps_edit::file_edited_twice_keeps_first_record()
     QCOMPARE(gps_state(path), before);
 }
 
-QTEST_GUILESS_MAIN(tst_gps_edit)
+ORBALIN_TEST_GUILESS_MAIN(tst_gps_edit)
 #include "tst_gps_edit.moc"

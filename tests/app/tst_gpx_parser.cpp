@@ -7,6 +7,7 @@
 #include "corpus.h"
 #include "machine_zone.h"
 #include "stream_capture.h"
+#include "test_main.h"
 
 #include <iostream>
 
@@ -313,5 +314,5 @@ void tst_gpx_parser::real_files()
             QVERIFY2(p.time.isValid(), qPrintable(t.name));
 }
 
-QTEST_GUILESS_MAIN(tst_gpx_parser)
+ORBALIN_TEST_GUILESS_MAIN(tst_gpx_parser)
 #include "tst_gpx_parser.moc"

@@ -27,6 +27,7 @@
 
 #include "modal_dialog.h"
 #include "stream_capture.h"
+#include "test_main.h"
 #include "tool_fixture.h"
 
 #include <cstdlib>
@@ -825,8 +826,7 @@ void tst_loading::sort_arrow_returns_to_the_sorted_column()
 
 int main(int argc, char** argv)
 {
-    qputenv("TZ", "UTC");
-    tzset();
+    test_support::prepare_environment();
     QCoreApplication::setOrganizationName(QStringLiteral("Vantorel"));
     QCoreApplication::setApplicationName(QStringLiteral("Orbalin"));
     orbalin_application app(argc, argv);

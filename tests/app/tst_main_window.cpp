@@ -30,6 +30,7 @@
 
 #include "modal_dialog.h"
 #include "stream_capture.h"
+#include "test_main.h"
 
 namespace {
 
@@ -875,5 +876,5 @@ void tst_main_window::close_is_refused_while_an_action_runs()
     QTRY_VERIFY(!guard);
 }
 
-QTEST_MAIN(tst_main_window)
+ORBALIN_TEST_MAIN(tst_main_window)
 #include "tst_main_window.moc"

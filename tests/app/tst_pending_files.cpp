@@ -1,4 +1,5 @@
 #include "pending_files.h"
+#include "test_main.h"
 
 #include <QtTest>
 
@@ -82,5 +83,5 @@ void tst_pending_files::another_action_stops_the_drain_until_it_ends()
     QCOMPARE(loads, QList<QStringList>{{"a.jpg"}});
 }
 
-QTEST_GUILESS_MAIN(tst_pending_files)
+ORBALIN_TEST_GUILESS_MAIN(tst_pending_files)
 #include "tst_pending_files.moc"

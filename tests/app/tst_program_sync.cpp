@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "gps_files.h"
+#include "test_main.h"
 #include "x_session.h"
 
 using test_support::file_contents;
@@ -164,5 +165,5 @@ void tst_program_sync::sync_and_undo_as_a_user()
     QCOMPARE(program.exitCode(), 0);
 }
 
-QTEST_MAIN(tst_program_sync)
+ORBALIN_TEST_MAIN(tst_program_sync)
 #include "tst_program_sync.moc"

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "test_main.h"
 #include "tool_fixture.h"
 #include "x_session.h"
 
@@ -92,5 +93,5 @@ void tst_program_window::opens_dark_window_and_quits_cleanly()
         QTRY_VERIFY_WITH_TIMEOUT(!test_support::process_alive(helper), 10000);
 }
 
-QTEST_GUILESS_MAIN(tst_program_window)
+ORBALIN_TEST_GUILESS_MAIN(tst_program_window)
 #include "tst_program_window.moc"

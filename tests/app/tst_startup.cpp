@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "child_process.h"
+#include "test_main.h"
 
 namespace {
 
@@ -300,6 +301,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsSet(scenario_variable))
         return run_scenario(argc, argv);
+    test_support::prepare_environment();
     QApplication app(argc, argv);
     tst_startup test;
     return QTest::qExec(&test, argc, argv);

@@ -15,6 +15,7 @@
 #include <deque>
 
 #include "gps_files.h"
+#include "test_main.h"
 
 using test_support::file_contents;
 using test_support::gps_state;
@@ -723,5 +724,5 @@ void tst_sync_undo::empty_table_does_nothing()
     QCOMPARE(window->undo_info.size(), std::size_t(1));
 }
 
-QTEST_MAIN(tst_sync_undo)
+ORBALIN_TEST_MAIN(tst_sync_undo)
 #include "tst_sync_undo.moc"

@@ -11,6 +11,7 @@
 #include "gps_fixture.h"
 #include "machine_zone.h"
 #include "stream_capture.h"
+#include "test_main.h"
 #include "tool_fixture.h"
 
 #include <algorithm>
@@ -764,8 +765,7 @@ void tst_table_data_model::video_among_photos()
 int main(int argc, char* argv[])
 {
     // Local times in the tests are Central European; set before Qt reads the zone.
-    setenv("TZ", test_zone, 1);
-    tzset();
+    test_support::prepare_environment(test_zone);
     QCoreApplication app(argc, argv);
     qRegisterMetaType<QList<QPersistentModelIndex>>();
     qRegisterMetaType<QAbstractItemModel::LayoutChangeHint>();

@@ -1,5 +1,7 @@
 #include "engine/track_merge.h"
 
+#include "test_main.h"
+
 #include <QtTest>
 
 class tst_track_merge : public QObject
@@ -53,5 +55,5 @@ void tst_track_merge::nothing_to_merge()
     QVERIFY(merged.points.isEmpty());
 }
 
-QTEST_GUILESS_MAIN(tst_track_merge)
+ORBALIN_TEST_GUILESS_MAIN(tst_track_merge)
 #include "tst_track_merge.moc"

@@ -3,6 +3,8 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
+#include "test_main.h"
+
 #include <cmath>
 
 class tst_typed_coordinate : public QObject
@@ -135,5 +137,5 @@ void tst_typed_coordinate::whatever_is_sent_is_a_valid_position()
     }
 }
 
-QTEST_GUILESS_MAIN(tst_typed_coordinate)
+ORBALIN_TEST_GUILESS_MAIN(tst_typed_coordinate)
 #include "tst_typed_coordinate.moc"

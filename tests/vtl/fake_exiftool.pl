@@ -8,7 +8,8 @@
 #   slow_close    answers nothing, ignores the close command, but ends on the termination signal
 #   echo          answers every command with its last argument line as the tag Echo
 #   hang          like echo, but hangs for good on a command that names FAKE_EXIFTOOL_HANG
-# FAKE_EXIFTOOL_PID, if set, names a file that receives the process id.
+# FAKE_EXIFTOOL_PID, if set, names a file that receives the process id; FAKE_EXIFTOOL_SEEN one that receives a
+# line for every command read (its number) and for the close command ("close"), so that tests can wait for them.
 use strict;
 use warnings;
 use IO::Handle;
@@ -23,11 +24,19 @@ if (my $pidfile = $ENV{FAKE_EXIFTOOL_PID}) {
 }
 $SIG{TERM} = 'IGNORE' if $mode eq 'ignore_close';
 
+sub seen {
+    my $seen = $ENV{FAKE_EXIFTOOL_SEEN} or return;
+    open(my $fh, '>>', $seen) or die;
+    print $fh "$_[0]\n";
+    close($fh);
+}
+
 my $previous = '';
 my @arguments;
 while (my $line = <STDIN>) {
     chomp $line;
     if ($previous eq '-stay_open' && $line eq '0') {
+        seen('close');
         exit 0 unless $mode eq 'ignore_close' || $mode eq 'slow_close';
     }
     $previous = $line;
@@ -36,6 +45,7 @@ while (my $line = <STDIN>) {
         next;
     }
     my $id = $1;
+    seen($id);
     my $last = @arguments ? $arguments[-1] : '';
     my $command = join("\n", @arguments);
     @arguments = ();

@@ -2,6 +2,8 @@
 
 #include <QtTest>
 
+#include "test_main.h"
+
 #include <type_traits>
 
 namespace {
@@ -93,5 +95,5 @@ void tst_app_nap_manager::platform_backend()
     }
 }
 
-QTEST_GUILESS_MAIN(tst_app_nap_manager)
+ORBALIN_TEST_GUILESS_MAIN(tst_app_nap_manager)
 #include "tst_app_nap_manager.moc"

@@ -1,4 +1,5 @@
 #include "modal_dialog.h"
+#include "test_main.h"
 #include "vtl/application_information_box.h"
 #include "vtl/build_info.h"
 #include "vtl/git_version.h"
@@ -139,5 +140,5 @@ void tst_application_information_box::shortcut_from_another_window()
     QVERIFY(shown.text.endsWith("\nkey:\t\tvalue\n"));
 }
 
-QTEST_MAIN(tst_application_information_box)
+ORBALIN_TEST_MAIN(tst_application_information_box)
 #include "tst_application_information_box.moc"

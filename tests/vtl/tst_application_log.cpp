@@ -2,6 +2,7 @@
 #include "vtl/message_handler.h"
 
 #include "child_process.h"
+#include "test_main.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -784,6 +785,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsSet(scenario_variable))
         return run_scenario(argc, argv);
+    test_support::prepare_environment();
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Orbalin"));
     QCoreApplication::setApplicationVersion(QStringLiteral("2.1.0"));

@@ -1,4 +1,5 @@
 #include "message_catcher.h"
+#include "test_main.h"
 #include "vtl/button_dark.h"
 #include "vtl/toolkit_assert.h"
 
@@ -480,5 +481,5 @@ void tst_button_dark::html_button_icon()
     QCOMPARE(framed.highlight_rect, QRect(QPoint(4, 4), QPoint(20, 10)));
 }
 
-QTEST_MAIN(tst_button_dark)
+ORBALIN_TEST_MAIN(tst_button_dark)
 #include "tst_button_dark.moc"

@@ -2,6 +2,8 @@
 
 #include <QtTest>
 
+#include "test_main.h"
+
 #include <memory>
 
 namespace {
@@ -174,5 +176,5 @@ void tst_button_toggle::switch_sheet_and_press()
     QCOMPARE(s.styleSheet().contains(":/on.png"), expected);
 }
 
-QTEST_MAIN(tst_button_toggle)
+ORBALIN_TEST_MAIN(tst_button_toggle)
 #include "tst_button_toggle.moc"

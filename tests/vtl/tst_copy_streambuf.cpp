@@ -3,6 +3,8 @@
 
 #include <QtTest>
 
+#include "test_main.h"
+
 #include <algorithm>
 #include <memory>
 #include <sstream>
@@ -205,5 +207,5 @@ void tst_copy_streambuf::qstring_output()
     QCOMPARE(QByteArray::fromStdString(out.str()), bytes + '|');
 }
 
-QTEST_GUILESS_MAIN(tst_copy_streambuf)
+ORBALIN_TEST_GUILESS_MAIN(tst_copy_streambuf)
 #include "tst_copy_streambuf.moc"

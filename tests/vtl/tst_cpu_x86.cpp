@@ -2,6 +2,8 @@
 
 #include <QtTest>
 
+#include "test_main.h"
+
 #include <array>
 #include <cstring>
 #include <iostream>
@@ -311,5 +313,5 @@ void tst_cpu_x86::simd_text()
                          "0xFFFFFFFF 1,2,3,4,5,6,7,4294967295"));
 }
 
-QTEST_GUILESS_MAIN(tst_cpu_x86)
+ORBALIN_TEST_GUILESS_MAIN(tst_cpu_x86)
 #include "tst_cpu_x86.moc"

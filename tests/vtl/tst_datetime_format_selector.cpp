@@ -1,6 +1,8 @@
 #include "vtl/datetime_format_selector.h"
 #include "vtl/form_widgets.h"
 
+#include "test_main.h"
+
 #include <QGridLayout>
 #include <QSettings>
 #include <QtTest>
@@ -194,5 +196,5 @@ void tst_datetime_format_selector::grid_positions()
     QCOMPARE(inner->verticalSpacing(), 10);
 }
 
-QTEST_MAIN(tst_datetime_format_selector)
+ORBALIN_TEST_MAIN(tst_datetime_format_selector)
 #include "tst_datetime_format_selector.moc"

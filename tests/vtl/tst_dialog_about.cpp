@@ -1,4 +1,5 @@
 #include "modal_dialog.h"
+#include "test_main.h"
 #include "vtl/dialog_about.h"
 #include "vtl/form_widgets.h"
 #include "vtl/git_version.h"
@@ -259,6 +260,7 @@ void tst_dialog_about::keeps_position()
 
 int main(int argc, char* argv[])
 {
+    test_support::prepare_environment();
     QApplication app(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], missing_logo_argument) == 0) {
         vtl::global_storage::set_value("image_logo", ":/images/no_such_logo.png");

@@ -1,4 +1,5 @@
 #include "message_catcher.h"
+#include "test_main.h"
 #include "tool_fixture.h"
 #include "vtl/exiftool.h"
 #include "vtl/exiftool_data.h"
@@ -45,6 +46,16 @@ void use_real_tool()
     qunsetenv("VTL_EXIFTOOL_SCRIPT");
     qunsetenv("FAKE_EXIFTOOL_MODE");
     qunsetenv("FAKE_EXIFTOOL_PID");
+    qunsetenv("FAKE_EXIFTOOL_SEEN");
+}
+
+// The lines the fake tool wrote for the commands it read, in order (see fake_exiftool.pl).
+QStringList seen_by_tool(const QString& file)
+{
+    QFile seen(file);
+    if (!seen.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(seen.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 double cpu_seconds()
@@ -549,12 +560,16 @@ void tst_exiftool::quit_during_a_wait_changes_nothing()
 void tst_exiftool::shutdown_while_another_thread_waits()
 {
     use_fake_tool("silent");
+    const QString seen = dir.filePath("silent.seen");
+    QFile::remove(seen);
+    qputenv("FAKE_EXIFTOOL_SEEN", seen.toUtf8());
     vtl::exiftool_worker_init();
     std::atomic<int> result{-1};
     std::unique_ptr<QThread> waiter(
         QThread::create([&] { result = vtl::exiftool::read_tags(dir.filePath("never.jpg")).empty() ? 0 : 1; }));
     waiter->start();
-    QThread::msleep(300);
+    // The shutdown comes once the tool holds the waiter's command.
+    QTRY_COMPARE_WITH_TIMEOUT(seen_by_tool(seen).size(), 1, 30000);
     vtl::exiftool::shutdown();
     QVERIFY(waiter->wait(10000));
     QCOMPARE(result.load(), 0);
@@ -593,8 +608,10 @@ void tst_exiftool::shutdown_schedule()
 
 void tst_exiftool::shutdown_of_a_quiet_tool()
 {
-    // The real tool leaves on the close command at once; a tool that never ran needs nothing at all.
+    // The real tool leaves on the close command at once once it reads its input; a tool that never ran needs
+    // nothing at all. One answered command shows that the tool has finished starting, however loaded the machine.
     vtl::exiftool_worker_init();
+    QVERIFY(vtl::exiftool::read_tags(dir.filePath("absent.jpg")).empty());
     {
         message_catcher log;
         vtl::exiftool::shutdown();
@@ -736,11 +753,17 @@ void tst_exiftool::commands_behind_a_hung_one_reach_the_next_tool()
 {
     use_fake_tool("hang");
     qputenv("FAKE_EXIFTOOL_HANG", "hung.jpg");
+    const QString seen = dir.filePath("hang.seen");
+    QFile::remove(seen);
+    qputenv("FAKE_EXIFTOOL_SEEN", seen.toUtf8());
     vtl::exiftool::set_command_timeout(2000);
     vtl::exiftool_worker_init();
     vtl::exif_tag_map behind;
+    // The second command is queued once the tool is stuck in the first.
     std::unique_ptr<QThread> other(QThread::create([&] {
-        QThread::msleep(1000);
+        QDeadlineTimer deadline(30000);
+        while (seen_by_tool(seen).isEmpty() && !deadline.hasExpired())
+            QThread::msleep(10);
         behind = vtl::exiftool::read_tags(dir.filePath("behind.jpg"));
     }));
     other->start();
@@ -756,6 +779,9 @@ void tst_exiftool::quit_waits_for_a_shutdown_on_another_thread()
     QFile::remove(pidfile);
     use_fake_tool("slow_close"); // takes one polite try of 200 ms, then a termination signal
     qputenv("FAKE_EXIFTOOL_PID", pidfile.toUtf8());
+    const QString seen = dir.filePath("slow.seen");
+    QFile::remove(seen);
+    qputenv("FAKE_EXIFTOOL_SEEN", seen.toUtf8());
     vtl::exiftool_worker_init();
     QTRY_VERIFY(read_pid(pidfile) > 0);
     const qint64 pid = read_pid(pidfile);
@@ -763,7 +789,10 @@ void tst_exiftool::quit_waits_for_a_shutdown_on_another_thread()
     std::unique_ptr<QThread> other(QThread::create([] { vtl::exiftool::shutdown(); }));
     QTimer::singleShot(0, [&] {
         other->start();
-        QThread::msleep(50);
+        // The quit comes while the other thread's shutdown is under way: the tool has its close command.
+        QDeadlineTimer deadline(30000);
+        while (!seen_by_tool(seen).contains(QStringLiteral("close")) && !deadline.hasExpired())
+            QThread::msleep(10);
         QCoreApplication::quit();
     });
     const auto join = qScopeGuard([&] { other->wait(10000); });
@@ -887,7 +916,11 @@ static int child_main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     vtl::exiftool_worker_init();
-    QThread::msleep(300);
+    // Dies once the tool runs for sure: it has written its process id.
+    const QString pidfile = qEnvironmentVariable("FAKE_EXIFTOOL_PID");
+    QDeadlineTimer deadline(30000);
+    while (read_pid(pidfile) <= 0 && !deadline.hasExpired())
+        QThread::msleep(10);
     ::raise(SIGKILL);
     return 0;
 }
@@ -896,6 +929,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsSet(child_variable))
         return child_main(argc, argv);
+    test_support::prepare_environment();
     QCoreApplication app(argc, argv);
     tst_exiftool test;
     QTEST_SET_MAIN_SOURCE_PATH

@@ -1,5 +1,7 @@
 #include "vtl/exiftool_data.h"
 
+#include "test_main.h"
+
 #include <QtTest>
 
 class tst_exiftool_data : public QObject
@@ -49,5 +51,5 @@ void tst_exiftool_data::writable_extensions_order()
              (std::vector<std::string_view>{"FileAccessDate", "FileCreateDate", "FileModifyDate"}));
 }
 
-QTEST_GUILESS_MAIN(tst_exiftool_data)
+ORBALIN_TEST_GUILESS_MAIN(tst_exiftool_data)
 #include "tst_exiftool_data.moc"

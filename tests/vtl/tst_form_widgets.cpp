@@ -1,4 +1,5 @@
 #include "message_catcher.h"
+#include "test_main.h"
 #include "vtl/dark_theme.h"
 #include "vtl/form_widgets.h"
 #include "vtl/toolkit_assert.h"
@@ -296,5 +297,5 @@ void tst_form_widgets::button_combobox_hook()
     QCOMPARE(combo.grab().toImage().pixelColor(5, 5), QColor(4, 5, 6));
 }
 
-QTEST_MAIN(tst_form_widgets)
+ORBALIN_TEST_MAIN(tst_form_widgets)
 #include "tst_form_widgets.moc"

@@ -1,5 +1,6 @@
 #include "message_catcher.h"
 #include "modal_dialog.h"
+#include "test_main.h"
 #include "vtl/language.h"
 
 #include <QApplication>
@@ -462,6 +463,7 @@ int main(int argc, char* argv[])
         std::cout << vtl::get_language_suffix("lang").toStdString() << std::flush;
         return 0;
     }
+    test_support::prepare_environment();
     QApplication app(argc, argv);
     set_application_names();
     tst_language test;

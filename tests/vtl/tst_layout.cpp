@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QTest>
 
+#include "test_main.h"
+
 #include <functional>
 #include <iostream>
 #include <sstream>
@@ -616,5 +618,5 @@ void tst_layout::push_button_click_sets_current_cell()
     QCOMPARE(vtl::qt::layout::current_cell, f.grid->cell_at(1, 0));
 }
 
-QTEST_MAIN(tst_layout)
+ORBALIN_TEST_MAIN(tst_layout)
 #include "tst_layout.moc"

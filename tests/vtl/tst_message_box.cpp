@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include "modal_dialog.h"
+#include "test_main.h"
 
 #include <functional>
 
@@ -443,5 +444,5 @@ void tst_message_box::text_button_labels()
     QCOMPARE(labels, (QStringList{"Cancel", "OK"}));
 }
 
-QTEST_MAIN(tst_message_box)
+ORBALIN_TEST_MAIN(tst_message_box)
 #include "tst_message_box.moc"

@@ -1,6 +1,7 @@
 #include "vtl/message_handler.h"
 
 #include "child_process.h"
+#include "test_main.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -337,6 +338,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsSet(scenario_variable))
         return run_scenario(argc, argv);
+    test_support::prepare_environment();
     QCoreApplication app(argc, argv);
     tst_message_handler test;
     return QTest::qExec(&test, argc, argv);

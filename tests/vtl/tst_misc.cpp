@@ -10,6 +10,8 @@
 #include <ctime>
 #include <tuple>
 
+#include "test_main.h"
+
 #include <unistd.h>
 
 using byte_array = QByteArray;
@@ -403,5 +405,5 @@ void tst_misc::sleep_double()
     QVERIFY(timer.elapsed() < 1500);
 }
 
-QTEST_GUILESS_MAIN(tst_misc)
+ORBALIN_TEST_GUILESS_MAIN(tst_misc)
 #include "tst_misc.moc"

@@ -1,5 +1,7 @@
 #include "vtl/panel.h"
 
+#include "test_main.h"
+
 #include <QLabel>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -62,5 +64,5 @@ void tst_panel::frame()
     QVERIFY(near(image.pixelColor(1, 30), QColor(99, 99, 99)));
 }
 
-QTEST_MAIN(tst_panel)
+ORBALIN_TEST_MAIN(tst_panel)
 #include "tst_panel.moc"

@@ -1,5 +1,7 @@
 #include "vtl/proxy_style.h"
 
+#include "test_main.h"
+
 #include <QApplication>
 #include <QSlider>
 #include <QTest>
@@ -65,5 +67,5 @@ void tst_proxy_style::left_click_moves_slider_to_the_click()
     QVERIFY2(slider.value() > 60 && slider.value() < 90, qPrintable(QString::number(slider.value())));
 }
 
-QTEST_MAIN(tst_proxy_style)
+ORBALIN_TEST_MAIN(tst_proxy_style)
 #include "tst_proxy_style.moc"

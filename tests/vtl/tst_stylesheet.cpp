@@ -1,5 +1,7 @@
 #include "vtl/stylesheet.h"
 
+#include "test_main.h"
+
 #include <QLabel>
 #include <QTest>
 
@@ -115,5 +117,5 @@ void tst_stylesheet::apply_sets_the_widget_sheet()
     QCOMPARE(label.styleSheet(), QString::fromUtf8("color:red;font-family:Grüße;"));
 }
 
-QTEST_MAIN(tst_stylesheet)
+ORBALIN_TEST_MAIN(tst_stylesheet)
 #include "tst_stylesheet.moc"

@@ -1,3 +1,5 @@
+#include "test_main.h"
+
 #include <QFontDatabase>
 #include <QImage>
 #include <QtTest>
@@ -53,5 +55,5 @@ void tst_toolkit_resources::fonts()
     QVERIFY(QFontDatabase().styles("FreeSans").contains(style));
 }
 
-QTEST_MAIN(tst_toolkit_resources)
+ORBALIN_TEST_MAIN(tst_toolkit_resources)
 #include "tst_toolkit_resources.moc"

@@ -1,6 +1,8 @@
 #include "vtl/layout.h"
 #include "vtl/widget_fold.h"
 
+#include "test_main.h"
+
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
@@ -168,5 +170,5 @@ void tst_widget_fold::narrow_button_gets_a_usable_width()
     QCOMPARE(fold.layout->column_width(0), 30);
 }
 
-QTEST_MAIN(tst_widget_fold)
+ORBALIN_TEST_MAIN(tst_widget_fold)
 #include "tst_widget_fold.moc"
