@@ -14,6 +14,7 @@
 #include <map>
 
 class QButtonGroup;
+class QEvent;
 class QLabel;
 class QProgressDialog;
 class QTableView;
@@ -45,6 +46,20 @@ public:
 
 private:
     QIntValidator inner;
+};
+
+// Notes whether a widget has been painted at least once.
+class paint_watch : public QObject
+{
+public:
+    void watch(QWidget* widget) { widget->installEventFilter(this); }
+    bool seen() const { return painted; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool painted = false;
 };
 
 // The tooltip rule put in front of the mode radios' own style sheets.
@@ -167,4 +182,5 @@ private:
 
     action_state running_actions;
     pending_files pending_loads;
+    paint_watch table_painted; // the table's rows have been drawn
 };

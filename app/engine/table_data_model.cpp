@@ -398,6 +398,16 @@ void table_data_model::gps_sync_order_changed(int order)
 void table_data_model::gps_set_pos_changed(gps_pos set_pos)
 {
     this->set_pos = set_pos;
+    has_set_pos = true;
+    emit layoutAboutToBeChanged();
+    build_cache();
+    emit layoutChanged();
+}
+
+void table_data_model::gps_set_no_position()
+{
+    set_pos = gps_pos();
+    has_set_pos = false;
     emit layoutAboutToBeChanged();
     build_cache();
     emit layoutChanged();
@@ -476,8 +486,9 @@ void table_data_model::build_cache()
                                  : set_pos.latitude_text + QStringLiteral(", ") + set_pos.longitude_text;
         for (size_t i = 0; i < records.size(); ++i) {
             gps_info& record = records[i];
-            // A file whose tags could not be read may carry GPS that was never seen; it is left alone.
-            if (read_failed[i]) {
+            // A file whose tags could not be read may carry GPS that was never seen; it is left alone, as is every
+            // file while the typed position stands for none.
+            if (read_failed[i] || !has_set_pos) {
                 unassign(record);
                 continue;
             }
