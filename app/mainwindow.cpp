@@ -202,13 +202,21 @@ void number_validator::fixup(QString& input) const
     inner.fixup(input);
 }
 
-bool paint_watch::eventFilter(QObject* watched, QEvent* event)
+paint_hold::paint_hold(QWidget* widget) : widget(widget)
 {
-    if (event->type() == QEvent::Paint) {
-        painted = true;
-        watched->removeEventFilter(this);
-    }
-    return false;
+    widget->installEventFilter(this);
+}
+
+void paint_hold::hold(bool on)
+{
+    held = on;
+    if (!held)
+        widget->update();
+}
+
+bool paint_hold::eventFilter(QObject*, QEvent* event)
+{
+    return held && event->type() == QEvent::Paint;
 }
 
 MainWindow::MainWindow(QWidget* parent) : vtl::main_window(parent)
@@ -489,7 +497,8 @@ void MainWindow::setup_layout_table(vtl::qt::layout* root)
     header->setStyleSheet(QStringLiteral("QHeaderView::section {border-width: 3;border-style: solid;border-image:"
                                          "url(:/gui/panel/border.png) 3 stretch;padding-left: 1em;}"));
     vtl::style_scrollbars(table_view);
-    table_painted.watch(table_view->viewport());
+    table_rows_hold = new paint_hold(table_view->viewport());
+    table_rows_hold->setParent(table_view);
 
     layout_table->add(table_view, p::margin_left(0), p::margin_right(0));
 }
@@ -678,21 +687,14 @@ void MainWindow::load_files(QStringList files)
     file_identity_set loaded;
     for (int row = 0; row < model->rowCount(); ++row)
         loaded.insert(model->data(model->index(row, 0), Qt::UserRole).toString());
-    // Repainting the table for every added row took a fifth of a fast load: it is shown again once sorted. A
-    // table held before it was ever drawn would show the window's light background instead, so a load that starts
-    // before the first frame (files on the command line) holds it only once it has been drawn.
-    bool held = false;
+    // Repainting the table for every added row took a fifth of a fast load: its rows are drawn again once sorted.
+    table_rows_hold->hold(true);
     run_with_progress(progress_loading, files.size(), [&](int i) {
-        if (!held && table_painted.seen()) {
-            table_view->setUpdatesEnabled(false);
-            held = true;
-        }
         const QString& path = files.at(i);
         if (has_writable_extension(path) && loaded.insert(path))
             model->add_file(path, true);
     });
-    if (held)
-        table_view->setUpdatesEnabled(true);
+    table_rows_hold->hold(false);
 
     model->resort();
     button_sync->setEnabled(model->rowCount() > 0);

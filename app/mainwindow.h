@@ -48,18 +48,20 @@ private:
     QIntValidator inner;
 };
 
-// Notes whether a widget has been painted at least once.
-class paint_watch : public QObject
+// Keeps a widget from drawing its contents while held. Unlike a widget whose updates are off, it still fills its
+// background, so a repaint of the window never shows the window's own light background in its place.
+class paint_hold : public QObject
 {
 public:
-    void watch(QWidget* widget) { widget->installEventFilter(this); }
-    bool seen() const { return painted; }
+    explicit paint_hold(QWidget* widget);
+    void hold(bool on);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    bool painted = false;
+    QWidget* widget;
+    bool held = false;
 };
 
 // The tooltip rule put in front of the mode radios' own style sheets.
@@ -182,5 +184,5 @@ private:
 
     action_state running_actions;
     pending_files pending_loads;
-    paint_watch table_painted; // the table's rows have been drawn
+    paint_hold* table_rows_hold = nullptr; // on the table's viewport, a child of the table
 };

@@ -373,12 +373,14 @@ void tst_loading::file_dialog_filter_and_remembered_folder()
     window->last_image_load_path = dir->filePath(QStringLiteral("pictures"));
     QStringList filters;
     QString opened_in;
+    QString name_field = QStringLiteral("<not seen>");
     auto answer = when_modal([&](QWidget* dialog) {
         auto* files = qobject_cast<QFileDialog*>(dialog);
         QVERIFY(files);
         QCOMPARE(files->windowTitle(), QStringLiteral("Select files"));
         filters = files->nameFilters();
         opened_in = files->directory().absolutePath();
+        name_field = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
         choose_files(dialog, {"b.jpg", "a.jpg"});
     });
     window->button_load_files->click();
@@ -386,6 +388,8 @@ void tst_loading::file_dialog_filter_and_remembered_folder()
     QVERIFY(expected_filter.contains(QStringLiteral(" *.jpg ")));
     QVERIFY(expected_filter.endsWith(QStringLiteral("*.xmp)")));
     QCOMPARE(opened_in, dir->filePath(QStringLiteral("pictures")));
+    // Opened in the folder itself, not at a made-up file name in it.
+    QCOMPARE(name_field, QString());
     QCOMPARE(sorted(file_names(window->model)), (QStringList{"a.jpg", "b.jpg"}));
     QVERIFY(window->button_sync->isEnabled());
 
@@ -682,15 +686,18 @@ void tst_loading::gpx_single_track_taken_without_question()
 
     QString opened_in;
     QStringList filters;
+    QString name_field = QStringLiteral("<not seen>");
     auto answer = when_modal_of<QFileDialog>([&](QFileDialog* files) {
         QCOMPARE(files->windowTitle(), QStringLiteral("Select gpx file"));
         opened_in = files->directory().absolutePath();
         filters = files->nameFilters();
+        name_field = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
         files->selectFile(gpx);
         static_cast<QDialog*>(files)->accept();
     });
     window->button_load_gpx->click();
     QCOMPARE(opened_in, dir->path());
+    QCOMPARE(name_field, QString());
     QCOMPARE(filters, QStringList{"GPX files (*.gpx)"});
     QCOMPARE(window->edit_gpx_path->text(), gpx);
     QCOMPARE(window->last_gpx_load_path, QFileInfo(gpx).absolutePath());
