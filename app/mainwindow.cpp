@@ -202,7 +202,7 @@ void number_validator::fixup(QString& input) const
     inner.fixup(input);
 }
 
-paint_hold::paint_hold(QWidget* widget) : widget(widget)
+paint_hold::paint_hold(QWidget* widget) : QObject(widget), widget(widget)
 {
     widget->installEventFilter(this);
 }
@@ -498,7 +498,6 @@ void MainWindow::setup_layout_table(vtl::qt::layout* root)
                                          "url(:/gui/panel/border.png) 3 stretch;padding-left: 1em;}"));
     vtl::style_scrollbars(table_view);
     table_rows_hold = new paint_hold(table_view->viewport());
-    table_rows_hold->setParent(table_view);
 
     layout_table->add(table_view, p::margin_left(0), p::margin_right(0));
 }

@@ -48,8 +48,9 @@ private:
     QIntValidator inner;
 };
 
-// Keeps a widget from drawing its contents while held. Unlike a widget whose updates are off, it still fills its
-// background, so a repaint of the window never shows the window's own light background in its place.
+// Keeps a widget (a child of it) from drawing its contents while held. Unlike a widget whose updates are off, one
+// that fills its background automatically still does, so a repaint of the window never shows the window's own
+// light background in its place.
 class paint_hold : public QObject
 {
 public:
@@ -184,5 +185,5 @@ private:
 
     action_state running_actions;
     pending_files pending_loads;
-    paint_hold* table_rows_hold = nullptr; // on the table's viewport, a child of the table
+    paint_hold* table_rows_hold = nullptr; // on the table's viewport
 };
