@@ -117,6 +117,30 @@ QLabel* picture(const QString& path)
     return label;
 }
 
+// A coordinate field that holds text it cannot read gets a warning colour and says which forms it takes; an
+// empty field is no error, as clearing both fields clears the position.
+void mark_coordinate_field(vtl::lineedit* edit, bool is_latitude)
+{
+    QString text = edit->text();
+    text.remove(QLatin1Char(' '));
+    const bool unreadable = !text.isEmpty() && !read_typed_coordinate(text, is_latitude);
+    const QColor border = unreadable ? QColor(224, 82, 64) : edit->default_border_color;
+    if (edit->border_color == border)
+        return;
+    edit->border_color = border;
+    edit->update_style();
+    if (unreadable)
+        edit->setStyleSheet(edit->styleSheet() + QStringLiteral("vtl--lineedit{color:rgb(224,82,64);}"));
+    edit->setToolTip(!unreadable ? QString()
+                     : is_latitude
+                         ? MainWindow::tr("This latitude cannot be read. Type degrees from -90 to 90 as a decimal "
+                                          "number (-19.178194) or in degrees, minutes and seconds with N or S "
+                                          "(19°10'41.5\"S).")
+                         : MainWindow::tr("This longitude cannot be read. Type degrees from -180 to 180 as a decimal "
+                                          "number (46.501222) or in degrees, minutes and seconds with E or W "
+                                          "(46°30'4.4\"E)."));
+}
+
 int time_limit(const QString& text)
 {
     bool ok = false;
@@ -176,6 +200,23 @@ void number_validator::fixup(QString& input) const
     input.remove(QLatin1Char('.'));
     input.remove(QLatin1Char(','));
     inner.fixup(input);
+}
+
+paint_hold::paint_hold(QWidget* widget) : QObject(widget), widget(widget)
+{
+    widget->installEventFilter(this);
+}
+
+void paint_hold::hold(bool on)
+{
+    held = on;
+    if (!held)
+        widget->update();
+}
+
+bool paint_hold::eventFilter(QObject*, QEvent* event)
+{
+    return held && event->type() == QEvent::Paint;
 }
 
 MainWindow::MainWindow(QWidget* parent) : vtl::main_window(parent)
@@ -456,6 +497,7 @@ void MainWindow::setup_layout_table(vtl::qt::layout* root)
     header->setStyleSheet(QStringLiteral("QHeaderView::section {border-width: 3;border-style: solid;border-image:"
                                          "url(:/gui/panel/border.png) 3 stretch;padding-left: 1em;}"));
     vtl::style_scrollbars(table_view);
+    table_rows_hold = new paint_hold(table_view->viewport());
 
     layout_table->add(table_view, p::margin_left(0), p::margin_right(0));
 }
@@ -464,7 +506,10 @@ QProgressDialog* MainWindow::make_progress_dialog(const QString& label)
 {
     auto* dialog = new QProgressDialog(this);
     dialog->setStyle(QStyleFactory::create(QStringLiteral("fusion")));
-    dialog->setWindowFlags(dialog->windowFlags() ^ (Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint));
+    // A title bar without buttons. Only this combination does it under X11: a dialog whose flags merely lack the
+    // close button gets every window function in its Motif hints, and window managers draw close, minimise and
+    // maximise buttons for them.
+    dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     dialog->setLabelText(label);
     dialog->setCancelButton(nullptr);
     dialog->setMinimumDuration(0);
@@ -641,14 +686,14 @@ void MainWindow::load_files(QStringList files)
     file_identity_set loaded;
     for (int row = 0; row < model->rowCount(); ++row)
         loaded.insert(model->data(model->index(row, 0), Qt::UserRole).toString());
-    // Repainting the table for every added row took a fifth of a fast load: it is shown again once sorted.
-    table_view->setUpdatesEnabled(false);
+    // Repainting the table for every added row took a fifth of a fast load: its rows are drawn again once sorted.
+    table_rows_hold->hold(true);
     run_with_progress(progress_loading, files.size(), [&](int i) {
         const QString& path = files.at(i);
         if (has_writable_extension(path) && loaded.insert(path))
             model->add_file(path, true);
     });
-    table_view->setUpdatesEnabled(true);
+    table_rows_hold->hold(false);
 
     model->resort();
     button_sync->setEnabled(model->rowCount() > 0);
@@ -663,8 +708,7 @@ void MainWindow::load_pending_files()
 void MainWindow::on_button_load_files_clicked()
 {
     const QString filter = tr("All supported files ") + QLatin1Char('(') + writable_file_patterns() + QLatin1Char(')');
-    const QStringList files = QFileDialog::getOpenFileNames(
-        this, tr("Select files"), last_image_load_path + QStringLiteral("/__dummy.file"), filter);
+    const QStringList files = QFileDialog::getOpenFileNames(this, tr("Select files"), last_image_load_path, filter);
     if (files.isEmpty())
         return;
     last_image_load_path = QFileInfo(files.first()).absolutePath();
@@ -729,21 +773,26 @@ void MainWindow::save_application_settings()
 
 void MainWindow::on_lat_lon_text_changed(QString)
 {
+    mark_coordinate_field(edit_latitude, true);
+    mark_coordinate_field(edit_longitude, false);
     if (const std::optional<gps_pos> position = typed_position(edit_latitude->text(), edit_longitude->text()))
         model->gps_set_pos_changed(*position);
+    else
+        model->gps_set_no_position();
 }
 
 void MainWindow::on_button_load_gpx_clicked()
 {
-    const QString path = QFileDialog::getOpenFileName(
-        this, tr("Select gpx file"), last_gpx_load_path + QStringLiteral("/__dummy.file"), tr("GPX files (*.gpx)"));
+    const QString path =
+        QFileDialog::getOpenFileName(this, tr("Select gpx file"), last_gpx_load_path, tr("GPX files (*.gpx)"));
     if (path.isEmpty())
         return;
     last_gpx_load_path = QFileInfo(path).absolutePath();
     save_application_settings();
 
-    const gpx_parser parser(path, nullptr);
-    if (parser.tracks.isEmpty()) {
+    // A track without a single timed point cannot place any file: such a track is not offered.
+    const QList<track_data> tracks = timed_tracks(gpx_parser(path, nullptr).tracks);
+    if (tracks.isEmpty()) {
         vtl::message_box::warning(
             this, tr("Error"),
             tr("It looks like there are no tracks in the selected gpx file. Please select a different one."),
@@ -751,10 +800,10 @@ void MainWindow::on_button_load_gpx_clicked()
         return;
     }
 
-    track_data track = parser.tracks.first();
-    if (parser.tracks.size() > 1) {
+    track_data track = tracks.first();
+    if (tracks.size() > 1) {
         QStringList items{tr("Load all tracks")};
-        for (const track_data& each : parser.tracks)
+        for (const track_data& each : tracks)
             items << each.name + tr(" (%1 Points)").arg(each.points.size());
         bool ok = false;
         const QString choice = vtl::input_dialog::get_item(
@@ -763,7 +812,7 @@ void MainWindow::on_button_load_gpx_clicked()
         const int index = items.indexOf(choice);
         if (!ok || index < 0)
             return;
-        track = index == 0 ? merge_tracks(parser.tracks, tr("Merged Track")) : parser.tracks.at(index - 1);
+        track = index == 0 ? merge_tracks(tracks, tr("Merged Track")) : tracks.at(index - 1);
     }
 
     edit_gpx_path->setText(path);

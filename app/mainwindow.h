@@ -14,6 +14,7 @@
 #include <map>
 
 class QButtonGroup;
+class QEvent;
 class QLabel;
 class QProgressDialog;
 class QTableView;
@@ -45,6 +46,23 @@ public:
 
 private:
     QIntValidator inner;
+};
+
+// Keeps a widget (a child of it) from drawing its contents while held. Unlike a widget whose updates are off, one
+// that fills its background automatically still does, so a repaint of the window never shows the window's own
+// light background in its place.
+class paint_hold : public QObject
+{
+public:
+    explicit paint_hold(QWidget* widget);
+    void hold(bool on);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* widget;
+    bool held = false;
 };
 
 // The tooltip rule put in front of the mode radios' own style sheets.
@@ -167,4 +185,5 @@ private:
 
     action_state running_actions;
     pending_files pending_loads;
+    paint_hold* table_rows_hold = nullptr; // on the table's viewport
 };

@@ -131,8 +131,9 @@ void run_state::assign_typed_position()
                              : set_pos.latitude_text + QStringLiteral(", ") + set_pos.longitude_text;
     for (size_t i = 0; i < records.size(); ++i) {
         gps_info& record = records[i];
-        // A file whose tags could not be read may carry GPS that was never seen; it is left alone.
-        if (files[i].read_failed) {
+        // A file whose tags could not be read may carry GPS that was never seen; it is left alone, as is every
+        // file while the typed position stands for none.
+        if (files[i].read_failed || !config.has_set_pos) {
             unassign(record);
             continue;
         }

@@ -78,7 +78,8 @@ struct settings
     int max_minutes_closest = -1;
     bool limit_gpx = false; // the limit of mode 4, for files and GPX points alike
     int max_minutes_gpx = -1;
-    gps_pos set_pos; // the typed position; empty clears GPS
+    gps_pos set_pos;         // the typed position; empty clears GPS
+    bool has_set_pos = true; // false: the typed position stands for none, and no file gets one
 };
 
 struct outcome

@@ -341,6 +341,16 @@ void table_data_model::gps_sync_order_changed(int order)
 void table_data_model::gps_set_pos_changed(gps_pos set_pos)
 {
     this->set_pos = set_pos;
+    has_set_pos = true;
+    emit layoutAboutToBeChanged();
+    build_cache();
+    emit layoutChanged();
+}
+
+void table_data_model::gps_set_no_position()
+{
+    set_pos = gps_pos();
+    has_set_pos = false;
     emit layoutAboutToBeChanged();
     build_cache();
     emit layoutChanged();
@@ -398,6 +408,7 @@ void table_data_model::build_cache()
     settings.limit_gpx = limit_gpx;
     settings.max_minutes_gpx = max_minutes_gpx;
     settings.set_pos = set_pos;
+    settings.has_set_pos = has_set_pos;
     gps_assignment::outcome result = gps_assignment::run(records, settings, timed_gpx_track);
 
     cache.swap(result.records);

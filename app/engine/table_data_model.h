@@ -59,7 +59,10 @@ public:
 
 public slots:
     void gps_sync_order_changed(int order);
+    // An empty position clears the GPS data of every file in the position's sync order.
     void gps_set_pos_changed(gps_pos set_pos);
+    // The typed position stands for no position (a field left empty or unreadable): no file gets one.
+    void gps_set_no_position();
     void gps_max_time_difference(int minutes_closest, int minutes_gpx);
     void gps_datetime_format_changed(QString format);
 
@@ -81,6 +84,7 @@ private:
     bool all_assigned = false;
     bool would_overwrite = false;
     gps_pos set_pos;
+    bool has_set_pos = true; // false: rows get no position in the position's sync order, set_pos is empty
     bool limit_closest = false;
     bool limit_gpx = false;
     int max_minutes_closest = -1;

@@ -80,8 +80,10 @@ std::optional<gps_pos> typed_position(QString latitude, QString longitude, const
 {
     latitude.remove(QLatin1Char(' '));
     longitude.remove(QLatin1Char(' '));
-    if (latitude.isEmpty() || longitude.isEmpty())
+    if (latitude.isEmpty() && longitude.isEmpty())
         return gps_pos();
+    if (latitude.isEmpty() || longitude.isEmpty())
+        return std::nullopt;
 
     const auto lat = read_typed_coordinate(latitude, true, locale);
     const auto lon = read_typed_coordinate(longitude, false, locale);

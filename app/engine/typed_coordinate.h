@@ -21,6 +21,6 @@ struct typed_coordinate
 std::optional<typed_coordinate> read_typed_coordinate(const QString& text, bool is_latitude,
                                                       const QLocale& locale = QLocale());
 
-// The position that the two typed fields stand for: an empty position when either field is blank, nothing when
-// either cannot be read or is out of range.
+// The position that the two typed fields stand for: an empty position (clear the GPS data) when both fields are
+// blank, nothing when only one is blank or either cannot be read or is out of range.
 std::optional<gps_pos> typed_position(QString latitude, QString longitude, const QLocale& locale = QLocale());

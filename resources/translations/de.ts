@@ -156,6 +156,14 @@ Die meisten Programme bevorzugen den EXIF-Tag gegenüber dem QuickTime-Tag.</tra
         <translation>Wollen Sie wirklich alle GPS-Informationen aus allen geladenen Bildern (%1) löschen?</translation>
     </message>
     <message>
+        <source>This latitude cannot be read. Type degrees from -90 to 90 as a decimal number (-19.178194) or in degrees, minutes and seconds with N or S (19°10&apos;41.5&quot;S).</source>
+        <translation>Dieser Breitengrad kann nicht gelesen werden. Geben Sie Grad von -90 bis 90 als Dezimalzahl (-19.178194) oder in Grad, Minuten und Sekunden mit N oder S (19°10&apos;41.5&quot;S) ein.</translation>
+    </message>
+    <message>
+        <source>This longitude cannot be read. Type degrees from -180 to 180 as a decimal number (46.501222) or in degrees, minutes and seconds with E or W (46°30&apos;4.4&quot;E).</source>
+        <translation>Dieser Längengrad kann nicht gelesen werden. Geben Sie Grad von -180 bis 180 als Dezimalzahl (46.501222) oder in Grad, Minuten und Sekunden mit E oder W (46°30&apos;4.4&quot;E) ein.</translation>
+    </message>
+    <message>
         <source>Select gpx file</source>
         <translation>GPX-Datei auswählen</translation>
     </message>

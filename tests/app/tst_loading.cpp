@@ -186,11 +186,14 @@ private slots:
 
     void typed_position_data();
     void typed_position();
+    void unreadable_field_marked();
 
     void gpx_single_track_taken_without_question();
     void gpx_three_tracks_merged_or_chosen();
     void gpx_cancelled_choice_changes_nothing();
-    void gpx_without_tracks_warns();
+    void gpx_without_timed_points_warns_data();
+    void gpx_without_timed_points_warns();
+    void gpx_lists_without_timed_points_not_offered();
     void gpx_files_of_the_corpus_data();
     void gpx_files_of_the_corpus();
 
@@ -371,12 +374,14 @@ void tst_loading::file_dialog_filter_and_remembered_folder()
     window->last_image_load_path = dir->filePath(QStringLiteral("pictures"));
     QStringList filters;
     QString opened_in;
+    QString name_field = QStringLiteral("<not seen>");
     auto answer = when_modal([&](QWidget* dialog) {
         auto* files = qobject_cast<QFileDialog*>(dialog);
         QVERIFY(files);
         QCOMPARE(files->windowTitle(), QStringLiteral("Select files"));
         filters = files->nameFilters();
         opened_in = files->directory().absolutePath();
+        name_field = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
         choose_files(dialog, {"b.jpg", "a.jpg"});
     });
     window->button_load_files->click();
@@ -384,6 +389,8 @@ void tst_loading::file_dialog_filter_and_remembered_folder()
     QVERIFY(expected_filter.contains(QStringLiteral(" *.jpg ")));
     QVERIFY(expected_filter.endsWith(QStringLiteral("*.xmp)")));
     QCOMPARE(opened_in, dir->filePath(QStringLiteral("pictures")));
+    // Opened in the folder itself, not at a made-up file name in it.
+    QCOMPARE(name_field, QString());
     QCOMPARE(sorted(file_names(window->model)), (QStringList{"a.jpg", "b.jpg"}));
     QVERIFY(window->button_sync->isEnabled());
 
@@ -584,7 +591,7 @@ void tst_loading::typed_position_data()
                             << expected;
     };
     const char* const c = "C";
-    const QString kept = QStringLiteral("1.5 N 2.5 E");
+    const QString none = QStringLiteral("<none>");
     row("decimal hints", c, "-19.178194", "46.501221", "-19.178194 S 46.501221 E");
     row("comma decimals under a comma locale", "de_DE", "-19,5", "46,25", "-19.5 S 46.25 E");
     row("degrees with S and E", c, "19°10'41.5\"S", "46°30'4.4\"E", "-19.178194 S 46.501222 E");
@@ -592,15 +599,19 @@ void tst_loading::typed_position_data()
     row("blanks inside", c, " 4 8 . 5 ", "- 1", "48.5 N -1 W");
     row("exactly 90 and -180", c, "90", "-180", "90 N -180 W");
     row("0 gives S and W", c, "0", "0", "0 S 0 W");
-    row("latitude 91 keeps the last position", c, "91", "0", kept);
-    row("longitude -180.5 keeps it", c, "0", "-180.5", kept);
-    row("just above 90 keeps it", c, "90.0000001", "0", kept);
-    row("comma where the locale has none keeps it", c, "48,5", "0", kept);
-    row("letters keep it", c, "abc", "11", kept);
-    row("trailing letter keeps it", c, "12x", "11", kept);
-    row("N/A keeps it", c, "48", "N/A", kept);
-    row("lone letter keeps it", c, "N", "E", kept);
-    row("blank latitude clears", c, "", "11", "   ");
+    row("latitude 91 is no position", c, "91", "0", none);
+    row("longitude -180.5 is no position", c, "0", "-180.5", none);
+    row("just above 90 is no position", c, "90.0000001", "0", none);
+    row("comma where the locale has none is no position", c, "48,5", "0", none);
+    row("letters are no position", c, "abc", "11", none);
+    row("trailing letter is no position", c, "12x", "11", none);
+    row("N/A is no position", c, "48", "N/A", none);
+    row("lone letters are no position", c, "N", "E", none);
+    row("both unreadable are no position", c, "33.4489 S", "70.6693 W", none);
+    row("degree mark forgotten, longitude empty", c, "4851'29.6\"N", "", none);
+    row("blank latitude beside a longitude is no position", c, "", "11", none);
+    row("blank longitude beside a latitude is no position", c, "48", " ", none);
+    row("both empty clear", c, "", "", "   ");
     row("blanks only clear", c, "  ", " ", "   ");
 }
 
@@ -626,6 +637,44 @@ void tst_loading::typed_position()
     }
     window->edit_longitude->setText(longitude);
     QCOMPARE(first_row_position(window->model), expected);
+    // No position: the row says so, and the sync asks before it goes on without one.
+    const QString shown = window->model->data(window->model->index(0, 2)).toString();
+    QCOMPARE(shown.startsWith(QStringLiteral("?")), expected == QStringLiteral("<none>"));
+    QCOMPARE(window->model->all_files_assigned(), expected != QStringLiteral("<none>"));
+}
+
+void tst_loading::unreadable_field_marked()
+{
+    make_window();
+    window->radio_set_position->click();
+    vtl::lineedit* latitude = window->edit_latitude;
+    vtl::lineedit* longitude = window->edit_longitude;
+    const QColor normal = latitude->default_border_color;
+    const auto marked = [](vtl::lineedit* edit) {
+        return edit->border_color != edit->default_border_color && !edit->toolTip().isEmpty();
+    };
+    const QString unmarked_style = latitude->styleSheet();
+
+    latitude->setText(QStringLiteral("4851'29.6\"N"));
+    QVERIFY(marked(latitude));
+    QVERIFY(!marked(longitude));
+    QVERIFY(latitude->toolTip().contains(QStringLiteral("-19.178194")));
+    QVERIFY(latitude->toolTip().contains(QStringLiteral("19°10'41.5\"S")));
+    QVERIFY(latitude->styleSheet() != unmarked_style);
+
+    longitude->setText(QStringLiteral("200"));
+    QVERIFY(marked(longitude));
+    QVERIFY(longitude->toolTip().contains(QStringLiteral("-180 to 180")));
+
+    // Mended or emptied, a field looks as it did.
+    latitude->setText(QStringLiteral("48°51'29.6\"N"));
+    QVERIFY(!marked(latitude));
+    QCOMPARE(latitude->border_color, normal);
+    QCOMPARE(latitude->toolTip(), QString());
+    QCOMPARE(latitude->styleSheet(), unmarked_style);
+    longitude->setText(QString());
+    QVERIFY(!marked(longitude));
+    QCOMPARE(longitude->styleSheet(), unmarked_style);
 }
 
 void tst_loading::gpx_single_track_taken_without_question()
@@ -638,15 +687,18 @@ void tst_loading::gpx_single_track_taken_without_question()
 
     QString opened_in;
     QStringList filters;
+    QString name_field = QStringLiteral("<not seen>");
     auto answer = when_modal_of<QFileDialog>([&](QFileDialog* files) {
         QCOMPARE(files->windowTitle(), QStringLiteral("Select gpx file"));
         opened_in = files->directory().absolutePath();
         filters = files->nameFilters();
+        name_field = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
         files->selectFile(gpx);
         static_cast<QDialog*>(files)->accept();
     });
     window->button_load_gpx->click();
     QCOMPARE(opened_in, dir->path());
+    QCOMPARE(name_field, QString());
     QCOMPARE(filters, QStringList{"GPX files (*.gpx)"});
     QCOMPARE(window->edit_gpx_path->text(), gpx);
     QCOMPARE(window->last_gpx_load_path, QFileInfo(gpx).absolutePath());
@@ -710,14 +762,33 @@ void tst_loading::gpx_cancelled_choice_changes_nothing()
     QCOMPARE(first_row_position(window->model), QStringLiteral("40.5 N 11 E"));
 }
 
-void tst_loading::gpx_without_tracks_warns()
+void tst_loading::gpx_without_timed_points_warns_data()
 {
-    const QString gpx = dir->filePath(QStringLiteral("empty/route_only.gpx"));
+    QTest::addColumn<QByteArray>("body");
+    QTest::newRow("only a route") << QByteArray("<rte><rtept lat=\"1\" lon=\"2\"/></rte>");
+    QTest::newRow("a track of points without times")
+        << QByteArray("<trk><name>power</name><trkseg><trkpt lat=\"1\" lon=\"2\"/><trkpt lat=\"3\" lon=\"4\"/>"
+                      "</trkseg></trk>");
+    QTest::newRow("a single waypoint without a time") << QByteArray("<wpt lat=\"1\" lon=\"2\"><name>x</name></wpt>");
+    QTest::newRow("tracks and waypoints, none timed, one time unreadable")
+        << QByteArray("<wpt lat=\"1\" lon=\"2\"/><trk><name>a</name><trkseg><trkpt lat=\"1\" lon=\"2\">"
+                      "<time>noon</time></trkpt></trkseg></trk><trk><name>b</name></trk>");
+}
+
+void tst_loading::gpx_without_timed_points_warns()
+{
+    QFETCH(QByteArray, body);
+    const QString timed = dir->filePath(QStringLiteral("timed.gpx"));
+    write_file(timed, gpx_document(gpx_track("walk", {"12:00 40.5"})));
+    const QString gpx = dir->filePath(QStringLiteral("empty/untimed.gpx"));
     QVERIFY(QDir().mkpath(QFileInfo(gpx).absolutePath()));
-    write_file(gpx, gpx_document("<rte><rtept lat=\"1\" lon=\"2\"/></rte>"));
-    QSettings().setValue("sync_order", 4);
-    make_window();
-    window->edit_gpx_path->setText(QStringLiteral("before.gpx"));
+    write_file(gpx, gpx_document(body));
+    make_gpx_window();
+    {
+        auto choose = choose_in_file_dialog(timed);
+        window->button_load_gpx->click();
+    }
+    QCOMPARE(window->edit_gpx_path->text(), timed);
 
     auto choose = choose_in_file_dialog(gpx);
     QString title;
@@ -728,12 +799,59 @@ void tst_loading::gpx_without_tracks_warns()
         QCOMPARE(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
         box->button(QMessageBox::Ok)->click();
     });
+    bool asked = false;
+    auto question = when_modal_of<QInputDialog>([&](QInputDialog* input) {
+        asked = true;
+        input->reject();
+    });
     window->button_load_gpx->click();
+    QVERIFY(!asked);
     QCOMPARE(title, QStringLiteral("Error"));
     QCOMPARE(text, QStringLiteral("It looks like there are no tracks in the selected gpx file. Please select a "
                                   "different one."));
-    QCOMPARE(window->edit_gpx_path->text(), QStringLiteral("before.gpx"));
+    // The track in use and its path stay; only the folder is remembered.
+    QCOMPARE(window->edit_gpx_path->text(), timed);
+    QCOMPARE(first_row_position(window->model), QStringLiteral("40.5 N 11 E"));
     QCOMPARE(QSettings().value("last_gpx_load_path").toString(), QFileInfo(gpx).absolutePath());
+}
+
+void tst_loading::gpx_lists_without_timed_points_not_offered()
+{
+    const QByteArray untimed = "<trk><name>untimed</name><trkseg><trkpt lat=\"5\" lon=\"6\"/></trkseg></trk>";
+    const QByteArray untimed_waypoint = "<wpt lat=\"7\" lon=\"8\"/>";
+    const QString three = dir->filePath(QStringLiteral("three.gpx"));
+    write_file(three, gpx_document(untimed_waypoint + gpx_track("early", {"06:00 10.5"}) + untimed +
+                                   gpx_track("late", {"18:00 30.5", "19:00 30.25"})));
+    // A point without a time inside a timed track is left out; the track is still taken.
+    const QString two = dir->filePath(QStringLiteral("two.gpx"));
+    write_file(two, gpx_document(untimed + "<trk><name>mixed</name><trkseg><trkpt lat=\"50.5\" lon=\"11\"/>" +
+                                 "<trkpt lat=\"60.5\" lon=\"11\"><time>2023-07-04T12:30:00Z</time></trkpt>" +
+                                 "</trkseg></trk>"));
+    make_gpx_window();
+
+    QStringList offered;
+    {
+        auto file = choose_in_file_dialog(three);
+        auto track = when_modal_of<QInputDialog>([&](QInputDialog* input) {
+            offered = input->comboBoxItems();
+            input->setTextValue(QStringLiteral("early (1 Points)"));
+            input->accept();
+        });
+        window->button_load_gpx->click();
+    }
+    QCOMPARE(offered, (QStringList{"Load all tracks", "early (1 Points)", "late (2 Points)"}));
+    QCOMPARE(first_row_position(window->model), QStringLiteral("10.5 N 11 E"));
+
+    offered.clear();
+    auto file = choose_in_file_dialog(two);
+    auto track = when_modal_of<QInputDialog>([&](QInputDialog* input) {
+        offered = input->comboBoxItems();
+        input->reject();
+    });
+    window->button_load_gpx->click();
+    QCOMPARE(offered, QStringList());
+    QCOMPARE(window->edit_gpx_path->text(), two);
+    QCOMPARE(first_row_position(window->model), QStringLiteral("60.5 N 11 E"));
 }
 
 void tst_loading::gpx_files_of_the_corpus_data()
@@ -742,7 +860,8 @@ void tst_loading::gpx_files_of_the_corpus_data()
     QTest::addColumn<int>("items");
     QTest::newRow("only a route: the warning") << "route.gpx" << 0;
     QTest::newRow("one track: taken without a question") << "gpx_subsecond-sample.gpx" << 1;
-    QTest::newRow("one waypoint after a byte-order mark: taken") << "unicode_with_bom_noencoding.gpx" << 1;
+    QTest::newRow("one waypoint without a time: the warning") << "unicode_with_bom_noencoding.gpx" << 0;
+    QTest::newRow("tracks without times beside timed waypoints: the waypoints taken") << "garmin_extensions.gpx" << 1;
     QTest::newRow("two tracks and waypoints: three and all offered") << "timezero.gpx" << 4;
 }
 

@@ -400,6 +400,10 @@ void tst_main_window::panel_texts()
     QCOMPARE(window->progress_syncing->minimumSize(), window->progress_syncing->maximumSize());
     QVERIFY(!(window->progress_syncing->windowFlags() & Qt::WindowCloseButtonHint));
     QVERIFY(!(window->progress_syncing->windowFlags() & Qt::WindowContextHelpButtonHint));
+    // Under X11 only a customised title bar without any button keeps the window manager's buttons away: without
+    // the customise flag every window function goes into the Motif hints.
+    for (QProgressDialog* dialog : {window->progress_loading, window->progress_syncing})
+        QCOMPARE(dialog->windowFlags(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     QVERIFY(window->progress_loading->findChildren<QPushButton*>().isEmpty());
     QCOMPARE(window->progress_loading->findChild<QProgressBar*>()->format(), QStringLiteral("%v of %m"));
 }

@@ -1,17 +1,21 @@
 // Drives the built program on a virtual X server as a user would: files on its command line, a mode click, Sync
-// with its question answered, Undo; the files are checked with the tool after each step.
+// with its question answered, Undo; the files are checked with the tool after each step. Then a typed position
+// that cannot be read, a GPX file without times, and the look of the table while a long first load runs.
 #include "mainwindow.h"
 
 #include "vtl/button_dark.h"
 #include "vtl/form_widgets.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <X11/Xatom.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
@@ -58,6 +62,75 @@ void press_key(Display* display, KeySym key)
     XFlush(display);
 }
 
+// The program's window whose title starts with the text, or 0.
+Window window_titled(Display* display, const QString& title)
+{
+    for (const Window window : program_windows(display, "Orbalin"))
+        if (window_title(display, window).startsWith(title))
+            return window;
+    return 0;
+}
+
+// Types text made of digits, lower-case letters, '.' and '_'-free file names, key by key.
+void type_text(Display* display, const QString& text)
+{
+    for (const QChar c : text) {
+        const KeySym key = c == QLatin1Char('.') ? XK_period : XStringToKeysym(QString(c).toLatin1().constData());
+        press_key(display, key);
+        QTest::qWait(20);
+    }
+}
+
+// The pointer over the middle of the window, so that the keys typed next reach it.
+void point_at(Display* display, Window window)
+{
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes))
+        return;
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), attributes.width / 2, attributes.height / 2, &x,
+                          &y, &child);
+    XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
+    XFlush(display);
+}
+
+// The window's Motif hints as the program set them: flags, functions, decorations; empty when there are none.
+QList<unsigned long> motif_hints(Display* display, Window window)
+{
+    const Atom hints = XInternAtom(display, "_MOTIF_WM_HINTS", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, left = 0;
+    unsigned char* data = nullptr;
+    QList<unsigned long> values;
+    if (XGetWindowProperty(display, window, hints, 0, 5, False, AnyPropertyType, &type, &format, &items, &left,
+                           &data) != Success ||
+        !data)
+        return values;
+    const auto* longs = reinterpret_cast<const unsigned long*>(data);
+    for (unsigned long i = 0; i < items && i < 3; ++i)
+        values << longs[i];
+    XFree(data);
+    return values;
+}
+
+// A settings file for the program's run, so that a test chooses its mode and folders as a returning user would.
+void write_settings(const QString& config_folder, const QByteArray& general)
+{
+    QDir().mkpath(config_folder + QStringLiteral("/Vantorel"));
+    QFile file(config_folder + QStringLiteral("/Vantorel/Orbalin.conf"));
+    if (file.open(QIODevice::WriteOnly))
+        file.write("[General]\n" + general);
+}
+
+void use_settings_folder(QProcess& program, const QString& config_folder)
+{
+    QProcessEnvironment environment = program.processEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config_folder);
+    program.setProcessEnvironment(environment);
+}
+
 // Polls the condition until it holds or the time is up; unlike QTRY_*, the time the condition itself takes (a run
 // of the tool) counts.
 bool within(int ms, const std::function<bool()>& condition)
@@ -80,10 +153,16 @@ class tst_program_sync : public QObject
 private slots:
     void initTestCase();
     void sync_and_undo_as_a_user();
+    void unreadable_latitude_writes_nothing();
+    void gpx_without_times_warns();
+    void table_dark_while_the_first_load_runs();
 
 private:
     test_support::virtual_x_server server;
     QString display_name;
+    // One connection for the whole run: the server resets when its last client leaves, and refuses connections
+    // while it does.
+    test_support::display_ptr display;
 };
 
 void tst_program_sync::initTestCase()
@@ -92,12 +171,12 @@ void tst_program_sync::initTestCase()
         QSKIP("Xvfb is not installed (scripts/setup.sh installs it)");
     display_name = server.start();
     QVERIFY(!display_name.isEmpty());
+    display.reset(XOpenDisplay(display_name.toLatin1().constData()));
+    QVERIFY2(display, qPrintable(display_name));
 }
 
 void tst_program_sync::sync_and_undo_as_a_user()
 {
-    test_support::display_ptr display(XOpenDisplay(display_name.toLatin1().constData()));
-    QVERIFY2(display, qPrintable(display_name));
     int event_base = 0, error_base = 0, major = 0, minor = 0;
     if (!XTestQueryExtension(display.get(), &event_base, &error_base, &major, &minor))
         QSKIP("the X server has no XTEST extension to click with");
@@ -161,6 +240,178 @@ void tst_program_sync::sync_and_undo_as_a_user()
     QCOMPARE(file_contents(far), far_bytes);
 
     test_support::send_close(display.get(), window);
+    QVERIFY(program.waitForFinished(30000));
+    QCOMPARE(program.exitCode(), 0);
+}
+
+void tst_program_sync::unreadable_latitude_writes_nothing()
+{
+    int event_base = 0, error_base = 0, major = 0, minor = 0;
+    if (!XTestQueryExtension(display.get(), &event_base, &error_base, &major, &minor))
+        QSKIP("the X server has no XTEST extension to click with");
+
+    MainWindow layout(nullptr);
+    layout.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&layout));
+    const auto centre = [&layout](QWidget* widget) { return widget->mapTo(&layout, widget->rect().center()); };
+    const QPoint latitude = centre(layout.edit_latitude);
+    const QPoint sync = centre(layout.button_sync);
+    const QRect table(layout.table_view->mapTo(&layout, QPoint(0, 0)), layout.table_view->size());
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString own = dir.filePath("1_own.jpg"), none = dir.filePath("2_none.jpg");
+    QVERIFY(test_support::make_tagged_jpeg(own, {"-DateTimeOriginal=2020:05:01 10:00:00", "-GPS:GPSLatitude=10.5",
+                                                 "-GPS:GPSLatitudeRef=S", "-GPS:GPSLongitude=20.25",
+                                                 "-GPS:GPSLongitudeRef=W"}));
+    QVERIFY(test_support::make_tagged_jpeg(none, {"-DateTimeOriginal=2020:05:01 10:01:00"}));
+    const QByteArray own_bytes = file_contents(own), none_bytes = file_contents(none);
+    const QString config = dir.filePath("config");
+    write_settings(config, "sync_order=3\n");
+
+    test_support::program_on_display program(display_name);
+    use_settings_folder(program, config);
+    program.start(QStringLiteral(ORBALIN_PROGRAM), {own, none});
+    QVERIFY(program.waitForStarted(10000));
+    QList<Window> windows;
+    QTRY_VERIFY_WITH_TIMEOUT((windows = program_windows(display.get(), "Orbalin")).size() == 1, 30000);
+    const Window window = windows.first();
+    QVERIFY(within(30000, [&] { return test_support::count_pixels(display.get(), window, table, 0x444444) > 5000; }));
+
+    // A latitude the reader refuses, the longitude not typed yet: no position, not "clear the GPS data".
+    click_at(display.get(), window, latitude);
+    type_text(display.get(), QStringLiteral("48.5x"));
+    QTest::qWait(300);
+
+    // Every question answered with its default, the going-on answer; the sync ends by emptying the table.
+    click_at(display.get(), window, sync);
+    QVERIFY(within(10000, [&] { return shows_window(display.get(), "Continue?"); }));
+    QVERIFY(within(30000, [&] {
+        if (shows_window(display.get(), "Continue?"))
+            press_key(display.get(), XK_Return);
+        QTest::qWait(200);
+        return !shows_window(display.get(), "Continue?") &&
+               test_support::count_pixels(display.get(), window, table, 0x444444) == 0;
+    }));
+    QCOMPARE(file_contents(own), own_bytes);
+    QCOMPARE(file_contents(none), none_bytes);
+
+    test_support::send_close(display.get(), window);
+    QVERIFY(program.waitForFinished(30000));
+    QCOMPARE(program.exitCode(), 0);
+}
+
+void tst_program_sync::gpx_without_times_warns()
+{
+    int event_base = 0, error_base = 0, major = 0, minor = 0;
+    if (!XTestQueryExtension(display.get(), &event_base, &error_base, &major, &minor))
+        QSKIP("the X server has no XTEST extension to click with");
+
+    MainWindow layout(nullptr);
+    layout.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&layout));
+    const QPoint load_gpx = layout.button_load_gpx->mapTo(&layout, layout.button_load_gpx->rect().center());
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile gpx(dir.filePath("untimed.gpx"));
+    QVERIFY(gpx.open(QIODevice::WriteOnly));
+    gpx.write("<?xml version=\"1.0\"?><gpx version=\"1.1\" creator=\"test\" "
+              "xmlns=\"http://www.topografix.com/GPX/1/1\"><trk><name>power</name><trkseg>"
+              "<trkpt lat=\"48.1\" lon=\"11.5\"/><trkpt lat=\"48.2\" lon=\"11.6\"/></trkseg></trk></gpx>");
+    gpx.close();
+    const QString config = dir.filePath("config");
+    write_settings(config, "sync_order=4\nlast_gpx_load_path=" + dir.path().toUtf8() + "\n");
+
+    test_support::program_on_display program(display_name);
+    use_settings_folder(program, config);
+    program.start(QStringLiteral(ORBALIN_PROGRAM), QStringList());
+    QVERIFY(program.waitForStarted(10000));
+    QList<Window> windows;
+    QTRY_VERIFY_WITH_TIMEOUT((windows = program_windows(display.get(), "Orbalin")).size() == 1, 30000);
+    const Window window = windows.first();
+    QTRY_VERIFY_WITH_TIMEOUT(test_support::count_pixels(display.get(), window, QRect(0, 0, 925, 600), 0x2F2F2F) > 0,
+                             20000);
+
+    // The file dialog opens in the remembered folder with an empty name field: the name alone picks the file.
+    click_at(display.get(), window, load_gpx);
+    Window files = 0;
+    QVERIFY(within(10000, [&] { return (files = window_titled(display.get(), "Select gpx file")) != 0; }));
+    point_at(display.get(), files);
+    QTest::qWait(500);
+    type_text(display.get(), QStringLiteral("untimed.gpx"));
+    press_key(display.get(), XK_Return);
+
+    QVERIFY(within(10000, [&] { return shows_window(display.get(), "Error"); }));
+    QVERIFY(within(10000, [&] {
+        if (const Window box = window_titled(display.get(), "Error"))
+            point_at(display.get(), box);
+        press_key(display.get(), XK_Return);
+        QTest::qWait(200);
+        return !shows_window(display.get(), "Error");
+    }));
+
+    test_support::send_close(display.get(), window);
+    QVERIFY(program.waitForFinished(30000));
+    QCOMPARE(program.exitCode(), 0);
+}
+
+void tst_program_sync::table_dark_while_the_first_load_runs()
+{
+
+    MainWindow layout(nullptr);
+    layout.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&layout));
+    const QRect table(layout.table_view->mapTo(&layout, QPoint(0, 0)), layout.table_view->size());
+
+    // Enough files that the load lasts well beyond the first frames.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString first = dir.filePath("photo_000.jpg");
+    QVERIFY(test_support::make_tagged_jpeg(first, {"-DateTimeOriginal=2020:05:01 10:00:00"}));
+    QStringList paths{first};
+    for (int i = 1; i < 400; ++i) {
+        paths << dir.filePath(QStringLiteral("photo_%1.jpg").arg(i, 3, 10, QLatin1Char('0')));
+        QVERIFY(QFile::copy(first, paths.last()));
+    }
+
+    test_support::program_on_display program(display_name);
+    use_settings_folder(program, dir.filePath("config"));
+    program.start(QStringLiteral(ORBALIN_PROGRAM), paths);
+    QVERIFY(program.waitForStarted(10000));
+
+    // While the progress dialog shows, the table area holds its dark background and none of the light grey of an
+    // undrawn widget; the dialog asks the window manager for a title bar without buttons.
+    constexpr unsigned long functions_flag = 1, function_all = 1, function_close = 32;
+    int looks = 0;
+    int light_pixels = 0;
+    QList<unsigned long> hints;
+    Window main = 0;
+    QVERIFY(within(60000, [&] {
+        const QList<Window> windows = program_windows(display.get(), "Orbalin");
+        for (const Window window : windows) {
+            XWindowAttributes attributes;
+            if (XGetWindowAttributes(display.get(), window, &attributes) && attributes.width == 925)
+                main = window;
+        }
+        if (main && windows.size() == 2) {
+            const Window dialog = windows.first() == main ? windows.last() : windows.first();
+            if (hints.isEmpty())
+                hints = motif_hints(display.get(), dialog);
+            if (test_support::count_pixels(display.get(), main, table, 0x262626) > table.width() * table.height() / 4) {
+                light_pixels += test_support::count_pixels(display.get(), main, table, 0xEFEFEF);
+                ++looks;
+            }
+        }
+        return looks > 0 && windows.size() == 1;
+    }));
+    QCOMPARE(light_pixels, 0);
+    QCOMPARE(hints.size(), 3);
+    QVERIFY(hints[0] & functions_flag);
+    QVERIFY(!(hints[1] & function_all));
+    QVERIFY(!(hints[1] & function_close));
+
+    test_support::send_close(display.get(), main);
     QVERIFY(program.waitForFinished(30000));
     QCOMPARE(program.exitCode(), 0);
 }

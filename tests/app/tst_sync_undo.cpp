@@ -4,6 +4,7 @@
 #include "engine/table_data_model.h"
 
 #include "vtl/button_dark.h"
+#include "vtl/form_widgets.h"
 
 #include <QMessageBox>
 #include <QPointer>
@@ -136,6 +137,8 @@ private slots:
 
     void sync_in_each_order_data();
     void sync_in_each_order();
+    void typed_fields_then_sync_data();
+    void typed_fields_then_sync();
     void sync_questions_data();
     void sync_questions();
     void removal_questions_data();
@@ -292,6 +295,77 @@ void tst_sync_undo::sync_in_each_order()
     QVERIFY(!window->button_undo->isEnabled());
     for (int i = 0; i < paths.size(); ++i)
         QCOMPARE(gps_state(paths[i]), before[i]);
+}
+
+void tst_sync_undo::typed_fields_then_sync_data()
+{
+    QTest::addColumn<QString>("latitude");
+    QTest::addColumn<QString>("longitude");
+    QTest::addColumn<QString>("written"); // the latitude both files hold after the sync, "" cleared, "-" unchanged
+
+    const auto row = [](const char* name, const char* latitude, const char* longitude, const char* written) {
+        QTest::newRow(name) << QString::fromUtf8(latitude) << QString::fromUtf8(longitude) << QString(written);
+    };
+    row("readable pair", "-33.25", "151.125", "33.25");
+    row("readable in degrees", "33°15'S", "151°7'30\"E", "33.25");
+    row("both empty clear", "", "", "");
+    row("both blank clear", "  ", " ", "");
+    row("latitude alone", "-33.25", "", "-");
+    row("longitude alone", "", "151.125", "-");
+    row("unreadable latitude, empty longitude", "4851'29.6\"N", "", "-");
+    row("unreadable latitude", "33.4489 S", "151.125", "-");
+    row("unreadable longitude", "-33.25", "70.6693 W", "-");
+    row("both unreadable", "33.4489 S", "70.6693 W", "-");
+    row("latitude out of range", "90.5", "151.125", "-");
+    row("longitude out of range", "-33.25", "-180.5", "-");
+}
+
+void tst_sync_undo::typed_fields_then_sync()
+{
+    QFETCH(QString, latitude);
+    QFETCH(QString, longitude);
+    QFETCH(QString, written);
+
+    const QStringList paths = QStringList{
+        photo("own.jpg", "2020:05:01 10:00:00",
+              {"-GPS:GPSLatitude=10.5", "-GPS:GPSLatitudeRef=N", "-GPS:GPSLongitude=20.5", "-GPS:GPSLongitudeRef=E"}),
+        photo("none.jpg", "2020:05:01 10:02:00"),
+    };
+    QVERIFY(!paths.contains(QString()));
+    std::vector<QByteArray> bytes;
+    for (const QString& path : paths)
+        bytes.push_back(file_contents(path));
+    load(paths);
+    window->radio_set_position->click();
+    // A readable position first: no later text may leave it in force.
+    window->edit_latitude->setText(QStringLiteral("1.5"));
+    window->edit_longitude->setText(QStringLiteral("2.5"));
+    window->edit_latitude->setText(latitude);
+    window->edit_longitude->setText(longitude);
+
+    const bool unchanged = written == QLatin1String("-");
+    for (int row = 0; row < window->model->rowCount(); ++row)
+        QCOMPARE(window->model->data(window->model->index(row, 2)).toString().startsWith('?'), unchanged);
+
+    const std::vector<shown_box> boxes = click(window->button_sync, {answer::yes, answer::yes, answer::yes});
+    QVERIFY(!boxes.empty());
+    QCOMPARE(boxes.front().text, unchanged ? could_not_assign : would_overwrite);
+    QCOMPARE(window->model->rowCount(), 0);
+
+    for (int i = 0; i < paths.size(); ++i) {
+        if (unchanged) {
+            QCOMPARE(file_contents(paths[i]), bytes[i]);
+            continue;
+        }
+        const QByteArray after = gps_state(paths[i]);
+        if (written.isEmpty())
+            QVERIFY2(!after.contains("GPSLatitude") && !after.contains("GPSLongitude"), after.constData());
+        else
+            QVERIFY2(after.contains("-GPS:GPSLatitude=" + written.toUtf8() + "\n") &&
+                         after.contains("-GPS:GPSLatitudeRef=S\n"),
+                     after.constData());
+    }
+    QCOMPARE(window->undo_info.empty(), unchanged);
 }
 
 void tst_sync_undo::sync_questions_data()

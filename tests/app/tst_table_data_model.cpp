@@ -262,6 +262,23 @@ void tst_table_data_model::set_position_mode()
     QCOMPARE(column(*model, 2).first(), QStringLiteral("=  -19.178194, 46.501222"));
     QCOMPARE(model->index(0, 2).data(Qt::UserRole).value<gps_pos>().latitude, typed_position().latitude);
 
+    // No position (a typed field left empty or unreadable): every row without one, nothing to write, and the
+    // position typed before is gone.
+    model->gps_set_no_position();
+    QCOMPARE(column(*model, 2), (QStringList{"?  -", "?  -", "?  -", "?  -"}));
+    QVERIFY(!model->all_files_assigned());
+    QVERIFY(!model->would_overwrite_data());
+    QCOMPARE(counts(rebuilt), (QList<int>{0, 4, 4}));
+    for (int row = 0; row < 4; ++row)
+        QVERIFY(!model->index(row, 2).data(Qt::UserRole).isValid());
+    // The other orders are not touched by it, and a position typed again takes over.
+    model->gps_sync_order_changed(table_data_model::sync_previous);
+    QCOMPARE(column(*model, 2).at(1), QStringLiteral("↑  P1"));
+    model->gps_sync_order_changed(table_data_model::sync_set_position);
+    QCOMPARE(column(*model, 2).first(), QStringLiteral("?  -"));
+    model->gps_set_pos_changed(typed_position());
+    QCOMPARE(column(*model, 2).first(), QStringLiteral("=  -19.178194, 46.501222"));
+
     // Without a tagged file nothing would be overwritten.
     exif_cache::instance()->info[photo_path("P1")]["has_gps_position"] = "";
     model->build_cache();

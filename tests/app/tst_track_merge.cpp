@@ -11,6 +11,7 @@ class tst_track_merge : public QObject
 private slots:
     void interleaved_tracks_merge_in_time_order();
     void nothing_to_merge();
+    void only_tracks_with_a_timed_point_serve();
 };
 
 namespace {
@@ -53,6 +54,24 @@ void tst_track_merge::nothing_to_merge()
     const track_data merged = merge_tracks({make_track("empty", {}), make_track("also empty", {})}, "all");
     QCOMPARE(merged.name, QStringLiteral("all"));
     QVERIFY(merged.points.isEmpty());
+}
+
+void tst_track_merge::only_tracks_with_a_timed_point_serve()
+{
+    track_data mixed = make_track("mixed", {"09:00"});
+    mixed.points.prepend({QStringLiteral("untimed"), QStringLiteral("11.5"), QDateTime()});
+    track_data untimed;
+    untimed.name = QStringLiteral("untimed");
+    untimed.points.append({QStringLiteral("1"), QStringLiteral("2"), QDateTime()});
+    const QList<track_data> tracks{untimed, mixed, make_track("empty", {}), make_track("late", {"14:00"})};
+
+    QStringList names;
+    for (const track_data& track : timed_tracks(tracks))
+        names << track.name;
+    QCOMPARE(names, (QStringList{"mixed", "late"}));
+    // A track that serves keeps its points as they are; the assignment passes over the untimed one.
+    QCOMPARE(latitudes(timed_tracks(tracks).first()), (QStringList{"untimed", "09:00"}));
+    QVERIFY(timed_tracks({untimed, make_track("empty", {})}).isEmpty());
 }
 
 ORBALIN_TEST_GUILESS_MAIN(tst_track_merge)

@@ -65,9 +65,12 @@ void tst_typed_coordinate::position_data()
     row("degree form with a comma locale", de, "48°7,5'", "11°", "48.125000 N 11.000000 E");
     row("six decimals from the double", c, "0°", "179°59'59.99\"W", "0.000000 S -179.999997 W");
     row("blanks anywhere", c, " - 19 . 5 ", " 1 1 ", "-19.5 S 11 E");
-    row("blank latitude clears", c, "", "11", clear);
-    row("latitude of blanks clears", c, "   ", "11.5", clear);
-    row("blank longitude clears before reading", c, "abc", "", clear);
+    row("both blank clears", c, "", "", clear);
+    row("both of blanks clear", c, "   ", " ", clear);
+    row("blank latitude beside a longitude is no position", c, "", "11", none);
+    row("latitude of blanks beside a longitude is no position", c, "   ", "11.5", none);
+    row("blank longitude beside a latitude is no position", c, "48.5", "", none);
+    row("unreadable latitude beside a blank longitude is no position", c, "4851'29.6\"N", "", none);
     row("exactly 90 and -180", c, "90", "-180", "90 N -180 W");
     row("-90 and 180", c, "-90.000", "180.0", "-90 S 180 E");
     row("latitude 91", c, "91", "0", none);

@@ -184,4 +184,15 @@ Nur %2/%3 Bytes konnten geschrieben werden. Der Datenträger ist möglicherweise
         <translation>Hier klicken für Informationen zu Bibliotheken von Drittanbietern</translation>
     </message>
 </context>
+<context>
+    <name>vtl::qt::widget_fold</name>
+    <message>
+        <source>fold</source>
+        <translation>einklappen</translation>
+    </message>
+    <message>
+        <source>unfold</source>
+        <translation>ausklappen</translation>
+    </message>
+</context>
 </TS>
