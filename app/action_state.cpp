@@ -1,8 +1,8 @@
 #include "action_state.h"
 
-action_state::scope::scope(action_state& state) : state(state)
+action_state::scope::scope(action_state& running) : state(running)
 {
-    state.begin();
+    running.begin();
 }
 
 action_state::scope::~scope()

@@ -13,7 +13,7 @@ public:
     class scope
     {
     public:
-        explicit scope(action_state& state);
+        explicit scope(action_state& running);
         ~scope();
         scope(const scope&) = delete;
         scope& operator=(const scope&) = delete;

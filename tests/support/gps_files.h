@@ -42,11 +42,11 @@ inline bool copy_corpus_file(const QString& name, const QString& path)
 class read_only_file
 {
 public:
-    explicit read_only_file(const QString& path) : path(path)
+    explicit read_only_file(const QString& file) : path(file)
     {
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
         if (geteuid() == 0)
-            immutable = QProcess::execute(QStringLiteral("chattr"), {"+i", path}) == 0;
+            immutable = QProcess::execute(QStringLiteral("chattr"), {"+i", file}) == 0;
     }
     ~read_only_file() { make_writable(); }
     read_only_file(const read_only_file&) = delete;

@@ -9,7 +9,7 @@
 class stream_capture
 {
 public:
-    explicit stream_capture(std::ostream& stream) : stream(stream), old(stream.rdbuf(buffer.rdbuf())) {}
+    explicit stream_capture(std::ostream& captured) : stream(captured), old(captured.rdbuf(buffer.rdbuf())) {}
     ~stream_capture() { stream.rdbuf(old); }
     stream_capture(const stream_capture&) = delete;
     stream_capture& operator=(const stream_capture&) = delete;

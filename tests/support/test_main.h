@@ -46,24 +46,24 @@ inline void prepare_environment(const char* zone = "UTC")
 } // namespace test_support
 
 // QTEST_MAIN and QTEST_GUILESS_MAIN with the surroundings above.
-#define ORBALIN_TEST_MAIN(TestObject)                                                                              \
-    int main(int argc, char* argv[])                                                                               \
-    {                                                                                                              \
-        test_support::prepare_environment();                                                                      \
-        QApplication app(argc, argv);                                                                              \
-        app.setAttribute(Qt::AA_Use96Dpi, true);                                                                   \
-        QTEST_DISABLE_KEYPAD_NAVIGATION                                                                            \
-        TestObject test;                                                                                           \
-        QTEST_SET_MAIN_SOURCE_PATH                                                                                 \
-        return QTest::qExec(&test, argc, argv);                                                                    \
+#define ORBALIN_TEST_MAIN(TestObject)                                                                                  \
+    int main(int argc, char* argv[])                                                                                   \
+    {                                                                                                                  \
+        test_support::prepare_environment();                                                                           \
+        QApplication app(argc, argv);                                                                                  \
+        app.setAttribute(Qt::AA_Use96Dpi, true);                                                                       \
+        QTEST_DISABLE_KEYPAD_NAVIGATION                                                                                \
+        TestObject test;                                                                                               \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
+        return QTest::qExec(&test, argc, argv);                                                                        \
     }
 
-#define ORBALIN_TEST_GUILESS_MAIN(TestObject)                                                                      \
-    int main(int argc, char* argv[])                                                                               \
-    {                                                                                                              \
-        test_support::prepare_environment();                                                                      \
-        QCoreApplication app(argc, argv);                                                                          \
-        TestObject test;                                                                                           \
-        QTEST_SET_MAIN_SOURCE_PATH                                                                                 \
-        return QTest::qExec(&test, argc, argv);                                                                    \
+#define ORBALIN_TEST_GUILESS_MAIN(TestObject)                                                                          \
+    int main(int argc, char* argv[])                                                                                   \
+    {                                                                                                                  \
+        test_support::prepare_environment();                                                                           \
+        QCoreApplication app(argc, argv);                                                                              \
+        TestObject test;                                                                                               \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
+        return QTest::qExec(&test, argc, argv);                                                                        \
     }

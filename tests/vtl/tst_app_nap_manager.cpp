@@ -12,12 +12,12 @@ namespace {
 class recording_backend : public vtl::activity_backend
 {
 public:
-    explicit recording_backend(QStringList& log) : log(log) {}
+    explicit recording_backend(QStringList& calls) : log(calls) {}
 
-    token begin_activity(uint64_t options, const QString& reason) override
+    token begin_activity(uint64_t flags, const QString& reason) override
     {
         ++next;
-        log << QString("begin %1 0x%2 %3").arg(next).arg(options, 0, 16).arg(reason);
+        log << QString("begin %1 0x%2 %3").arg(next).arg(flags, 0, 16).arg(reason);
         return next;
     }
     void end_activity(token activity) override { log << QString("end %1").arg(activity); }

@@ -35,7 +35,7 @@ const QString ruler(80, QLatin1Char('-'));
 class box_answerer : public QObject
 {
 public:
-    explicit box_answerer(QMessageBox::StandardButton answer) : answer(answer)
+    explicit box_answerer(QMessageBox::StandardButton button) : answer(button)
     {
         connect(&poll, &QTimer::timeout, this, &box_answerer::answer_boxes);
         poll.start(10);

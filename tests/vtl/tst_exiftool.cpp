@@ -758,19 +758,23 @@ void tst_exiftool::commands_behind_a_hung_one_reach_the_next_tool()
     qputenv("FAKE_EXIFTOOL_SEEN", seen.toUtf8());
     vtl::exiftool::set_command_timeout(2000);
     vtl::exiftool_worker_init();
-    vtl::exif_tag_map behind;
-    // The second command is queued once the tool is stuck in the first.
+    QByteArray behind;
+    // The second command is queued once the tool is stuck in the first, and waits longer than the first's limit,
+    // which ends the stuck tool.
     std::unique_ptr<QThread> other(QThread::create([&] {
         QDeadlineTimer deadline(30000);
         while (seen_by_tool(seen).isEmpty() && !deadline.hasExpired())
             QThread::msleep(10);
-        behind = vtl::exiftool::read_tags(dir.filePath("behind.jpg"));
+        const std::unique_ptr<vtl::exif_response> response(
+            vtl::exiftool::start_task(dir.filePath("behind.jpg").toUtf8() + '\n'));
+        if (response->await(30000))
+            behind = response->get_data();
     }));
     other->start();
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("gave no answer to command \\d+ in time; ending it"));
     QCOMPARE(vtl::exiftool::read_tags(dir.filePath("hung.jpg")), vtl::exif_tag_map());
     QVERIFY(other->wait(30000));
-    QCOMPARE(behind, (vtl::exif_tag_map{{"Echo", dir.filePath("behind.jpg")}}));
+    QCOMPARE(behind, "-Echo=" + dir.filePath("behind.jpg").toUtf8() + '\n');
 }
 
 void tst_exiftool::quit_waits_for_a_shutdown_on_another_thread()

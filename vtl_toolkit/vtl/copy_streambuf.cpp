@@ -34,10 +34,10 @@ std::string capture_buffer::take(std::size_t* dropped_bytes)
 }
 
 template <class CharT, class Traits>
-copy_streambuf<CharT, Traits>::copy_streambuf(std::basic_ostream<CharT, Traits>& stream, capture_buffer& target)
-    : previous_buffer(stream.rdbuf()), stream(&stream), target(&target)
+copy_streambuf<CharT, Traits>::copy_streambuf(std::basic_ostream<CharT, Traits>& copied, capture_buffer& into)
+    : previous_buffer(copied.rdbuf()), stream(&copied), target(&into)
 {
-    stream.rdbuf(this);
+    copied.rdbuf(this);
 }
 
 template <class CharT, class Traits> copy_streambuf<CharT, Traits>::~copy_streambuf()

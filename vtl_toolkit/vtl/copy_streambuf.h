@@ -15,7 +15,7 @@ class capture_buffer
 public:
     static constexpr std::size_t default_limit = 4 * 1024 * 1024;
 
-    explicit capture_buffer(std::size_t limit = default_limit) : limit(limit) {}
+    explicit capture_buffer(std::size_t most = default_limit) : limit(most) {}
 
     // Guards the bytes and the console writes of every tee feeding this buffer, so both see one order.
     std::mutex mutex;
@@ -47,7 +47,7 @@ public:
 
     // Installs itself as the buffer of stream; the destructor forwards what is pending and puts the previous
     // buffer back.
-    copy_streambuf(std::basic_ostream<CharT, Traits>& stream, capture_buffer& target);
+    copy_streambuf(std::basic_ostream<CharT, Traits>& copied, capture_buffer& into);
     ~copy_streambuf() override;
 
     copy_streambuf(const copy_streambuf&) = delete;

@@ -8,7 +8,7 @@
 
 namespace vtl {
 
-exception::exception(const std::string& message) : message(message)
+exception::exception(const std::string& text) : message(text)
 {
     std::cerr << this->message << std::endl;
 }
@@ -138,7 +138,7 @@ bool operator<(const cell_position& a, const cell_position& b)
 
 cell::cell() : background_widget(new_background()) {}
 
-cell::cell(QWidget* content) : background_widget(new_background()), content(content) {}
+cell::cell(QWidget* widget) : background_widget(new_background()), content(widget) {}
 
 QSize cell::sizeHint() const
 {
@@ -322,10 +322,9 @@ void cell::apply_properties(const property_vector& properties)
     }
 }
 
-layout::layout(int wrap_count, bool column_major) : layout(nullptr, wrap_count, column_major) {}
+layout::layout(int wrap, bool by_column) : layout(nullptr, wrap, by_column) {}
 
-layout::layout(QWidget* parent, int wrap_count, bool column_major)
-    : QLayout(parent), column_major(column_major), wrap_count(wrap_count)
+layout::layout(QWidget* parent, int wrap, bool by_column) : QLayout(parent), column_major(by_column), wrap_count(wrap)
 {}
 
 layout::~layout()

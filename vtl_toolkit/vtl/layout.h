@@ -22,7 +22,7 @@ namespace vtl {
 class exception : public std::exception
 {
 public:
-    explicit exception(const std::string& message);
+    explicit exception(const std::string& text);
     const char* what() const noexcept override;
 
 private:
@@ -167,7 +167,7 @@ class cell : public QLayoutItem
 {
 public:
     cell();
-    explicit cell(QWidget* content);
+    explicit cell(QWidget* widget);
     cell(const cell&) = default;
     cell& operator=(const cell&) = default;
     ~cell() override = default;
@@ -229,8 +229,8 @@ public:
 class layout : public QLayout
 {
 public:
-    layout(int wrap_count, bool column_major);
-    layout(QWidget* parent, int wrap_count, bool column_major);
+    layout(int wrap, bool by_column);
+    layout(QWidget* parent, int wrap, bool by_column);
     ~layout() override;
 
     template <typename T, typename... P,

@@ -14,7 +14,7 @@ namespace vtl {
 template <typename T> class array
 {
 public:
-    array(T* data, int size, bool owned) : data(data), size(size), owned(owned) {}
+    array(T* elements, int count, bool owns) : data(elements), size(count), owned(owns) {}
     array(const array&) = delete;
     array& operator=(const array&) = delete;
     ~array()

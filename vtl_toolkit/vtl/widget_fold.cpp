@@ -9,8 +9,8 @@
 
 namespace vtl::qt {
 
-widget_fold::widget_fold(QString title, QPushButton* button, double resize_value, int header_height)
-    : QWidget(nullptr), header_height(header_height), resize_value(resize_value), button(button)
+widget_fold::widget_fold(QString title, QPushButton* fold_button, double resize, int header)
+    : QWidget(nullptr), header_height(header), resize_value(resize), button(fold_button)
 {
     namespace p = vtl::qt::property;
 

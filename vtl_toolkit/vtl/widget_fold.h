@@ -16,7 +16,7 @@ class widget_fold : public QWidget
     Q_OBJECT
 
 public:
-    widget_fold(QString title, QPushButton* button, double resize_value, int header_height);
+    widget_fold(QString title, QPushButton* fold_button, double resize, int header);
 
 signals:
     // True when the panel is open after the toggle.
