@@ -338,9 +338,9 @@ void table_data_model::gps_sync_order_changed(int order)
     emit layoutChanged();
 }
 
-void table_data_model::gps_set_pos_changed(gps_pos set_pos)
+void table_data_model::gps_set_pos_changed(gps_pos position)
 {
-    this->set_pos = set_pos;
+    set_pos = position;
     has_set_pos = true;
     emit layoutAboutToBeChanged();
     build_cache();

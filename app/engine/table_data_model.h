@@ -60,7 +60,7 @@ public:
 public slots:
     void gps_sync_order_changed(int order);
     // An empty position clears the GPS data of every file in the position's sync order.
-    void gps_set_pos_changed(gps_pos set_pos);
+    void gps_set_pos_changed(gps_pos position);
     // The typed position stands for no position (a field left empty or unreadable): no file gets one.
     void gps_set_no_position();
     void gps_max_time_difference(int minutes_closest, int minutes_gpx);
