@@ -15,6 +15,7 @@
 #include <functional>
 #include <mutex>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -153,6 +154,12 @@ private slots:
     void commands_behind_a_hung_one_reach_the_next_tool();
     void quit_waits_for_a_shutdown_on_another_thread();
     void quit_and_shutdown_during_traffic();
+    void write_cut_off_leaves_the_file_whole_data();
+    void write_cut_off_leaves_the_file_whole();
+    void copy_left_by_an_earlier_write_data();
+    void copy_left_by_an_earlier_write();
+    void name_too_long_for_the_temporary_file_data();
+    void name_too_long_for_the_temporary_file();
 
     void remove_nonwriteable_tags_data();
     void remove_nonwriteable_tags();
@@ -830,6 +837,146 @@ void tst_exiftool::quit_and_shutdown_during_traffic()
     vtl::exiftool::shutdown();
     QCOMPARE(mismatches.load(), 0);
     QVERIFY(answered > 0);
+}
+
+void tst_exiftool::write_cut_off_leaves_the_file_whole_data()
+{
+    // die_at: the moment of the fake tool's in-place write at which it dies (or hangs until it is ended).
+    QTest::addColumn<QByteArray>("die_at");
+    QTest::addColumn<bool>("hangs");
+    QTest::addColumn<bool>("new_version");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("dies writing its copy") << QByteArray("temporary") << false << false << "left as it was";
+    QTest::newRow("hangs writing its copy") << QByteArray("temporary") << true << false << "no answer in time";
+    QTest::newRow("dies in the middle of the copy back")
+        << QByteArray("copy") << false << true << "the copy was finished";
+    QTest::newRow("hangs in the middle of the copy back") << QByteArray("copy") << true << true << "no answer in time";
+    QTest::newRow("dies after the copy back, before deleting its copy")
+        << QByteArray("copied") << false << true << "the copy was finished";
+    QTest::newRow("dies after deleting its copy, before answering")
+        << QByteArray("deleted") << false << true << "after it had written the file";
+}
+
+void tst_exiftool::write_cut_off_leaves_the_file_whole()
+{
+    QFETCH(QByteArray, die_at);
+    QFETCH(bool, hangs);
+    QFETCH(bool, new_version);
+    QFETCH(QString, told);
+    QTemporaryDir folder, scratch;
+    const QString path = folder.filePath("photo.jpg");
+    // The old version is the longer one, so that a copy cut off in the middle, or not yet truncated, leaves a
+    // mix of both behind.
+    QByteArray old_bytes, new_bytes;
+    for (int i = 0; i < 300000; ++i)
+        old_bytes += char('a' + i % 26);
+    for (int i = 0; i < 200000; ++i)
+        new_bytes += char('A' + i % 23);
+    for (const auto& [file, bytes] : {std::pair(path, old_bytes), std::pair(scratch.filePath("new"), new_bytes)}) {
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        QCOMPARE(out.write(bytes), qint64(bytes.size()));
+    }
+    struct stat before
+    {};
+    QCOMPARE(stat(QFile::encodeName(path).constData(), &before), 0);
+
+    use_fake_tool("write");
+    qputenv("FAKE_EXIFTOOL_NEW", scratch.filePath("new").toUtf8());
+    qputenv("FAKE_EXIFTOOL_STATE", scratch.filePath("died").toUtf8());
+    qputenv("FAKE_EXIFTOOL_DIE_AT", die_at);
+    qputenv("FAKE_EXIFTOOL_DIE_HOW", hangs ? "hang" : "exit");
+    if (hangs)
+        vtl::exiftool::set_command_timeout(1500);
+
+    vtl::exif_write_outcome outcome;
+    QVERIFY(!vtl::exiftool::write_tags(path, {{"GPSLatitude#", "1"}}, &outcome));
+    QVERIFY(QFile::exists(scratch.filePath("died")));
+    QVERIFY(file_bytes(path) == (new_version ? new_bytes : old_bytes));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{"photo.jpg"});
+    QCOMPARE(outcome.state, new_version ? vtl::exif_write_outcome::file_state::changed
+                                        : vtl::exif_write_outcome::file_state::unchanged);
+    QVERIFY2(outcome.reason.contains(told), qPrintable(outcome.reason));
+    struct stat after
+    {};
+    QCOMPARE(stat(QFile::encodeName(path).constData(), &after), 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+
+    // The tool that comes up next finds nothing in its way.
+    QVERIFY(vtl::exiftool::write_tags(path, {{"GPSLatitude#", "1"}}, &outcome));
+    QVERIFY(file_bytes(path) == new_bytes);
+    QVERIFY(outcome.reason.isEmpty());
+    for (const char* name :
+         {"FAKE_EXIFTOOL_NEW", "FAKE_EXIFTOOL_STATE", "FAKE_EXIFTOOL_DIE_AT", "FAKE_EXIFTOOL_DIE_HOW"})
+        qunsetenv(name);
+}
+
+void tst_exiftool::copy_left_by_an_earlier_write_data()
+{
+    QTest::addColumn<bool>("same_as_the_file");
+    QTest::newRow("finished copy, same as the file") << true;
+    QTest::newRow("copy that differs from the file") << false;
+}
+
+void tst_exiftool::copy_left_by_an_earlier_write()
+{
+    QFETCH(bool, same_as_the_file);
+    QTemporaryDir folder;
+    const QString path = folder.filePath("left.jpg");
+    const QString copy = path + "_exiftool_tmp";
+    QVERIFY(test_support::make_jpeg(path));
+    QVERIFY(QFile::copy(path, copy));
+    if (!same_as_the_file) {
+        QFile grown(copy);
+        QVERIFY(grown.open(QIODevice::Append));
+        grown.write("tail");
+    }
+    const QByteArray file_before = file_bytes(path), copy_before = file_bytes(copy);
+
+    vtl::exif_write_outcome outcome;
+    const bool written = vtl::exiftool::write_tags(path, {{"GPSLatitude#", "1"}, {"GPSLatitudeRef", "N"}}, &outcome);
+    QCOMPARE(written, same_as_the_file);
+    if (same_as_the_file) {
+        QVERIFY(!QFile::exists(copy));
+        QVERIFY(vtl::exiftool::read_tags(path).count("GPSLatitude"));
+    } else {
+        // Which of the two is whole cannot be told; both stay, and the user hears of the copy.
+        QCOMPARE(file_bytes(path), file_before);
+        QCOMPARE(file_bytes(copy), copy_before);
+        QCOMPARE(outcome.state, vtl::exif_write_outcome::file_state::unchanged);
+        QVERIFY2(outcome.reason.contains("left.jpg_exiftool_tmp"), qPrintable(outcome.reason));
+    }
+}
+
+void tst_exiftool::name_too_long_for_the_temporary_file_data()
+{
+    // The tool writes NAME_exiftool_tmp beside the file: 13 bytes more than the name, within the 255 bytes the
+    // file system allows.
+    QTest::addColumn<int>("bytes");
+    QTest::addColumn<bool>("writable");
+    QTest::newRow("longest name the tool can write") << 242 << true;
+    QTest::newRow("one byte longer") << 243 << false;
+    QTest::newRow("longest name the file system allows") << 255 << false;
+}
+
+void tst_exiftool::name_too_long_for_the_temporary_file()
+{
+    QFETCH(int, bytes);
+    QFETCH(bool, writable);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QString(bytes - 4, QLatin1Char('n')) + ".jpg");
+    QVERIFY(test_support::make_jpeg(path));
+    const QByteArray before = file_bytes(path);
+
+    QCOMPARE(vtl::exiftool::read_tags(path).at("FileType"), QString("JPEG"));
+    vtl::exif_write_outcome outcome;
+    QCOMPARE(vtl::exiftool::write_tags(path, {{"GPSLatitude#", "1"}, {"GPSLatitudeRef", "N"}}, &outcome), writable);
+    if (!writable) {
+        QVERIFY2(outcome.reason.contains("too long"), qPrintable(outcome.reason));
+        QCOMPARE(file_bytes(path), before);
+    }
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
 void tst_exiftool::remove_nonwriteable_tags_data()
