@@ -818,23 +818,24 @@ bool confirm_sync(QWidget* parent, const QString& text, const QString& yes_text,
     return box.exec() == QMessageBox::Yes;
 }
 
-// Names the files an action could not change; the log holds the reason for each.
-void report_failures(QWidget* parent, const QStringList& failed, const QString& text)
+// Names the files an action could not change as planned, each with what kept it from that and what became of it.
+void report_failures(QWidget* parent, const gps_edit& edit, const QString& text)
 {
+    const QStringList& failed = edit.failed();
     if (failed.isEmpty())
         return;
     constexpr int listed = 10;
-    QStringList names;
-    for (const QString& path : failed)
-        names.append(QDir::toNativeSeparators(path));
-    std::cerr << "Files not changed:\n" << names.join(QLatin1Char('\n')).toStdString() << std::endl;
+    QStringList lines;
+    for (int i = 0; i < failed.size(); ++i)
+        lines.append(QDir::toNativeSeparators(failed.at(i)) + QStringLiteral(" — ") + edit.reasons().value(i));
+    std::cerr << "Files not changed as planned:\n" << lines.join(QLatin1Char('\n')).toStdString() << std::endl;
 
-    QString shown = text + QStringLiteral("\n\n") + QStringList(names.mid(0, listed)).join(QLatin1Char('\n'));
-    if (names.size() > listed)
-        shown += QLatin1Char('\n') + MainWindow::tr("and %1 more").arg(names.size() - listed);
+    QString shown = text + QStringLiteral("\n\n") + QStringList(lines.mid(0, listed)).join(QLatin1Char('\n'));
+    if (lines.size() > listed)
+        shown += QLatin1Char('\n') + MainWindow::tr("and %1 more").arg(lines.size() - listed);
     vtl::message_box box(QMessageBox::Warning, MainWindow::tr("Warning"), shown, QMessageBox::Ok, parent);
-    if (names.size() > listed)
-        box.setDetailedText(names.join(QLatin1Char('\n')));
+    if (lines.size() > listed)
+        box.setDetailedText(lines.join(QLatin1Char('\n')));
     box.exec();
 }
 
@@ -884,8 +885,7 @@ void MainWindow::on_button_sync_clicked()
     button_undo->setEnabled(!undo_info.empty());
     model->clear();
     button_sync->setEnabled(false);
-    report_failures(this, edit.failed(),
-                    tr("The GPS data of these files could not be written; they were left as they were:"));
+    report_failures(this, edit, tr("The GPS data of these files could not be written:"));
 }
 
 void MainWindow::on_button_undo_clicked()
@@ -903,8 +903,7 @@ void MainWindow::on_button_undo_clicked()
 
     // A file whose undo failed keeps its record, so Undo can try it again.
     button_undo->setEnabled(!undo_info.empty());
-    report_failures(this, edit.failed(),
-                    tr("The GPS data of these files could not be restored; Undo stays available for them:"));
+    report_failures(this, edit, tr("The GPS data of these files could not be restored:"));
 }
 
 void MainWindow::on_button_delete_gps_clicked()
@@ -935,8 +934,7 @@ void MainWindow::on_button_delete_gps_clicked()
 
     model->clear();
     button_undo->setEnabled(!undo_info.empty());
-    report_failures(this, edit.failed(),
-                    tr("The GPS data of these files could not be removed; they were left as they were:"));
+    report_failures(this, edit, tr("The GPS data of these files could not be removed:"));
 }
 
 void MainWindow::on_button_reset_clicked()

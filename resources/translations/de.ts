@@ -208,16 +208,16 @@ Wenn Sie sicher sind, dass die GPS-Quelle zu den geladenen Fotos gehört, lesen 
         <translation>und %1 weitere</translation>
     </message>
     <message>
-        <source>The GPS data of these files could not be written; they were left as they were:</source>
-        <translation>Die GPS-Daten dieser Dateien konnten nicht geschrieben werden; sie blieben unverändert:</translation>
+        <source>The GPS data of these files could not be written:</source>
+        <translation>Die GPS-Daten dieser Dateien konnten nicht geschrieben werden:</translation>
     </message>
     <message>
-        <source>The GPS data of these files could not be restored; Undo stays available for them:</source>
-        <translation>Die GPS-Daten dieser Dateien konnten nicht wiederhergestellt werden; Rückgängig bleibt für sie verfügbar:</translation>
+        <source>The GPS data of these files could not be restored:</source>
+        <translation>Die GPS-Daten dieser Dateien konnten nicht wiederhergestellt werden:</translation>
     </message>
     <message>
-        <source>The GPS data of these files could not be removed; they were left as they were:</source>
-        <translation>Die GPS-Daten dieser Dateien konnten nicht entfernt werden; sie blieben unverändert:</translation>
+        <source>The GPS data of these files could not be removed:</source>
+        <translation>Die GPS-Daten dieser Dateien konnten nicht entfernt werden:</translation>
     </message>
 </context>
 <context>

@@ -533,8 +533,12 @@ void tst_sync_undo::failed_writes_named()
     const QString locked = photo("locked.jpg", "2020:05:01 10:01:00", gps);
     const QString gone = photo("gone.jpg", "2020:05:01 10:02:00", gps);
     const QString damaged = photo("damaged.jpg", "2020:05:01 10:03:00", gps);
-    QVERIFY(!good.isEmpty() && !locked.isEmpty() && !gone.isEmpty() && !damaged.isEmpty());
-    load({good, locked, gone, damaged});
+    // Readable, but the tool's temporary file would need a name beyond the 255 bytes a name may have.
+    const QString long_name = dir.filePath(QString(243, QLatin1Char('n')) + ".jpg");
+    QFile::remove(long_name);
+    QVERIFY(QFile::rename(photo("long.jpg", "2020:05:01 10:04:00", gps), long_name));
+    QVERIFY(!good.isEmpty() && !locked.isEmpty() && !gone.isEmpty() && !damaged.isEmpty() && !long_name.isEmpty());
+    load({good, locked, gone, damaged, long_name});
 
     read_only_file read_only(locked);
     if (!read_only.holds())
@@ -542,7 +546,8 @@ void tst_sync_undo::failed_writes_named()
     QVERIFY(QFile::remove(gone));
     QFile cut(damaged);
     QVERIFY(cut.resize(cut.size() * 2 / 3));
-    const QByteArray locked_bytes = file_contents(locked), damaged_bytes = file_contents(damaged);
+    const QByteArray locked_bytes = file_contents(locked), damaged_bytes = file_contents(damaged),
+                     long_name_bytes = file_contents(long_name);
 
     std::vector<shown_box> seen;
     if (removal) {
@@ -554,8 +559,17 @@ void tst_sync_undo::failed_writes_named()
     QVERIFY(!seen.empty());
     const shown_box& warning = seen.back();
     QCOMPARE(warning.title, QStringLiteral("Warning"));
-    for (const QString& path : {locked, gone, damaged})
-        QVERIFY2(warning.text.contains(native(path)), qPrintable(warning.text));
+    // Each file on a line of its own, with the reason.
+    const QStringList lines = warning.text.split('\n');
+    const std::vector<std::pair<QString, QString>> reasons = {{locked, "could not write it"},
+                                                              {gone, "not there any more"},
+                                                              {damaged, "could not write it"},
+                                                              {long_name, "name is too long"}};
+    for (const auto& [path, reason] : reasons) {
+        const QStringList line = lines.filter(native(path));
+        QCOMPARE(line.size(), 1);
+        QVERIFY2(line.first().contains(reason), qPrintable(line.first()));
+    }
     QVERIFY(!warning.text.contains(native(good)));
 
     QCOMPARE(window->undo_info.size(), std::size_t(1));
@@ -563,6 +577,7 @@ void tst_sync_undo::failed_writes_named()
     QVERIFY(window->button_undo->isEnabled());
     QCOMPARE(file_contents(locked), locked_bytes);
     QCOMPARE(file_contents(damaged), damaged_bytes);
+    QCOMPARE(file_contents(long_name), long_name_bytes);
 }
 
 void tst_sync_undo::failed_undo_stays_undoable()
