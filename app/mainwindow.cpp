@@ -147,6 +147,19 @@ void run_with_progress(QProgressDialog* progress, int count, const std::function
     }
 }
 
+// A warning listing files, one a line: the first ten in the text, all of them in the details when there are more.
+void warn_with_file_list(QWidget* parent, const QString& text, const QStringList& lines)
+{
+    constexpr int listed = 10;
+    QString shown = text + QStringLiteral("\n\n") + QStringList(lines.mid(0, listed)).join(QLatin1Char('\n'));
+    if (lines.size() > listed)
+        shown += QLatin1Char('\n') + MainWindow::tr("and %1 more").arg(lines.size() - listed);
+    vtl::message_box box(QMessageBox::Warning, MainWindow::tr("Warning"), shown, QMessageBox::Ok, parent);
+    if (lines.size() > listed)
+        box.setDetailedText(lines.join(QLatin1Char('\n')));
+    box.exec();
+}
+
 } // namespace
 
 number_validator::number_validator()
@@ -643,15 +656,25 @@ void MainWindow::load_files(QStringList files)
         loaded.insert(model->data(model->index(row, 0), Qt::UserRole).toString());
     // Repainting the table for every added row took a fifth of a fast load: it is shown again once sorted.
     table_view->setUpdatesEnabled(false);
+    QStringList refused;
     run_with_progress(progress_loading, files.size(), [&](int i) {
         const QString& path = files.at(i);
-        if (has_writable_extension(path) && loaded.insert(path))
+        if (!has_writable_extension(path))
+            return;
+        const QString reason = unusable_file_reason(path);
+        if (!reason.isEmpty())
+            refused.append(escaped_path(path) + QStringLiteral(" \u2014 ") + reason);
+        else if (loaded.insert(path))
             model->add_file(path, true);
     });
     table_view->setUpdatesEnabled(true);
 
     model->resort();
     button_sync->setEnabled(model->rowCount() > 0);
+    if (!refused.isEmpty()) {
+        std::cerr << "Files not loaded:\n" << refused.join(QLatin1Char('\n')).toStdString() << std::endl;
+        warn_with_file_list(this, tr("These files were not loaded:"), refused);
+    }
 }
 
 void MainWindow::load_pending_files()
@@ -824,19 +847,11 @@ void report_failures(QWidget* parent, const gps_edit& edit, const QString& text)
     const QStringList& failed = edit.failed();
     if (failed.isEmpty())
         return;
-    constexpr int listed = 10;
     QStringList lines;
     for (int i = 0; i < failed.size(); ++i)
-        lines.append(QDir::toNativeSeparators(failed.at(i)) + QStringLiteral(" — ") + edit.reasons().value(i));
+        lines.append(QDir::toNativeSeparators(failed.at(i)) + QStringLiteral(" \u2014 ") + edit.reasons().value(i));
     std::cerr << "Files not changed as planned:\n" << lines.join(QLatin1Char('\n')).toStdString() << std::endl;
-
-    QString shown = text + QStringLiteral("\n\n") + QStringList(lines.mid(0, listed)).join(QLatin1Char('\n'));
-    if (lines.size() > listed)
-        shown += QLatin1Char('\n') + MainWindow::tr("and %1 more").arg(lines.size() - listed);
-    vtl::message_box box(QMessageBox::Warning, MainWindow::tr("Warning"), shown, QMessageBox::Ok, parent);
-    if (lines.size() > listed)
-        box.setDetailedText(lines.join(QLatin1Char('\n')));
-    box.exec();
+    warn_with_file_list(parent, text, lines);
 }
 
 } // namespace

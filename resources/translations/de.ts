@@ -219,6 +219,10 @@ Wenn Sie sicher sind, dass die GPS-Quelle zu den geladenen Fotos gehört, lesen 
         <source>The GPS data of these files could not be removed:</source>
         <translation>Die GPS-Daten dieser Dateien konnten nicht entfernt werden:</translation>
     </message>
+    <message>
+        <source>These files were not loaded:</source>
+        <translation>Diese Dateien wurden nicht geladen:</translation>
+    </message>
 </context>
 <context>
     <name>dialog_settings</name>
