@@ -5,6 +5,7 @@
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -914,39 +915,87 @@ void tst_exiftool::write_cut_off_leaves_the_file_whole()
 
 void tst_exiftool::copy_left_by_an_earlier_write_data()
 {
-    QTest::addColumn<bool>("same_as_the_file");
-    QTest::newRow("finished copy, same as the file") << true;
-    QTest::newRow("copy that differs from the file") << false;
+    // What a program that ended in the middle of a write left: the file (old, new, or the new head on the old
+    // tail) and NAME_exiftool_tmp beside it, written before or after the file last changed.
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("copy");
+    QTest::addColumn<bool>("copy_newer");
+    QTest::addColumn<QString>("after"); // "old", "new" or "refused"
+    QTest::newRow("copy back done, copy not yet deleted") << "new"
+                                                          << "new" << false << "new";
+    QTest::newRow("copy unfinished, file untouched") << "old"
+                                                     << "new head" << true << "old";
+    QTest::newRow("copy complete, copy back not begun") << "old"
+                                                        << "new" << true << "old";
+    QTest::newRow("copy back cut off in the middle") << "mixed"
+                                                     << "new" << false << "new";
+    QTest::newRow("file changed since, unlike the copy") << "other"
+                                                         << "new" << false << "refused";
+    QTest::newRow("folder in the way") << "old"
+                                       << "folder" << false << "refused";
 }
 
 void tst_exiftool::copy_left_by_an_earlier_write()
 {
-    QFETCH(bool, same_as_the_file);
+    QFETCH(QString, file);
+    QFETCH(QString, copy);
+    QFETCH(bool, copy_newer);
+    QFETCH(QString, after);
     QTemporaryDir folder;
     const QString path = folder.filePath("left.jpg");
-    const QString copy = path + "_exiftool_tmp";
-    QVERIFY(test_support::make_jpeg(path));
-    QVERIFY(QFile::copy(path, copy));
-    if (!same_as_the_file) {
-        QFile grown(copy);
-        QVERIFY(grown.open(QIODevice::Append));
-        grown.write("tail");
+    const QString copy_path = path + "_exiftool_tmp";
+    QVERIFY(test_support::make_tagged_jpeg(folder.filePath("old.jpg"), {"-Comment=old"}));
+    QVERIFY(test_support::make_jpeg(folder.filePath("new.jpg"), 48, 40));
+    QVERIFY(vtl::exiftool::write_tags(folder.filePath("new.jpg"), {{"Comment", "new"}}));
+    const QByteArray old_bytes = file_bytes(folder.filePath("old.jpg"));
+    const QByteArray new_bytes = file_bytes(folder.filePath("new.jpg"));
+    QVERIFY(old_bytes.size() > new_bytes.size() / 2);
+    QFile::remove(folder.filePath("old.jpg"));
+    QFile::remove(folder.filePath("new.jpg"));
+
+    const QByteArray half = new_bytes.left(new_bytes.size() / 2);
+    const QMap<QString, QByteArray> contents = {{"old", old_bytes},
+                                                {"new", new_bytes},
+                                                {"new head", half},
+                                                {"mixed", half + old_bytes.mid(half.size())},
+                                                {"other", "not a photo at all"}};
+    for (const auto& [target, what] : {std::pair(path, file), std::pair(copy_path, copy)}) {
+        if (what == "folder") {
+            QVERIFY(QDir().mkpath(target));
+            continue;
+        }
+        QFile out(target);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(contents[what]);
     }
-    const QByteArray file_before = file_bytes(path), copy_before = file_bytes(copy);
+    // Which was written last, beyond doubt of the clock's ticks.
+    if (copy != "folder") {
+        QFile stamp(copy_path);
+        QVERIFY(stamp.open(QIODevice::ReadWrite));
+        QVERIFY(stamp.setFileTime(QDateTime::currentDateTime().addSecs(copy_newer ? 10 : -10),
+                                  QFileDevice::FileModificationTime));
+    }
+    const QByteArray file_before = file_bytes(path);
 
     vtl::exif_write_outcome outcome;
     const bool written = vtl::exiftool::write_tags(path, {{"GPSLatitude#", "1"}, {"GPSLatitudeRef", "N"}}, &outcome);
-    QCOMPARE(written, same_as_the_file);
-    if (same_as_the_file) {
-        QVERIFY(!QFile::exists(copy));
-        QVERIFY(vtl::exiftool::read_tags(path).count("GPSLatitude"));
-    } else {
-        // Which of the two is whole cannot be told; both stay, and the user hears of the copy.
+    QCOMPARE(written, after != "refused");
+    if (after == "refused") {
+        // Which of the two is whole cannot be told: both stay, and the user hears of the copy.
         QCOMPARE(file_bytes(path), file_before);
-        QCOMPARE(file_bytes(copy), copy_before);
+        QVERIFY(QFileInfo::exists(copy_path));
         QCOMPARE(outcome.state, vtl::exif_write_outcome::file_state::unchanged);
         QVERIFY2(outcome.reason.contains("left.jpg_exiftool_tmp"), qPrintable(outcome.reason));
+        return;
     }
+    QVERIFY(!QFileInfo::exists(copy_path));
+    // A whole picture of the version the file was settled on, with the new position.
+    const vtl::exif_tag_map tags = vtl::exiftool::read_tags(path);
+    QCOMPARE(tags.at("Comment"), after);
+    QCOMPARE(tags.at("ImageWidth"), QString(after == "new" ? "48" : "32"));
+    QCOMPARE(tags.count("Warning"), size_t(0));
+    QCOMPARE(tags.at("GPSLatitude"), QString("1 deg 0' 0.00\" N"));
+    QVERIFY(!QImage(path).isNull());
 }
 
 void tst_exiftool::name_too_long_for_the_temporary_file_data()

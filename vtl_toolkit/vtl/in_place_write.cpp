@@ -83,25 +83,65 @@ QString in_place_write::prepare()
             .arg(name_bytes)
             .arg(limit - qint64(std::strlen(suffix)));
 
-    struct stat leftover
-    {};
-    if (lstat(QFile::encodeName(temporary).constData(), &leftover) == 0) {
-        // A copy that was complete when the write was cut off: the file already holds all of it.
-        if (S_ISREG(leftover.st_mode) && same_contents(path, temporary) && QFile::remove(temporary)) {
-            qInfo("%s: Removed '%s', a finished copy of the file left by an earlier write.", Q_FUNC_INFO,
-                  qUtf8Printable(temporary));
-        } else {
-            return tr("%1 lies beside it, left by an earlier write that was cut off; not written, so that neither "
-                      "is lost (keep the one that is whole)")
-                .arg(QFileInfo(temporary).fileName());
-        }
-    }
+    const QString in_the_way = settle_leftover();
+    if (!in_the_way.isEmpty())
+        return in_the_way;
 
     // Without a stamp (no such file, say) the tool says what is wrong, and nothing it leaves is touched.
     stamped = stat(QFile::encodeName(path).constData(), &stamp) == 0;
     if (!stamped)
         return QString();
     wait_for_clock_past(stamp.st_ctim);
+    return QString();
+}
+
+QString in_place_write::settle_leftover() const
+{
+    const QByteArray temporary_name = QFile::encodeName(temporary);
+    struct stat leftover
+    {
+    }, original{};
+    if (lstat(temporary_name.constData(), &leftover) != 0)
+        return QString();
+    const QString refusal = tr("%1 lies beside it, left by an earlier write that was cut off; not written, so that "
+                               "neither is lost (keep the one that is whole)")
+                                .arg(QFileInfo(temporary).fileName());
+    if (!S_ISREG(leftover.st_mode) || stat(QFile::encodeName(path).constData(), &original) != 0)
+        return refusal;
+
+    if (same_contents(path, temporary)) {
+        if (!QFile::remove(temporary))
+            return refusal;
+        qInfo("%s: Removed '%s', a finished copy of the file left by an earlier write.", Q_FUNC_INFO,
+              temporary_name.constData());
+        return QString();
+    }
+    // The tool changes the file only after its copy is complete: a file changed before the copy was last written
+    // is as it was, and the copy may be unfinished.
+    if (after(leftover.st_mtim, original.st_ctim)) {
+        if (!QFile::remove(temporary))
+            return refusal;
+        qWarning("%s: Removed '%s', left unfinished by an earlier write.", Q_FUNC_INFO, temporary_name.constData());
+        return QString();
+    }
+    // Changed since: the copy back had begun, so the file starts as the copy does; the tool's first block of the
+    // copy back is larger than what is compared.
+    QFile file(path), copy(temporary);
+    if (!file.open(QIODevice::ReadOnly) || !copy.open(QIODevice::ReadOnly))
+        return refusal;
+    const QByteArray head = copy.read(64);
+    if (file.read(head.size()) != head)
+        return refusal;
+    file.close();
+    copy.close();
+    QString error;
+    if (!finish_copy(&error) || !QFile::remove(temporary)) {
+        qCritical("%s: Could not finish copying '%s' over '%s': %s", Q_FUNC_INFO, temporary_name.constData(),
+                  qUtf8Printable(path), qUtf8Printable(error));
+        return refusal;
+    }
+    qWarning("%s: Finished copying '%s' over '%s', cut off in an earlier write.", Q_FUNC_INFO,
+             temporary_name.constData(), qUtf8Printable(path));
     return QString();
 }
 
