@@ -849,7 +849,7 @@ void report_failures(QWidget* parent, const gps_edit& edit, const QString& text)
         return;
     QStringList lines;
     for (int i = 0; i < failed.size(); ++i)
-        lines.append(QDir::toNativeSeparators(failed.at(i)) + QStringLiteral(" \u2014 ") + edit.reasons().value(i));
+        lines.append(escaped_path(failed.at(i)) + QStringLiteral(" \u2014 ") + edit.reasons().value(i));
     std::cerr << "Files not changed as planned:\n" << lines.join(QLatin1Char('\n')).toStdString() << std::endl;
     warn_with_file_list(parent, text, lines);
 }

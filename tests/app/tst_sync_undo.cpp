@@ -146,6 +146,7 @@ private slots:
     void failed_writes_named_data();
     void failed_writes_named();
     void failed_undo_stays_undoable();
+    void write_cut_off_in_a_sync_stays_undoable();
     void many_failures_listed_in_short();
     void unreadable_file_never_written_data();
     void unreadable_file_never_written();
@@ -609,6 +610,43 @@ void tst_sync_undo::failed_undo_stays_undoable()
     QVERIFY(window->undo_info.empty());
     QVERIFY(!window->button_undo->isEnabled());
     QCOMPARE(gps_state(locked), locked_before);
+}
+
+void tst_sync_undo::write_cut_off_in_a_sync_stays_undoable()
+{
+    const QString path = photo("cut.jpg", "2020:05:01 10:00:00");
+    QVERIFY(!path.isEmpty());
+    load({path});
+    set_order(table_data_model::sync_set_position, typed_position("7", "8"));
+    // A tool that dies in the middle of copying its new version of the file over the old one.
+    const QByteArray new_bytes(5000, 'n');
+    QFile replacement(dir.filePath("new_version"));
+    QVERIFY(replacement.open(QIODevice::WriteOnly));
+    replacement.write(new_bytes);
+    replacement.close();
+    QFile::remove(dir.filePath("died"));
+    vtl::exiftool::shutdown();
+    qputenv("VTL_EXIFTOOL_SCRIPT", QFINDTESTDATA("../vtl/fake_exiftool.pl").toUtf8());
+    qputenv("FAKE_EXIFTOOL_MODE", "write");
+    qputenv("FAKE_EXIFTOOL_NEW", replacement.fileName().toUtf8());
+    qputenv("FAKE_EXIFTOOL_STATE", dir.filePath("died").toUtf8());
+    qputenv("FAKE_EXIFTOOL_DIE_AT", "copy");
+
+    const std::vector<shown_box> seen = click(window->button_sync, {});
+
+    vtl::exiftool::shutdown();
+    for (const char* name : {"VTL_EXIFTOOL_SCRIPT", "FAKE_EXIFTOOL_MODE", "FAKE_EXIFTOOL_NEW", "FAKE_EXIFTOOL_STATE",
+                             "FAKE_EXIFTOOL_DIE_AT"})
+        qunsetenv(name);
+    QVERIFY(QFile::exists(dir.filePath("died")));
+    QVERIFY(file_contents(path) == new_bytes);
+    QVERIFY(!QFile::exists(path + "_exiftool_tmp"));
+    QCOMPARE(int(seen.size()), 1);
+    QVERIFY2(seen[0].text.contains(native(path) + QString::fromUtf8(" \u2014 ")) &&
+                 seen[0].text.contains("the file holds the new data"),
+             qPrintable(seen[0].text));
+    QCOMPARE(window->undo_info.count(path), std::size_t(1));
+    QVERIFY(window->button_undo->isEnabled());
 }
 
 void tst_sync_undo::many_failures_listed_in_short()

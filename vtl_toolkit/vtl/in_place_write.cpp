@@ -99,8 +99,9 @@ QString in_place_write::settle_leftover() const
 {
     const QByteArray temporary_name = QFile::encodeName(temporary);
     struct stat leftover
-    {
-    }, original{};
+    {};
+    struct stat original
+    {};
     if (lstat(temporary_name.constData(), &leftover) != 0)
         return QString();
     const QString refusal = tr("%1 lies beside it, left by an earlier write that was cut off; not written, so that "
