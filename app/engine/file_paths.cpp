@@ -2,6 +2,7 @@
 
 #include "vtl/exiftool_data.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -69,13 +70,14 @@ QString unusable_file_reason(const QString& path)
 {
     const QFileInfo info(path);
     if ((path.contains(QLatin1Char('\n')) || path.contains(QLatin1Char('\r'))) && (info.exists() || info.isSymLink()))
-        return QStringLiteral("its name holds a line break, which the metadata tool cannot take");
+        return QCoreApplication::translate("file_paths",
+                                           "its name holds a line break, which the metadata tool cannot take");
     if (!info.exists() && !info.isSymLink() && path.contains(QChar::ReplacementCharacter))
-        return QStringLiteral("its name is not valid UTF-8");
+        return QCoreApplication::translate("file_paths", "its name is not valid UTF-8");
     struct stat target
     {};
     if (info.isSymLink() && stat(QFile::encodeName(path).constData(), &target) != 0 && errno == ELOOP)
-        return QStringLiteral("it is a link that loops");
+        return QCoreApplication::translate("file_paths", "it is a link that loops");
     return QString();
 }
 

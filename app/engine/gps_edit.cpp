@@ -1,5 +1,6 @@
 #include "engine/gps_edit.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 #include <iostream>
@@ -105,11 +106,13 @@ vtl::exif_tag_map gps_edit::undo_record(const QString& path)
 bool gps_edit::edit(const QString& path, const vtl::exif_tag_map& tags)
 {
     if (cache.value(path, QStringLiteral("read_failed")) == QLatin1String("true"))
-        return fail(path, QStringLiteral("its metadata could not be read when it was loaded; not written"));
+        return fail(path, QCoreApplication::translate(
+                              "gps_edit", "its metadata could not be read when it was loaded; not written"));
     vtl::exif_tag_map record = record_of(path);
     if (record.empty())
-        return fail(path, QFileInfo::exists(path) ? QStringLiteral("its GPS data could not be read; not written")
-                                                  : QStringLiteral("the file is not there any more"));
+        return fail(path, QFileInfo::exists(path)
+                              ? QCoreApplication::translate("gps_edit", "its GPS data could not be read; not written")
+                              : QCoreApplication::translate("gps_edit", "the file is not there any more"));
     vtl::exif_write_outcome outcome;
     if (!vtl::exiftool::write_tags(path, tags, &outcome)) {
         // A write cut off once the file held its new data can be undone like any other.
@@ -130,7 +133,8 @@ bool gps_edit::undo(const QString& path)
     vtl::exif_write_outcome outcome;
     if (!vtl::exiftool::write_tags(path, record->second, &outcome)) {
         if (outcome.state != vtl::exif_write_outcome::file_state::changed)
-            return fail(path, outcome.reason + QStringLiteral("; Undo stays available for it"));
+            return fail(path,
+                        outcome.reason + QCoreApplication::translate("gps_edit", "; Undo stays available for it"));
         // Cut off once the file held the restored data: it is undone all the same.
         records.erase(record);
         return fail(path, outcome.reason);

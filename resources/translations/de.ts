@@ -236,6 +236,40 @@ Wenn Sie sicher sind, dass die GPS-Quelle zu den geladenen Fotos gehört, lesen 
     </message>
 </context>
 <context>
+    <name>file_paths</name>
+    <message>
+        <source>its name holds a line break, which the metadata tool cannot take</source>
+        <translation>sein Name enthält einen Zeilenumbruch, den das Metadaten-Werkzeug nicht verarbeiten kann</translation>
+    </message>
+    <message>
+        <source>its name is not valid UTF-8</source>
+        <translation>sein Name ist kein gültiges UTF-8</translation>
+    </message>
+    <message>
+        <source>it is a link that loops</source>
+        <translation>es ist eine Verknüpfung, die auf sich selbst zurückführt</translation>
+    </message>
+</context>
+<context>
+    <name>gps_edit</name>
+    <message>
+        <source>its metadata could not be read when it was loaded; not written</source>
+        <translation>seine Metadaten konnten beim Laden nicht gelesen werden; nicht geschrieben</translation>
+    </message>
+    <message>
+        <source>its GPS data could not be read; not written</source>
+        <translation>seine GPS-Daten konnten nicht gelesen werden; nicht geschrieben</translation>
+    </message>
+    <message>
+        <source>the file is not there any more</source>
+        <translation>die Datei ist nicht mehr vorhanden</translation>
+    </message>
+    <message>
+        <source>; Undo stays available for it</source>
+        <translation>; Rückgängig bleibt für sie verfügbar</translation>
+    </message>
+</context>
+<context>
     <name>gpx_parser</name>
     <message>
         <source>Waypoints</source>
