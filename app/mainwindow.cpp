@@ -900,7 +900,7 @@ void MainWindow::on_button_sync_clicked()
     button_undo->setEnabled(!undo_info.empty());
     model->clear();
     button_sync->setEnabled(false);
-    report_failures(this, edit, tr("The GPS data of these files could not be written:"));
+    report_failures(this, edit, tr("Writing the GPS data of these files did not go as planned:"));
 }
 
 void MainWindow::on_button_undo_clicked()
@@ -918,7 +918,7 @@ void MainWindow::on_button_undo_clicked()
 
     // A file whose undo failed keeps its record, so Undo can try it again.
     button_undo->setEnabled(!undo_info.empty());
-    report_failures(this, edit, tr("The GPS data of these files could not be restored:"));
+    report_failures(this, edit, tr("Restoring the GPS data of these files did not go as planned:"));
 }
 
 void MainWindow::on_button_delete_gps_clicked()
@@ -949,7 +949,7 @@ void MainWindow::on_button_delete_gps_clicked()
 
     model->clear();
     button_undo->setEnabled(!undo_info.empty());
-    report_failures(this, edit, tr("The GPS data of these files could not be removed:"));
+    report_failures(this, edit, tr("Removing the GPS data of these files did not go as planned:"));
 }
 
 void MainWindow::on_button_reset_clicked()

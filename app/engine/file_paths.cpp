@@ -31,8 +31,9 @@ QStringList unlisted_entries(const QString& folder)
         const QString decoded = QFile::decodeName(name);
         struct stat info
         {};
-        const bool is_file = stat(full.constData(), &info) == 0 && S_ISREG(info.st_mode);
-        const bool loops = !is_file && errno == ELOOP;
+        const bool found_target = stat(full.constData(), &info) == 0;
+        const bool loops = !found_target && errno == ELOOP;
+        const bool is_file = found_target && S_ISREG(info.st_mode);
         if (loops || (is_file && QFile::encodeName(decoded) != name))
             found << folder + QLatin1Char('/') + decoded;
     }

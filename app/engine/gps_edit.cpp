@@ -115,8 +115,9 @@ bool gps_edit::edit(const QString& path, const vtl::exif_tag_map& tags)
                               : QCoreApplication::translate("gps_edit", "the file is not there any more"));
     vtl::exif_write_outcome outcome;
     if (!vtl::exiftool::write_tags(path, tags, &outcome)) {
-        // A write cut off once the file held its new data can be undone like any other.
-        if (outcome.state == vtl::exif_write_outcome::file_state::changed)
+        // A write that changed the file before it failed (cut off once the file held its new data, say) can be
+        // undone like any other.
+        if (outcome.state != vtl::exif_write_outcome::file_state::unchanged)
             records.emplace(path, std::move(record));
         return fail(path, outcome.reason);
     }

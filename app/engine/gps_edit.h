@@ -40,7 +40,8 @@ public:
 
     // Takes the file's undo record from record_of and writes tags into it. False, with nothing written and no
     // record kept, when the cache could not read the file or the record is empty; false, with no record kept,
-    // when the write fails, unless it was cut off after the file took its new data: then the record is kept.
+    // when the write fails, unless the file changed before it failed (a write cut off after the file took its new
+    // data): then the record is kept.
     bool edit(const QString& path, const vtl::exif_tag_map& tags);
     // Writes the file's undo record back and drops it; the record stays when the write fails and leaves the
     // file as it was.

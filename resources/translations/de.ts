@@ -208,16 +208,16 @@ Wenn Sie sicher sind, dass die GPS-Quelle zu den geladenen Fotos gehört, lesen 
         <translation>und %1 weitere</translation>
     </message>
     <message>
-        <source>The GPS data of these files could not be written:</source>
-        <translation>Die GPS-Daten dieser Dateien konnten nicht geschrieben werden:</translation>
+        <source>Writing the GPS data of these files did not go as planned:</source>
+        <translation>Das Schreiben der GPS-Daten dieser Dateien verlief nicht wie geplant:</translation>
     </message>
     <message>
-        <source>The GPS data of these files could not be restored:</source>
-        <translation>Die GPS-Daten dieser Dateien konnten nicht wiederhergestellt werden:</translation>
+        <source>Restoring the GPS data of these files did not go as planned:</source>
+        <translation>Das Wiederherstellen der GPS-Daten dieser Dateien verlief nicht wie geplant:</translation>
     </message>
     <message>
-        <source>The GPS data of these files could not be removed:</source>
-        <translation>Die GPS-Daten dieser Dateien konnten nicht entfernt werden:</translation>
+        <source>Removing the GPS data of these files did not go as planned:</source>
+        <translation>Das Entfernen der GPS-Daten dieser Dateien verlief nicht wie geplant:</translation>
     </message>
     <message>
         <source>These files were not loaded:</source>

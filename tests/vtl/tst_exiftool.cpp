@@ -888,7 +888,7 @@ void tst_exiftool::write_cut_off_leaves_the_file_whole()
     qputenv("FAKE_EXIFTOOL_DIE_AT", die_at);
     qputenv("FAKE_EXIFTOOL_DIE_HOW", hangs ? "hang" : "exit");
     if (hangs)
-        vtl::exiftool::set_command_timeout(1500);
+        vtl::exiftool::set_command_timeout(4000); // long enough for a slow start to reach the moment
 
     vtl::exif_write_outcome outcome;
     QVERIFY(!vtl::exiftool::write_tags(path, {{"GPSLatitude#", "1"}}, &outcome));

@@ -247,8 +247,8 @@ Nur %2/%3 Bytes konnten geschrieben werden. Der Datenträger ist möglicherweise
         <translation>die Datei ist nicht mehr vorhanden</translation>
     </message>
     <message>
-        <source>the metadata tool reported an error, but changed the file</source>
-        <translation>das Metadaten-Werkzeug meldete einen Fehler, hat die Datei aber verändert</translation>
+        <source>the metadata tool reported an error, but changed the file; it may be damaged</source>
+        <translation>das Metadaten-Werkzeug meldete einen Fehler, hat die Datei aber verändert; sie kann beschädigt sein</translation>
     </message>
     <message>
         <source>the metadata tool could not write it; the file was left as it was</source>

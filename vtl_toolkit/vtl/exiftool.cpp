@@ -395,8 +395,8 @@ exif_write_outcome exiftool::write_file(const QString& path, const exif_tag_map&
         if (!QFileInfo::exists(file)) {
             outcome.reason = tr("the file is not there any more");
         } else if (guard.changed()) {
-            outcome.state = exif_write_outcome::file_state::changed;
-            outcome.reason = tr("the metadata tool reported an error, but changed the file");
+            outcome.state = exif_write_outcome::file_state::incomplete;
+            outcome.reason = tr("the metadata tool reported an error, but changed the file; it may be damaged");
         } else {
             outcome.reason = tr("the metadata tool could not write it; the file was left as it was");
         }

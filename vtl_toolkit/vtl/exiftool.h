@@ -31,7 +31,7 @@ struct exif_write_outcome
     {
         unchanged,  // the file is as it was before the write
         changed,    // the file holds the new data
-        incomplete, // the file may be damaged; the reason says where its complete new version is
+        incomplete, // the file may be damaged; the reason says more, and where its complete new version is
     };
 
     bool written = false; // the tool wrote the file (or found nothing to change) and said so
