@@ -12,7 +12,8 @@
 #                 are copied over the file, which is truncated, and the temporary file is deleted. Once
 #                 (FAKE_EXIFTOOL_STATE marks it) it dies at the moment FAKE_EXIFTOOL_DIE_AT names: "temporary" (half
 #                 of the temporary file written), "copy" (half of the copy back done), "copied" (the copy done,
-#                 the temporary file still there), "deleted" (all done but the answer). FAKE_EXIFTOOL_DIE_HOW "hang"
+#                 the temporary file still there), "deleted" (all done but the answer), "copy_locked" (as "copy",
+#                 but the file is made read-only, and immutable for root, first). FAKE_EXIFTOOL_DIE_HOW "hang"
 #                 hangs there instead of ending. Other commands get the answer "-File:FileType=JPEG".
 # FAKE_EXIFTOOL_PID, if set, names a file that receives the process id.
 use strict;
@@ -107,9 +108,14 @@ sub write_in_place {
     end_here() if $die_at eq 'temporary';
 
     open(my $original, '+<:raw', $file) or die;
-    print $original ($die_at eq 'copy' ? substr($new, 0, $half) : $new);
-    if ($die_at eq 'copy') {
+    my $cut_off = $die_at eq 'copy' || $die_at eq 'copy_locked';
+    print $original ($cut_off ? substr($new, 0, $half) : $new);
+    if ($cut_off) {
         close($original);
+        if ($die_at eq 'copy_locked') {
+            chmod(0444, $file);
+            system('chattr', '+i', $file) if $> == 0;
+        }
         end_here();
     }
     truncate($original, length($new));

@@ -6,6 +6,7 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -157,6 +158,7 @@ private slots:
     void quit_and_shutdown_during_traffic();
     void write_cut_off_leaves_the_file_whole_data();
     void write_cut_off_leaves_the_file_whole();
+    void cut_off_write_that_cannot_be_finished_keeps_the_copy();
     void copy_left_by_an_earlier_write_data();
     void copy_left_by_an_earlier_write();
     void name_too_long_for_the_temporary_file_data();
@@ -911,6 +913,42 @@ void tst_exiftool::write_cut_off_leaves_the_file_whole()
     for (const char* name :
          {"FAKE_EXIFTOOL_NEW", "FAKE_EXIFTOOL_STATE", "FAKE_EXIFTOOL_DIE_AT", "FAKE_EXIFTOOL_DIE_HOW"})
         qunsetenv(name);
+}
+
+void tst_exiftool::cut_off_write_that_cannot_be_finished_keeps_the_copy()
+{
+    QTemporaryDir folder, scratch;
+    const QString path = folder.filePath("photo.jpg");
+    const QByteArray old_bytes(30000, 'o'), new_bytes(20000, 'n');
+    for (const auto& [file, bytes] : {std::pair(path, old_bytes), std::pair(scratch.filePath("new"), new_bytes)}) {
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        QCOMPARE(out.write(bytes), qint64(bytes.size()));
+    }
+    use_fake_tool("write");
+    qputenv("FAKE_EXIFTOOL_NEW", scratch.filePath("new").toUtf8());
+    qputenv("FAKE_EXIFTOOL_STATE", scratch.filePath("died").toUtf8());
+    qputenv("FAKE_EXIFTOOL_DIE_AT", "copy_locked");
+    const auto unlock = [&] {
+        QProcess::execute("chattr", {"-i", path});
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        for (const char* name : {"FAKE_EXIFTOOL_NEW", "FAKE_EXIFTOOL_STATE", "FAKE_EXIFTOOL_DIE_AT"})
+            qunsetenv(name);
+    };
+
+    vtl::exif_write_outcome outcome;
+    const bool written = vtl::exiftool::write_tags(path, {{"GPSLatitude#", "1"}}, &outcome);
+    const bool locked = !QFile(path).open(QIODevice::ReadWrite);
+    unlock();
+    if (!locked)
+        QSKIP("the file could not be made read-only here");
+    QVERIFY(!written);
+
+    // The copy is the only complete new version: it stays, and the user is told where.
+    QCOMPARE(outcome.state, vtl::exif_write_outcome::file_state::incomplete);
+    QVERIFY2(outcome.reason.contains("photo.jpg_exiftool_tmp"), qPrintable(outcome.reason));
+    QVERIFY(file_bytes(path + "_exiftool_tmp") == new_bytes);
+    QVERIFY(file_bytes(path) == new_bytes.left(new_bytes.size() / 2) + old_bytes.mid(new_bytes.size() / 2));
 }
 
 void tst_exiftool::copy_left_by_an_earlier_write_data()

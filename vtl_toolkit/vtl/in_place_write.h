@@ -30,8 +30,9 @@ public:
     exif_write_outcome recover(const QString& why) const;
 
 private:
-    // Settles what an earlier write that was cut off left beside the file, as recover does; empty when nothing
-    // is left in the way, otherwise why the file is not written.
+    // Settles what an earlier write that was cut off left beside the file, telling by which of the two changed
+    // last whether the copy back had begun; empty when nothing is left in the way, otherwise why the file is not
+    // written.
     QString settle_leftover() const;
     bool finish_copy(QString* error) const;
 
