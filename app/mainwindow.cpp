@@ -171,6 +171,19 @@ void run_with_progress(QProgressDialog* progress, int count, const std::function
     }
 }
 
+// A warning listing files, one a line: the first ten in the text, all of them in the details when there are more.
+void warn_with_file_list(QWidget* parent, const QString& text, const QStringList& lines)
+{
+    constexpr int listed = 10;
+    QString shown = text + QStringLiteral("\n\n") + QStringList(lines.mid(0, listed)).join(QLatin1Char('\n'));
+    if (lines.size() > listed)
+        shown += QLatin1Char('\n') + MainWindow::tr("and %1 more").arg(lines.size() - listed);
+    vtl::message_box box(QMessageBox::Warning, MainWindow::tr("Warning"), shown, QMessageBox::Ok, parent);
+    if (lines.size() > listed)
+        box.setDetailedText(lines.join(QLatin1Char('\n')));
+    box.exec();
+}
+
 } // namespace
 
 number_validator::number_validator()
@@ -688,15 +701,25 @@ void MainWindow::load_files(QStringList files)
         loaded.insert(model->data(model->index(row, 0), Qt::UserRole).toString());
     // Repainting the table for every added row took a fifth of a fast load: its rows are drawn again once sorted.
     table_rows_hold->hold(true);
+    QStringList refused;
     run_with_progress(progress_loading, files.size(), [&](int i) {
         const QString& path = files.at(i);
-        if (has_writable_extension(path) && loaded.insert(path))
+        if (!has_writable_extension(path))
+            return;
+        const QString reason = unusable_file_reason(path);
+        if (!reason.isEmpty())
+            refused.append(escaped_path(path) + QStringLiteral(" \u2014 ") + reason);
+        else if (loaded.insert(path))
             model->add_file(path, true);
     });
     table_rows_hold->hold(false);
 
     model->resort();
     button_sync->setEnabled(model->rowCount() > 0);
+    if (!refused.isEmpty()) {
+        std::cerr << "Files not loaded:\n" << refused.join(QLatin1Char('\n')).toStdString() << std::endl;
+        warn_with_file_list(this, tr("These files were not loaded:"), refused);
+    }
 }
 
 void MainWindow::load_pending_files()
@@ -867,24 +890,17 @@ bool confirm_sync(QWidget* parent, const QString& text, const QString& yes_text,
     return box.exec() == QMessageBox::Yes;
 }
 
-// Names the files an action could not change; the log holds the reason for each.
-void report_failures(QWidget* parent, const QStringList& failed, const QString& text)
+// Names the files an action could not change as planned, each with what kept it from that and what became of it.
+void report_failures(QWidget* parent, const gps_edit& edit, const QString& text)
 {
+    const QStringList& failed = edit.failed();
     if (failed.isEmpty())
         return;
-    constexpr int listed = 10;
-    QStringList names;
-    for (const QString& path : failed)
-        names.append(QDir::toNativeSeparators(path));
-    std::cerr << "Files not changed:\n" << names.join(QLatin1Char('\n')).toStdString() << std::endl;
-
-    QString shown = text + QStringLiteral("\n\n") + QStringList(names.mid(0, listed)).join(QLatin1Char('\n'));
-    if (names.size() > listed)
-        shown += QLatin1Char('\n') + MainWindow::tr("and %1 more").arg(names.size() - listed);
-    vtl::message_box box(QMessageBox::Warning, MainWindow::tr("Warning"), shown, QMessageBox::Ok, parent);
-    if (names.size() > listed)
-        box.setDetailedText(names.join(QLatin1Char('\n')));
-    box.exec();
+    QStringList lines;
+    for (int i = 0; i < failed.size(); ++i)
+        lines.append(escaped_path(failed.at(i)) + QStringLiteral(" \u2014 ") + edit.reasons().value(i));
+    std::cerr << "Files not changed as planned:\n" << lines.join(QLatin1Char('\n')).toStdString() << std::endl;
+    warn_with_file_list(parent, text, lines);
 }
 
 } // namespace
@@ -933,8 +949,7 @@ void MainWindow::on_button_sync_clicked()
     button_undo->setEnabled(!undo_info.empty());
     model->clear();
     button_sync->setEnabled(false);
-    report_failures(this, edit.failed(),
-                    tr("The GPS data of these files could not be written; they were left as they were:"));
+    report_failures(this, edit, tr("Writing the GPS data of these files did not go as planned:"));
 }
 
 void MainWindow::on_button_undo_clicked()
@@ -952,8 +967,7 @@ void MainWindow::on_button_undo_clicked()
 
     // A file whose undo failed keeps its record, so Undo can try it again.
     button_undo->setEnabled(!undo_info.empty());
-    report_failures(this, edit.failed(),
-                    tr("The GPS data of these files could not be restored; Undo stays available for them:"));
+    report_failures(this, edit, tr("Restoring the GPS data of these files did not go as planned:"));
 }
 
 void MainWindow::on_button_delete_gps_clicked()
@@ -984,8 +998,7 @@ void MainWindow::on_button_delete_gps_clicked()
 
     model->clear();
     button_undo->setEnabled(!undo_info.empty());
-    report_failures(this, edit.failed(),
-                    tr("The GPS data of these files could not be removed; they were left as they were:"));
+    report_failures(this, edit, tr("Removing the GPS data of these files did not go as planned:"));
 }
 
 void MainWindow::on_button_reset_clicked()

@@ -5,8 +5,17 @@
 #include <QStringList>
 
 // Each folder becomes the files directly inside it (no sub-folders, hidden or unreadable files) in listing order;
-// any other path stays as it is. Of the result only existing regular files remain, a link counting by its target.
+// any other path stays as it is. Of the result only existing regular files remain, a link counting by its target,
+// and the files that unusable_file_reason refuses, so that loading can name them.
 QStringList expand_paths(const QStringList& paths);
+
+// Why the file cannot be loaded although it is there, or empty when it can: its name holds a line break (which
+// the metadata tool would read as the end of an argument), its name is not valid UTF-8 (the path then holds
+// replacement characters and reaches no file), or it is a link that loops.
+QString unusable_file_reason(const QString& path);
+
+// The path on one line: line breaks and other control characters as C escapes.
+QString escaped_path(const QString& path);
 
 // Whether the metadata tool can write a file of this name, judged by its last extension in any letter case.
 bool has_writable_extension(const QString& path);

@@ -1,5 +1,8 @@
 #include "engine/gps_edit.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
+
 #include <iostream>
 #include <utility>
 
@@ -103,12 +106,21 @@ vtl::exif_tag_map gps_edit::undo_record(const QString& path)
 bool gps_edit::edit(const QString& path, const vtl::exif_tag_map& tags)
 {
     if (cache.value(path, QStringLiteral("read_failed")) == QLatin1String("true"))
-        return fail(path, "its metadata could not be read when it was loaded; not written");
+        return fail(path, QCoreApplication::translate(
+                              "gps_edit", "its metadata could not be read when it was loaded; not written"));
     vtl::exif_tag_map record = record_of(path);
     if (record.empty())
-        return fail(path, "its GPS data could not be read; not written");
-    if (!vtl::exiftool::write_tags(path, tags))
-        return fail(path, "writing its GPS data failed");
+        return fail(path, QFileInfo::exists(path)
+                              ? QCoreApplication::translate("gps_edit", "its GPS data could not be read; not written")
+                              : QCoreApplication::translate("gps_edit", "the file is not there any more"));
+    vtl::exif_write_outcome outcome;
+    if (!vtl::exiftool::write_tags(path, tags, &outcome)) {
+        // A write that changed the file before it failed (cut off once the file held its new data, say) can be
+        // undone like any other.
+        if (outcome.state != vtl::exif_write_outcome::file_state::unchanged)
+            records.emplace(path, std::move(record));
+        return fail(path, outcome.reason);
+    }
     // A file edited twice in one action keeps the record of its state before the first edit.
     records.emplace(path, std::move(record));
     return true;
@@ -119,15 +131,23 @@ bool gps_edit::undo(const QString& path)
     const auto record = records.find(path);
     if (record == records.end())
         return true;
-    if (!vtl::exiftool::write_tags(path, record->second))
-        return fail(path, "restoring its GPS data failed; the undo record is kept");
+    vtl::exif_write_outcome outcome;
+    if (!vtl::exiftool::write_tags(path, record->second, &outcome)) {
+        if (outcome.state != vtl::exif_write_outcome::file_state::changed)
+            return fail(path,
+                        outcome.reason + QCoreApplication::translate("gps_edit", "; Undo stays available for it"));
+        // Cut off once the file held the restored data: it is undone all the same.
+        records.erase(record);
+        return fail(path, outcome.reason);
+    }
     records.erase(record);
     return true;
 }
 
-bool gps_edit::fail(const QString& path, const char* what)
+bool gps_edit::fail(const QString& path, const QString& why)
 {
     failed_paths.append(path);
-    std::cerr << "Error[" << path.toStdString() << "]: " << what << std::endl;
+    failure_reasons.append(why);
+    std::cerr << "Error[" << path.toStdString() << "]: " << why.toStdString() << std::endl;
     return false;
 }

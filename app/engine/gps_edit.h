@@ -40,18 +40,23 @@ public:
 
     // Takes the file's undo record from record_of and writes tags into it. False, with nothing written and no
     // record kept, when the cache could not read the file or the record is empty; false, with no record kept,
-    // when the write fails.
+    // when the write fails, unless the file changed before it failed (a write cut off after the file took its new
+    // data): then the record is kept.
     bool edit(const QString& path, const vtl::exif_tag_map& tags);
-    // Writes the file's undo record back and drops it; the record stays when the write fails.
+    // Writes the file's undo record back and drops it; the record stays when the write fails and leaves the
+    // file as it was.
     bool undo(const QString& path);
 
     const QStringList& failed() const { return failed_paths; }
+    // For each path of failed(), in the same order: why, and what became of the file.
+    const QStringList& reasons() const { return failure_reasons; }
 
 private:
-    bool fail(const QString& path, const char* what);
+    bool fail(const QString& path, const QString& why);
 
     const exif_cache& cache;
     undo_records& records;
     record_source record_of;
     QStringList failed_paths;
+    QStringList failure_reasons;
 };

@@ -216,16 +216,20 @@ Wenn Sie sicher sind, dass die GPS-Quelle zu den geladenen Fotos gehört, lesen 
         <translation>und %1 weitere</translation>
     </message>
     <message>
-        <source>The GPS data of these files could not be written; they were left as they were:</source>
-        <translation>Die GPS-Daten dieser Dateien konnten nicht geschrieben werden; sie blieben unverändert:</translation>
+        <source>Writing the GPS data of these files did not go as planned:</source>
+        <translation>Das Schreiben der GPS-Daten dieser Dateien verlief nicht wie geplant:</translation>
     </message>
     <message>
-        <source>The GPS data of these files could not be restored; Undo stays available for them:</source>
-        <translation>Die GPS-Daten dieser Dateien konnten nicht wiederhergestellt werden; Rückgängig bleibt für sie verfügbar:</translation>
+        <source>Restoring the GPS data of these files did not go as planned:</source>
+        <translation>Das Wiederherstellen der GPS-Daten dieser Dateien verlief nicht wie geplant:</translation>
     </message>
     <message>
-        <source>The GPS data of these files could not be removed; they were left as they were:</source>
-        <translation>Die GPS-Daten dieser Dateien konnten nicht entfernt werden; sie blieben unverändert:</translation>
+        <source>Removing the GPS data of these files did not go as planned:</source>
+        <translation>Das Entfernen der GPS-Daten dieser Dateien verlief nicht wie geplant:</translation>
+    </message>
+    <message>
+        <source>These files were not loaded:</source>
+        <translation>Diese Dateien wurden nicht geladen:</translation>
     </message>
 </context>
 <context>
@@ -237,6 +241,40 @@ Wenn Sie sicher sind, dass die GPS-Quelle zu den geladenen Fotos gehört, lesen 
     <message>
         <source>Language</source>
         <translation>Sprache</translation>
+    </message>
+</context>
+<context>
+    <name>file_paths</name>
+    <message>
+        <source>its name holds a line break, which the metadata tool cannot take</source>
+        <translation>sein Name enthält einen Zeilenumbruch, den das Metadaten-Werkzeug nicht verarbeiten kann</translation>
+    </message>
+    <message>
+        <source>its name is not valid UTF-8</source>
+        <translation>sein Name ist kein gültiges UTF-8</translation>
+    </message>
+    <message>
+        <source>it is a link that loops</source>
+        <translation>es ist eine Verknüpfung, die auf sich selbst zurückführt</translation>
+    </message>
+</context>
+<context>
+    <name>gps_edit</name>
+    <message>
+        <source>its metadata could not be read when it was loaded; not written</source>
+        <translation>seine Metadaten konnten beim Laden nicht gelesen werden; nicht geschrieben</translation>
+    </message>
+    <message>
+        <source>its GPS data could not be read; not written</source>
+        <translation>seine GPS-Daten konnten nicht gelesen werden; nicht geschrieben</translation>
+    </message>
+    <message>
+        <source>the file is not there any more</source>
+        <translation>die Datei ist nicht mehr vorhanden</translation>
+    </message>
+    <message>
+        <source>; Undo stays available for it</source>
+        <translation>; Rückgängig bleibt für sie verfügbar</translation>
     </message>
 </context>
 <context>

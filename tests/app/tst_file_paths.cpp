@@ -9,6 +9,7 @@
 
 #include "test_main.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 class tst_file_paths : public QObject
@@ -20,6 +21,10 @@ private slots:
     void expansion_data();
     void expansion();
     void unreadable_files_are_not_listed();
+    void names_the_tool_cannot_take_data();
+    void names_the_tool_cannot_take();
+    void escaped_path_data();
+    void escaped_path();
     void writable_extension_data();
     void writable_extension();
     void patterns_list_every_extension_in_order();
@@ -115,6 +120,85 @@ void tst_file_paths::unreadable_files_are_not_listed()
     touch(QStringLiteral("locked/closed.jpg"));
     QVERIFY(QFile::setPermissions(dir->filePath(QStringLiteral("locked/closed.jpg")), QFileDevice::WriteOwner));
     QCOMPARE(relative(expand_paths({dir->filePath(QStringLiteral("locked"))})), QStringList{"locked/open.jpg"});
+}
+
+void tst_file_paths::names_the_tool_cannot_take_data()
+{
+    // name: the bytes of the name in a folder of its own; a link when target is set.
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QByteArray>("target");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("plain name") << QByteArray("ok.jpg") << QByteArray() << QString();
+    QTest::newRow("line feeds that would pass an option")
+        << QByteArray("a\n-o\nevil.jpg") << QByteArray() << "line break";
+    QTest::newRow("carriage return") << QByteArray("a\rb.jpg") << QByteArray() << "line break";
+    QTest::newRow("name that is not valid UTF-8") << QByteArray("caf\xe9.jpg") << QByteArray() << "not valid UTF-8";
+    QTest::newRow("link to itself") << QByteArray("self.jpg") << QByteArray("self.jpg") << "loops";
+    QTest::newRow("link to a link back") << QByteArray("there.jpg") << QByteArray("back.jpg") << "loops";
+    QTest::newRow("link to a file") << QByteArray("link.jpg") << QByteArray("ok.jpg") << QString();
+}
+
+void tst_file_paths::names_the_tool_cannot_take()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QByteArray, target);
+    QFETCH(QString, reason);
+    const QByteArray folder = QFile::encodeName(dir->filePath(QStringLiteral("odd")));
+    QVERIFY(QDir().mkpath(QFile::decodeName(folder)));
+    QFile plain(QFile::decodeName(folder + "/ok.jpg"));
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    const QByteArray path = folder + '/' + name;
+    if (target.isEmpty()) {
+        const int fd = ::open(path.constData(), O_CREAT | O_WRONLY, 0644);
+        QVERIFY(fd >= 0);
+        ::close(fd);
+    } else {
+        QCOMPARE(::symlink(target.constData(), path.constData()), 0);
+        if (target == "back.jpg")
+            QCOMPARE(::symlink(name.constData(), (folder + "/back.jpg").constData()), 0);
+    }
+
+    // Found in its folder and passed on, as when it is named alone, so that loading can name it.
+    const QString shown = QFile::decodeName(path);
+    QStringList expected{QFile::decodeName(folder + "/ok.jpg")};
+    if (name != "ok.jpg")
+        expected << shown;
+    if (target == "back.jpg")
+        expected << QFile::decodeName(folder + "/back.jpg");
+    QStringList listed = expand_paths({QFile::decodeName(folder)});
+    listed.sort();
+    expected.sort();
+    QCOMPARE(listed, expected);
+    QCOMPARE(expand_paths({shown}), QStringList{shown});
+
+    const QString why = unusable_file_reason(shown);
+    if (reason.isEmpty())
+        QCOMPARE(why, QString());
+    else
+        QVERIFY2(why.contains(reason), qPrintable(why));
+}
+
+void tst_file_paths::escaped_path_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("plain") << "/a/b c.jpg"
+                           << "/a/b c.jpg";
+    QTest::newRow("line feeds") << "/a/x\n-o\nevil.jpg"
+                                << "/a/x\\n-o\\nevil.jpg";
+    QTest::newRow("carriage return and tab") << "/a/x\r\ty.jpg"
+                                             << "/a/x\\r\\ty.jpg";
+    QTest::newRow("other control characters") << QString("/a/x\x01\x1b\x7f.jpg") << "/a/x\\x01\\x1b\\x7f.jpg";
+    QTest::newRow("letters beyond ASCII stay") << "/a/Straße \u6771.jpg"
+                                               << "/a/Straße \u6771.jpg";
+}
+
+void tst_file_paths::escaped_path()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, shown);
+    QCOMPARE(::escaped_path(path), shown);
 }
 
 void tst_file_paths::writable_extension_data()

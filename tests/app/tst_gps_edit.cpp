@@ -68,6 +68,8 @@ private slots:
     void failed_edit();
     void failed_undo_keeps_record();
     void file_edited_twice_keeps_first_record();
+    void write_cut_off_data();
+    void write_cut_off();
 
 private:
     // A copy of the corpus file, or a generated JPEG, with the tool's assignments applied; empty on failure.
@@ -313,6 +315,67 @@ void tst_gps_edit::file_edited_twice_keeps_first_record()
     QVERIFY(edit.edit(path, gps_edit::removal_tags()));
     QVERIFY(edit.undo(path));
     QCOMPARE(gps_state(path), before);
+}
+
+void tst_gps_edit::write_cut_off_data()
+{
+    // The fake tool dies at die_at in the middle of the in-place write of an edit or an undo.
+    QTest::addColumn<bool>("undo");
+    QTest::addColumn<QByteArray>("die_at");
+    QTest::addColumn<bool>("new_version");
+    QTest::addColumn<bool>("record_kept");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("edit, before the copy is complete")
+        << false << QByteArray("temporary") << false << false << "the file was left as it was";
+    QTest::newRow("edit, in the middle of the copy back")
+        << false << QByteArray("copy") << true << true << "the file holds the new data";
+    QTest::newRow("undo, before the copy is complete")
+        << true << QByteArray("temporary") << false << true << "Undo stays available for it";
+    QTest::newRow("undo, in the middle of the copy back")
+        << true << QByteArray("copy") << true << false << "the file holds the new data";
+}
+
+void tst_gps_edit::write_cut_off()
+{
+    QFETCH(bool, undo);
+    QFETCH(QByteArray, die_at);
+    QFETCH(bool, new_version);
+    QFETCH(bool, record_kept);
+    QFETCH(QString, told);
+    QTemporaryDir folder;
+    const QString path = folder.filePath("photo.jpg");
+    const QByteArray old_bytes(90000, 'o'), new_bytes(60000, 'n');
+    for (const auto& [file, bytes] : {std::pair(path, old_bytes), std::pair(dir.filePath("new"), new_bytes)}) {
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        QCOMPARE(out.write(bytes), qint64(bytes.size()));
+    }
+    QFile::remove(dir.filePath("died"));
+    vtl::exiftool::shutdown();
+    qputenv("VTL_EXIFTOOL_SCRIPT", QFINDTESTDATA("../vtl/fake_exiftool.pl").toUtf8());
+    qputenv("FAKE_EXIFTOOL_MODE", "write");
+    qputenv("FAKE_EXIFTOOL_NEW", dir.filePath("new").toUtf8());
+    qputenv("FAKE_EXIFTOOL_STATE", dir.filePath("died").toUtf8());
+    qputenv("FAKE_EXIFTOOL_DIE_AT", die_at);
+
+    const vtl::exif_tag_map record = {{"GPS:*", ""}, {"XMP-exif:GPS*", ""}};
+    exif_cache cache;
+    gps_edit::undo_records records;
+    if (undo)
+        records[path] = record;
+    gps_edit edit(cache, records, [&](const QString&) { return record; });
+    const bool done = undo ? edit.undo(path) : edit.edit(path, gps_edit::removal_tags());
+
+    vtl::exiftool::shutdown();
+    for (const char* name : {"VTL_EXIFTOOL_SCRIPT", "FAKE_EXIFTOOL_MODE", "FAKE_EXIFTOOL_NEW", "FAKE_EXIFTOOL_STATE",
+                             "FAKE_EXIFTOOL_DIE_AT"})
+        qunsetenv(name);
+    QVERIFY(!done);
+    QVERIFY(file_contents(path) == (new_version ? new_bytes : old_bytes));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"photo.jpg"});
+    QCOMPARE(edit.failed(), QStringList{path});
+    QVERIFY2(edit.reasons().value(0).contains(told), qPrintable(edit.reasons().value(0)));
+    QCOMPARE(records.count(path), std::size_t(record_kept));
 }
 
 ORBALIN_TEST_GUILESS_MAIN(tst_gps_edit)

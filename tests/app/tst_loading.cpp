@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "gps_files.h"
 #include "modal_dialog.h"
 #include "stream_capture.h"
 #include "test_main.h"
@@ -32,8 +33,10 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <fcntl.h>
 #include <iostream>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -176,6 +179,7 @@ private slots:
     void file_dialog_filter_and_remembered_folder();
     void cancelled_file_dialog_changes_nothing();
     void duplicates_by_text_link_and_detour();
+    void names_the_tool_cannot_take_refused_in_one_message();
     void real_files_of_the_corpus();
     void files_arriving_during_a_load_follow_it();
     void files_arriving_during_another_action_wait_for_it();
@@ -441,6 +445,51 @@ void tst_loading::duplicates_by_text_link_and_detour()
     QCOMPARE(row_paths(window->model), QStringList{photo});
     // The other roads to the file were never read.
     QCOMPARE(exif_cache::instance()->info.size(), size_t(1));
+}
+
+void tst_loading::names_the_tool_cannot_take_refused_in_one_message()
+{
+    const QString good = make_photo(QStringLiteral("folder/good.jpg"));
+    const QByteArray folder = QFile::encodeName(dir->filePath(QStringLiteral("folder")));
+    const QByteArray photo = test_support::file_contents(good);
+    for (const QByteArray& name : {QByteArray("a\n-o\nevil.jpg"), QByteArray("caf\xe9.jpg"), QByteArray("c\rr.jpg"),
+                                   QByteArray("notes\n.txt")}) {
+        const int fd = ::open((folder + '/' + name).constData(), O_CREAT | O_WRONLY, 0644);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, photo.constData(), size_t(photo.size())), ssize_t(photo.size()));
+        ::close(fd);
+    }
+    QCOMPARE(::symlink("loop.jpg", (folder + "/loop.jpg").constData()), 0);
+    make_window();
+
+    std::vector<QString> texts;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        texts.push_back(box->windowTitle() + '|' + box->text());
+        box->button(QMessageBox::Ok)->click();
+    });
+    answer.start(5);
+    drop({QUrl::fromLocalFile(QFile::decodeName(folder))});
+    answer.stop();
+
+    QCOMPARE(row_paths(window->model), QStringList{good});
+    QVERIFY(window->button_sync->isEnabled());
+    // One message after the load, each refused file on a line of its own; the text file is left out as ever.
+    QCOMPARE(int(texts.size()), 1);
+    QStringList lines = texts[0].split('\n');
+    QCOMPARE(lines.takeFirst(), QStringLiteral("Warning|These files were not loaded:"));
+    QCOMPARE(lines.takeFirst(), QString());
+    lines.sort();
+    const QString at = QFile::decodeName(folder) + '/';
+    QCOMPARE(lines.size(), 4);
+    QCOMPARE(lines[0],
+             at + "a\\n-o\\nevil.jpg \u2014 its name holds a line break, which the metadata tool cannot take");
+    QCOMPARE(lines[1], at + "c\\rr.jpg \u2014 its name holds a line break, which the metadata tool cannot take");
+    QCOMPARE(lines[2], at + "caf\ufffd.jpg \u2014 its name is not valid UTF-8");
+    QCOMPARE(lines[3], at + "loop.jpg \u2014 it is a link that loops");
 }
 
 void tst_loading::real_files_of_the_corpus()

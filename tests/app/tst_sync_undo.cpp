@@ -150,6 +150,7 @@ private slots:
     void failed_writes_named_data();
     void failed_writes_named();
     void failed_undo_stays_undoable();
+    void write_cut_off_in_a_sync_stays_undoable();
     void many_failures_listed_in_short();
     void unreadable_file_never_written_data();
     void unreadable_file_never_written();
@@ -608,8 +609,12 @@ void tst_sync_undo::failed_writes_named()
     const QString locked = photo("locked.jpg", "2020:05:01 10:01:00", gps);
     const QString gone = photo("gone.jpg", "2020:05:01 10:02:00", gps);
     const QString damaged = photo("damaged.jpg", "2020:05:01 10:03:00", gps);
-    QVERIFY(!good.isEmpty() && !locked.isEmpty() && !gone.isEmpty() && !damaged.isEmpty());
-    load({good, locked, gone, damaged});
+    // Readable, but the tool's temporary file would need a name beyond the 255 bytes a name may have.
+    const QString long_name = dir.filePath(QString(243, QLatin1Char('n')) + ".jpg");
+    QFile::remove(long_name);
+    QVERIFY(QFile::rename(photo("long.jpg", "2020:05:01 10:04:00", gps), long_name));
+    QVERIFY(!good.isEmpty() && !locked.isEmpty() && !gone.isEmpty() && !damaged.isEmpty() && !long_name.isEmpty());
+    load({good, locked, gone, damaged, long_name});
 
     read_only_file read_only(locked);
     if (!read_only.holds())
@@ -617,7 +622,8 @@ void tst_sync_undo::failed_writes_named()
     QVERIFY(QFile::remove(gone));
     QFile cut(damaged);
     QVERIFY(cut.resize(cut.size() * 2 / 3));
-    const QByteArray locked_bytes = file_contents(locked), damaged_bytes = file_contents(damaged);
+    const QByteArray locked_bytes = file_contents(locked), damaged_bytes = file_contents(damaged),
+                     long_name_bytes = file_contents(long_name);
 
     std::vector<shown_box> seen;
     if (removal) {
@@ -629,8 +635,17 @@ void tst_sync_undo::failed_writes_named()
     QVERIFY(!seen.empty());
     const shown_box& warning = seen.back();
     QCOMPARE(warning.title, QStringLiteral("Warning"));
-    for (const QString& path : {locked, gone, damaged})
-        QVERIFY2(warning.text.contains(native(path)), qPrintable(warning.text));
+    // Each file on a line of its own, with the reason.
+    const QStringList lines = warning.text.split('\n');
+    const std::vector<std::pair<QString, QString>> reasons = {{locked, "could not write it"},
+                                                              {gone, "not there any more"},
+                                                              {damaged, "could not write it"},
+                                                              {long_name, "name is too long"}};
+    for (const auto& [path, reason] : reasons) {
+        const QStringList line = lines.filter(native(path));
+        QCOMPARE(line.size(), 1);
+        QVERIFY2(line.first().contains(reason), qPrintable(line.first()));
+    }
     QVERIFY(!warning.text.contains(native(good)));
 
     QCOMPARE(window->undo_info.size(), std::size_t(1));
@@ -638,6 +653,7 @@ void tst_sync_undo::failed_writes_named()
     QVERIFY(window->button_undo->isEnabled());
     QCOMPARE(file_contents(locked), locked_bytes);
     QCOMPARE(file_contents(damaged), damaged_bytes);
+    QCOMPARE(file_contents(long_name), long_name_bytes);
 }
 
 void tst_sync_undo::failed_undo_stays_undoable()
@@ -669,6 +685,43 @@ void tst_sync_undo::failed_undo_stays_undoable()
     QVERIFY(window->undo_info.empty());
     QVERIFY(!window->button_undo->isEnabled());
     QCOMPARE(gps_state(locked), locked_before);
+}
+
+void tst_sync_undo::write_cut_off_in_a_sync_stays_undoable()
+{
+    const QString path = photo("cut.jpg", "2020:05:01 10:00:00");
+    QVERIFY(!path.isEmpty());
+    load({path});
+    set_order(table_data_model::sync_set_position, typed_position("7", "8"));
+    // A tool that dies in the middle of copying its new version of the file over the old one.
+    const QByteArray new_bytes(5000, 'n');
+    QFile replacement(dir.filePath("new_version"));
+    QVERIFY(replacement.open(QIODevice::WriteOnly));
+    replacement.write(new_bytes);
+    replacement.close();
+    QFile::remove(dir.filePath("died"));
+    vtl::exiftool::shutdown();
+    qputenv("VTL_EXIFTOOL_SCRIPT", QFINDTESTDATA("../vtl/fake_exiftool.pl").toUtf8());
+    qputenv("FAKE_EXIFTOOL_MODE", "write");
+    qputenv("FAKE_EXIFTOOL_NEW", replacement.fileName().toUtf8());
+    qputenv("FAKE_EXIFTOOL_STATE", dir.filePath("died").toUtf8());
+    qputenv("FAKE_EXIFTOOL_DIE_AT", "copy");
+
+    const std::vector<shown_box> seen = click(window->button_sync, {});
+
+    vtl::exiftool::shutdown();
+    for (const char* name : {"VTL_EXIFTOOL_SCRIPT", "FAKE_EXIFTOOL_MODE", "FAKE_EXIFTOOL_NEW", "FAKE_EXIFTOOL_STATE",
+                             "FAKE_EXIFTOOL_DIE_AT"})
+        qunsetenv(name);
+    QVERIFY(QFile::exists(dir.filePath("died")));
+    QVERIFY(file_contents(path) == new_bytes);
+    QVERIFY(!QFile::exists(path + "_exiftool_tmp"));
+    QCOMPARE(int(seen.size()), 1);
+    QVERIFY2(seen[0].text.contains(native(path) + QString::fromUtf8(" \u2014 ")) &&
+                 seen[0].text.contains("the file holds the new data"),
+             qPrintable(seen[0].text));
+    QCOMPARE(window->undo_info.count(path), std::size_t(1));
+    QVERIFY(window->button_undo->isEnabled());
 }
 
 void tst_sync_undo::many_failures_listed_in_short()

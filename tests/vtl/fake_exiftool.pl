@@ -8,6 +8,13 @@
 #   slow_close    answers nothing, ignores the close command, but ends on the termination signal
 #   echo          answers every command with its last argument line as the tag Echo
 #   hang          like echo, but hangs for good on a command that names FAKE_EXIFTOOL_HANG
+#   write         writes in place as the real tool does: the bytes of FAKE_EXIFTOOL_NEW go to NAME_exiftool_tmp,
+#                 are copied over the file, which is truncated, and the temporary file is deleted. Once
+#                 (FAKE_EXIFTOOL_STATE marks it) it dies at the moment FAKE_EXIFTOOL_DIE_AT names: "temporary" (half
+#                 of the temporary file written), "copy" (half of the copy back done), "copied" (the copy done,
+#                 the temporary file still there), "deleted" (all done but the answer), "copy_locked" (as "copy",
+#                 but the file is made read-only, and immutable for root, first). FAKE_EXIFTOOL_DIE_HOW "hang"
+#                 hangs there instead of ending. Other commands get the answer "-File:FileType=JPEG".
 # FAKE_EXIFTOOL_PID, if set, names a file that receives the process id; FAKE_EXIFTOOL_SEEN one that receives a
 # line for every command read (its number) and for the close command ("close"), so that tests can wait for them.
 use strict;
@@ -48,6 +55,7 @@ while (my $line = <STDIN>) {
     seen($id);
     my $last = @arguments ? $arguments[-1] : '';
     my $command = join("\n", @arguments);
+    my @command_arguments = @arguments;
     @arguments = ();
     if ($mode eq 'hang' && index($command, $ENV{FAKE_EXIFTOOL_HANG}) >= 0) {
         sleep 600;
@@ -64,6 +72,12 @@ while (my $line = <STDIN>) {
         print "-Answer=$id\n{rea";
         usleep(100_000);
         print "dy$id}\n";
+    } elsif ($mode eq 'write') {
+        if (grep { $_ eq '-overwrite_original_in_place' } @command_arguments) {
+            write_in_place($command_arguments[0], $id);
+        } else {
+            print "-File:FileType=JPEG\n{ready$id}\n";
+        }
     } elsif ($mode eq 'die_once') {
         my $state = $ENV{FAKE_EXIFTOOL_STATE};
         if (!-e $state) {
@@ -74,6 +88,54 @@ while (my $line = <STDIN>) {
         print "-Answer=$id\n{ready$id}\n";
     }
 }
+sub end_here {
+    sleep 600 if ($ENV{FAKE_EXIFTOOL_DIE_HOW} // '') eq 'hang';
+    exit 9;
+}
+
+sub write_in_place {
+    my ($file, $id) = @_;
+    my $temporary = "${file}_exiftool_tmp";
+    if (-e $temporary) {
+        print STDERR "Error: Temporary file already exists: $temporary\n";
+        print "    0 image files updated\n    1 files weren't updated due to errors\n{ready$id}\n";
+        return;
+    }
+    open(my $in, '<:raw', $ENV{FAKE_EXIFTOOL_NEW}) or die;
+    my $new = do { local $/; <$in> };
+    close($in);
+    my $half = int(length($new) / 2);
+    my $state = $ENV{FAKE_EXIFTOOL_STATE};
+    my $die_at = ($state && !-e $state) ? $ENV{FAKE_EXIFTOOL_DIE_AT} : 'never';
+    if ($die_at ne 'never') {
+        open(my $mark, '>', $state) or die;
+        close($mark);
+    }
+
+    open(my $out, '>:raw', $temporary) or die;
+    print $out ($die_at eq 'temporary' ? substr($new, 0, $half) : $new);
+    close($out);
+    end_here() if $die_at eq 'temporary';
+
+    open(my $original, '+<:raw', $file) or die;
+    my $cut_off = $die_at eq 'copy' || $die_at eq 'copy_locked';
+    print $original ($cut_off ? substr($new, 0, $half) : $new);
+    if ($cut_off) {
+        close($original);
+        if ($die_at eq 'copy_locked') {
+            chmod(0444, $file);
+            system('chattr', '+i', $file) if $> == 0;
+        }
+        end_here();
+    }
+    truncate($original, length($new));
+    close($original);
+    end_here() if $die_at eq 'copied';
+    unlink($temporary);
+    end_here() if $die_at eq 'deleted';
+    print "    1 image files updated\n{ready$id}\n";
+}
+
 # Like the real tool, keep running when standard input closes (for a bounded time here).
 sleep 60;
 exit 0;

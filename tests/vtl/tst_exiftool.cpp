@@ -6,6 +6,8 @@
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QImage>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -16,6 +18,7 @@
 #include <functional>
 #include <mutex>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -164,6 +167,13 @@ private slots:
     void commands_behind_a_hung_one_reach_the_next_tool();
     void quit_waits_for_a_shutdown_on_another_thread();
     void quit_and_shutdown_during_traffic();
+    void write_cut_off_leaves_the_file_whole_data();
+    void write_cut_off_leaves_the_file_whole();
+    void cut_off_write_that_cannot_be_finished_keeps_the_copy();
+    void copy_left_by_an_earlier_write_data();
+    void copy_left_by_an_earlier_write();
+    void name_too_long_for_the_temporary_file_data();
+    void name_too_long_for_the_temporary_file();
 
     void remove_nonwriteable_tags_data();
     void remove_nonwriteable_tags();
@@ -863,6 +873,230 @@ void tst_exiftool::quit_and_shutdown_during_traffic()
     vtl::exiftool::shutdown();
     QCOMPARE(mismatches.load(), 0);
     QVERIFY(answered > 0);
+}
+
+void tst_exiftool::write_cut_off_leaves_the_file_whole_data()
+{
+    // die_at: the moment of the fake tool's in-place write at which it dies (or hangs until it is ended).
+    QTest::addColumn<QByteArray>("die_at");
+    QTest::addColumn<bool>("hangs");
+    QTest::addColumn<bool>("new_version");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("dies writing its copy") << QByteArray("temporary") << false << false << "left as it was";
+    QTest::newRow("hangs writing its copy") << QByteArray("temporary") << true << false << "no answer in time";
+    QTest::newRow("dies in the middle of the copy back")
+        << QByteArray("copy") << false << true << "the copy was finished";
+    QTest::newRow("hangs in the middle of the copy back") << QByteArray("copy") << true << true << "no answer in time";
+    QTest::newRow("dies after the copy back, before deleting its copy")
+        << QByteArray("copied") << false << true << "the copy was finished";
+    QTest::newRow("dies after deleting its copy, before answering")
+        << QByteArray("deleted") << false << true << "after it had written the file";
+}
+
+void tst_exiftool::write_cut_off_leaves_the_file_whole()
+{
+    QFETCH(QByteArray, die_at);
+    QFETCH(bool, hangs);
+    QFETCH(bool, new_version);
+    QFETCH(QString, told);
+    QTemporaryDir folder, scratch;
+    const QString path = folder.filePath("photo.jpg");
+    // The old version is the longer one, so that a copy cut off in the middle, or not yet truncated, leaves a
+    // mix of both behind.
+    QByteArray old_bytes, new_bytes;
+    for (int i = 0; i < 300000; ++i)
+        old_bytes += char('a' + i % 26);
+    for (int i = 0; i < 200000; ++i)
+        new_bytes += char('A' + i % 23);
+    for (const auto& [file, bytes] : {std::pair(path, old_bytes), std::pair(scratch.filePath("new"), new_bytes)}) {
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        QCOMPARE(out.write(bytes), qint64(bytes.size()));
+    }
+    struct stat before
+    {};
+    QCOMPARE(stat(QFile::encodeName(path).constData(), &before), 0);
+
+    use_fake_tool("write");
+    qputenv("FAKE_EXIFTOOL_NEW", scratch.filePath("new").toUtf8());
+    qputenv("FAKE_EXIFTOOL_STATE", scratch.filePath("died").toUtf8());
+    qputenv("FAKE_EXIFTOOL_DIE_AT", die_at);
+    qputenv("FAKE_EXIFTOOL_DIE_HOW", hangs ? "hang" : "exit");
+    if (hangs)
+        vtl::exiftool::set_command_timeout(4000); // long enough for a slow start to reach the moment
+
+    vtl::exif_write_outcome outcome;
+    QVERIFY(!vtl::exiftool::write_tags(path, {{"GPSLatitude#", "1"}}, &outcome));
+    QVERIFY(QFile::exists(scratch.filePath("died")));
+    QVERIFY(file_bytes(path) == (new_version ? new_bytes : old_bytes));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{"photo.jpg"});
+    QCOMPARE(outcome.state, new_version ? vtl::exif_write_outcome::file_state::changed
+                                        : vtl::exif_write_outcome::file_state::unchanged);
+    QVERIFY2(outcome.reason.contains(told), qPrintable(outcome.reason));
+    struct stat after
+    {};
+    QCOMPARE(stat(QFile::encodeName(path).constData(), &after), 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+
+    // The tool that comes up next finds nothing in its way.
+    QVERIFY(vtl::exiftool::write_tags(path, {{"GPSLatitude#", "1"}}, &outcome));
+    QVERIFY(file_bytes(path) == new_bytes);
+    QVERIFY(outcome.reason.isEmpty());
+    for (const char* name :
+         {"FAKE_EXIFTOOL_NEW", "FAKE_EXIFTOOL_STATE", "FAKE_EXIFTOOL_DIE_AT", "FAKE_EXIFTOOL_DIE_HOW"})
+        qunsetenv(name);
+}
+
+void tst_exiftool::cut_off_write_that_cannot_be_finished_keeps_the_copy()
+{
+    QTemporaryDir folder, scratch;
+    const QString path = folder.filePath("photo.jpg");
+    const QByteArray old_bytes(30000, 'o'), new_bytes(20000, 'n');
+    for (const auto& [file, bytes] : {std::pair(path, old_bytes), std::pair(scratch.filePath("new"), new_bytes)}) {
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        QCOMPARE(out.write(bytes), qint64(bytes.size()));
+    }
+    use_fake_tool("write");
+    qputenv("FAKE_EXIFTOOL_NEW", scratch.filePath("new").toUtf8());
+    qputenv("FAKE_EXIFTOOL_STATE", scratch.filePath("died").toUtf8());
+    qputenv("FAKE_EXIFTOOL_DIE_AT", "copy_locked");
+    const auto unlock = [&] {
+        QProcess::execute("chattr", {"-i", path});
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        for (const char* name : {"FAKE_EXIFTOOL_NEW", "FAKE_EXIFTOOL_STATE", "FAKE_EXIFTOOL_DIE_AT"})
+            qunsetenv(name);
+    };
+
+    vtl::exif_write_outcome outcome;
+    const bool written = vtl::exiftool::write_tags(path, {{"GPSLatitude#", "1"}}, &outcome);
+    const bool locked = !QFile(path).open(QIODevice::ReadWrite);
+    unlock();
+    if (!locked)
+        QSKIP("the file could not be made read-only here");
+    QVERIFY(!written);
+
+    // The copy is the only complete new version: it stays, and the user is told where.
+    QCOMPARE(outcome.state, vtl::exif_write_outcome::file_state::incomplete);
+    QVERIFY2(outcome.reason.contains("photo.jpg_exiftool_tmp"), qPrintable(outcome.reason));
+    QVERIFY(file_bytes(path + "_exiftool_tmp") == new_bytes);
+    QVERIFY(file_bytes(path) == new_bytes.left(new_bytes.size() / 2) + old_bytes.mid(new_bytes.size() / 2));
+}
+
+void tst_exiftool::copy_left_by_an_earlier_write_data()
+{
+    // What a program that ended in the middle of a write left: the file (old, new, or the new head on the old
+    // tail) and NAME_exiftool_tmp beside it, written before or after the file last changed.
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("copy");
+    QTest::addColumn<bool>("copy_newer");
+    QTest::addColumn<QString>("after"); // "old", "new" or "refused"
+    QTest::newRow("copy back done, copy not yet deleted") << "new"
+                                                          << "new" << false << "new";
+    QTest::newRow("copy unfinished, file untouched") << "old"
+                                                     << "new head" << true << "old";
+    QTest::newRow("copy complete, copy back not begun") << "old"
+                                                        << "new" << true << "old";
+    QTest::newRow("copy back cut off in the middle") << "mixed"
+                                                     << "new" << false << "new";
+    QTest::newRow("file changed since, unlike the copy") << "other"
+                                                         << "new" << false << "refused";
+    QTest::newRow("folder in the way") << "old"
+                                       << "folder" << false << "refused";
+}
+
+void tst_exiftool::copy_left_by_an_earlier_write()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, copy);
+    QFETCH(bool, copy_newer);
+    QFETCH(QString, after);
+    QTemporaryDir folder;
+    const QString path = folder.filePath("left.jpg");
+    const QString copy_path = path + "_exiftool_tmp";
+    QVERIFY(test_support::make_tagged_jpeg(folder.filePath("old.jpg"), {"-Comment=old"}));
+    QVERIFY(test_support::make_jpeg(folder.filePath("new.jpg"), 48, 40));
+    QVERIFY(vtl::exiftool::write_tags(folder.filePath("new.jpg"), {{"Comment", "new"}}));
+    const QByteArray old_bytes = file_bytes(folder.filePath("old.jpg"));
+    const QByteArray new_bytes = file_bytes(folder.filePath("new.jpg"));
+    QVERIFY(old_bytes.size() > new_bytes.size() / 2);
+    QFile::remove(folder.filePath("old.jpg"));
+    QFile::remove(folder.filePath("new.jpg"));
+
+    const QByteArray half = new_bytes.left(new_bytes.size() / 2);
+    const QMap<QString, QByteArray> contents = {{"old", old_bytes},
+                                                {"new", new_bytes},
+                                                {"new head", half},
+                                                {"mixed", half + old_bytes.mid(half.size())},
+                                                {"other", "not a photo at all"}};
+    for (const auto& [target, what] : {std::pair(path, file), std::pair(copy_path, copy)}) {
+        if (what == "folder") {
+            QVERIFY(QDir().mkpath(target));
+            continue;
+        }
+        QFile out(target);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(contents[what]);
+    }
+    // Which was written last, beyond doubt of the clock's ticks.
+    if (copy != "folder") {
+        QFile stamp(copy_path);
+        QVERIFY(stamp.open(QIODevice::ReadWrite));
+        QVERIFY(stamp.setFileTime(QDateTime::currentDateTime().addSecs(copy_newer ? 10 : -10),
+                                  QFileDevice::FileModificationTime));
+    }
+    const QByteArray file_before = file_bytes(path);
+
+    vtl::exif_write_outcome outcome;
+    const bool written = vtl::exiftool::write_tags(path, {{"GPSLatitude#", "1"}, {"GPSLatitudeRef", "N"}}, &outcome);
+    QCOMPARE(written, after != "refused");
+    if (after == "refused") {
+        // Which of the two is whole cannot be told: both stay, and the user hears of the copy.
+        QCOMPARE(file_bytes(path), file_before);
+        QVERIFY(QFileInfo::exists(copy_path));
+        QCOMPARE(outcome.state, vtl::exif_write_outcome::file_state::unchanged);
+        QVERIFY2(outcome.reason.contains("left.jpg_exiftool_tmp"), qPrintable(outcome.reason));
+        return;
+    }
+    QVERIFY(!QFileInfo::exists(copy_path));
+    // A whole picture of the version the file was settled on, with the new position.
+    const vtl::exif_tag_map tags = vtl::exiftool::read_tags(path);
+    QCOMPARE(tags.at("Comment"), after);
+    QCOMPARE(tags.at("ImageWidth"), QString(after == "new" ? "48" : "32"));
+    QCOMPARE(tags.count("Warning"), size_t(0));
+    QCOMPARE(tags.at("GPSLatitude"), QString("1 deg 0' 0.00\" N"));
+    QVERIFY(!QImage(path).isNull());
+}
+
+void tst_exiftool::name_too_long_for_the_temporary_file_data()
+{
+    // The tool writes NAME_exiftool_tmp beside the file: 13 bytes more than the name, within the 255 bytes the
+    // file system allows.
+    QTest::addColumn<int>("bytes");
+    QTest::addColumn<bool>("writable");
+    QTest::newRow("longest name the tool can write") << 242 << true;
+    QTest::newRow("one byte longer") << 243 << false;
+    QTest::newRow("longest name the file system allows") << 255 << false;
+}
+
+void tst_exiftool::name_too_long_for_the_temporary_file()
+{
+    QFETCH(int, bytes);
+    QFETCH(bool, writable);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QString(bytes - 4, QLatin1Char('n')) + ".jpg");
+    QVERIFY(test_support::make_jpeg(path));
+    const QByteArray before = file_bytes(path);
+
+    QCOMPARE(vtl::exiftool::read_tags(path).at("FileType"), QString("JPEG"));
+    vtl::exif_write_outcome outcome;
+    QCOMPARE(vtl::exiftool::write_tags(path, {{"GPSLatitude#", "1"}, {"GPSLatitudeRef", "N"}}, &outcome), writable);
+    if (!writable) {
+        QVERIFY2(outcome.reason.contains("too long"), qPrintable(outcome.reason));
+        QCOMPARE(file_bytes(path), before);
+    }
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
 void tst_exiftool::remove_nonwriteable_tags_data()

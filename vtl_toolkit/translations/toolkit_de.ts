@@ -185,6 +185,77 @@ Nur %2/%3 Bytes konnten geschrieben werden. Der Datenträger ist möglicherweise
     </message>
 </context>
 <context>
+    <name>vtl::exiftool</name>
+    <message>
+        <source>its name is too long for the metadata tool&apos;s temporary file (%1 bytes; the tool can write names of at most %2 bytes here); not written</source>
+        <translation>ihr Name ist zu lang für die temporäre Datei des Metadaten-Werkzeugs (%1 Bytes; das Werkzeug kann hier Namen von höchstens %2 Bytes schreiben); nicht geschrieben</translation>
+    </message>
+    <message>
+        <source>%1 lies beside it, left by an earlier write that was cut off; not written, so that neither is lost (keep the one that is whole)</source>
+        <translation>daneben liegt %1, übrig von einem früheren, abgebrochenen Schreibvorgang; nicht geschrieben, damit keine der beiden verloren geht (behalten Sie die unbeschädigte)</translation>
+    </message>
+    <message>
+        <source>%1; the file was left as it was, but its unfinished copy %2 could not be removed</source>
+        <translation>%1; die Datei blieb unverändert, aber ihre unfertige Kopie %2 konnte nicht entfernt werden</translation>
+    </message>
+    <message>
+        <source>%1; the file was left as it was</source>
+        <translation>%1; die Datei blieb unverändert</translation>
+    </message>
+    <message>
+        <source>%1; the file is not there any more</source>
+        <translation>%1; die Datei ist nicht mehr vorhanden</translation>
+    </message>
+    <message>
+        <source>, its new version is kept as %1</source>
+        <translation>, ihre neue Fassung liegt in %1</translation>
+    </message>
+    <message>
+        <source>%1 after it had written the file; the file holds the new data</source>
+        <translation>%1, nachdem es die Datei geschrieben hatte; die Datei enthält die neuen Daten</translation>
+    </message>
+    <message>
+        <source>%1 while copying the new data into the file, and finishing that copy failed (%2); the file may be damaged, its complete new version is kept as %3</source>
+        <translation>%1, während es die neuen Daten in die Datei kopierte, und das Beenden dieser Kopie schlug fehl (%2); die Datei kann beschädigt sein, ihre vollständige neue Fassung liegt in %3</translation>
+    </message>
+    <message>
+        <source>%1 while copying the new data into the file; the copy was finished, the file holds the new data</source>
+        <translation>%1, während es die neuen Daten in die Datei kopierte; die Kopie wurde fertiggestellt, die Datei enthält die neuen Daten</translation>
+    </message>
+    <message>
+        <source> (the copy %1 could not be removed)</source>
+        <translation> (die Kopie %1 konnte nicht entfernt werden)</translation>
+    </message>
+    <message>
+        <source>the metadata tool cannot take this path; not written</source>
+        <translation>das Metadaten-Werkzeug kann diesen Pfad nicht verarbeiten; nicht geschrieben</translation>
+    </message>
+    <message>
+        <source>a value to write holds a line break; not written</source>
+        <translation>ein zu schreibender Wert enthält einen Zeilenumbruch; nicht geschrieben</translation>
+    </message>
+    <message>
+        <source>the metadata tool gave no answer in time and was ended</source>
+        <translation>das Metadaten-Werkzeug antwortete nicht rechtzeitig und wurde beendet</translation>
+    </message>
+    <message>
+        <source>the metadata tool ended during the write</source>
+        <translation>das Metadaten-Werkzeug endete während des Schreibens</translation>
+    </message>
+    <message>
+        <source>the file is not there any more</source>
+        <translation>die Datei ist nicht mehr vorhanden</translation>
+    </message>
+    <message>
+        <source>the metadata tool reported an error, but changed the file; it may be damaged</source>
+        <translation>das Metadaten-Werkzeug meldete einen Fehler, hat die Datei aber verändert; sie kann beschädigt sein</translation>
+    </message>
+    <message>
+        <source>the metadata tool could not write it; the file was left as it was</source>
+        <translation>das Metadaten-Werkzeug konnte sie nicht schreiben; die Datei blieb unverändert</translation>
+    </message>
+</context>
+<context>
     <name>vtl::qt::widget_fold</name>
     <message>
         <source>fold</source>

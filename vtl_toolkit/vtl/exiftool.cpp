@@ -2,6 +2,7 @@
 
 #include "vtl/exiftool_data.h"
 #include "vtl/exiftool_worker.h"
+#include "vtl/in_place_write.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -137,11 +138,13 @@ void end_hung_command(int id)
         QMetaObject::invokeMethod(worker, "end_command", Qt::BlockingQueuedConnection, Q_ARG(int, id));
 }
 
-// The reply of a command, or nothing when it failed or timed out.
-bool run_command(const QByteArray& command, QByteArray* reply)
+// The reply of a command, or nothing when it failed or timed out (then timed_out, when given, says which).
+bool run_command(const QByteArray& command, QByteArray* reply, bool* timed_out = nullptr)
 {
     const std::unique_ptr<exif_response> response(launch(command, true));
     if (!response->await(exiftool::command_timeout())) {
+        if (timed_out)
+            *timed_out = response->timed_out();
         if (response->timed_out())
             end_hung_command(response->get_id());
         return false;
@@ -341,25 +344,45 @@ exif_tag_map exiftool::read_specific_tags(const QString& path, const std::vector
     return parse_reply(reply);
 }
 
-bool exiftool::write_tags(const QString& path, const exif_tag_map& tags)
+bool exiftool::write_tags(const QString& path, const exif_tag_map& tags, exif_write_outcome* outcome)
 {
+    exif_write_outcome result = write_file(path, tags);
+    const bool written = result.written;
+    if (outcome)
+        *outcome = std::move(result);
+    return written;
+}
+
+exif_write_outcome exiftool::write_file(const QString& path, const exif_tag_map& tags)
+{
+    exif_write_outcome outcome;
     exiftool_worker_init();
     const QString file = tool_path(Q_FUNC_INFO, path);
-    if (file.isEmpty())
-        return false;
+    if (file.isEmpty()) {
+        outcome.reason = tr("the metadata tool cannot take this path; not written");
+        return outcome;
+    }
     QString command = QStringLiteral("\n%1\n-overwrite_original_in_place\n-m\n").arg(file);
     for (const auto& [key, value] : tags) {
         if (!is_single_line(key) || !is_single_line(value)) {
             qWarning("%s: Not writing '%s': the tag %s holds a line break.", Q_FUNC_INFO, qUtf8Printable(file),
                      qUtf8Printable(key));
-            return false;
+            outcome.reason = tr("a value to write holds a line break; not written");
+            return outcome;
         }
         command += QLatin1Char('-') + key + QLatin1Char('=') + value + QLatin1Char('\n');
     }
 
+    in_place_write guard(file);
+    outcome.reason = guard.prepare();
+    if (!outcome.reason.isEmpty())
+        return outcome;
+
     QByteArray raw;
-    if (!run_command(command.toUtf8(), &raw))
-        return false;
+    bool timed_out = false;
+    if (!run_command(command.toUtf8(), &raw, &timed_out))
+        return guard.recover(timed_out ? tr("the metadata tool gave no answer in time and was ended")
+                                       : tr("the metadata tool ended during the write"));
     const QString reply = reply_text(raw);
     // Success needs the tool's own word that the file was written (or needed no change): a reply that
     // says neither is not taken for success.
@@ -369,9 +392,20 @@ bool exiftool::write_tags(const QString& path, const exif_tag_map& tags)
     if (failed) {
         qWarning("%s: Failed to execute command on '%s': '%s'.", Q_FUNC_INFO, qUtf8Printable(file),
                  qUtf8Printable(reply));
-        return false;
+        if (!QFileInfo::exists(file)) {
+            outcome.reason = tr("the file is not there any more");
+        } else if (guard.changed()) {
+            outcome.state = exif_write_outcome::file_state::incomplete;
+            outcome.reason = tr("the metadata tool reported an error, but changed the file; it may be damaged");
+        } else {
+            outcome.reason = tr("the metadata tool could not write it; the file was left as it was");
+        }
+        return outcome;
     }
-    return true;
+    outcome.written = true;
+    outcome.state =
+        guard.changed() ? exif_write_outcome::file_state::changed : exif_write_outcome::file_state::unchanged;
+    return outcome;
 }
 
 void exiftool::set_application_info(exif_tag_map& tags)

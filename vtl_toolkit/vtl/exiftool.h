@@ -24,6 +24,21 @@ enum class exif_error
     failed = 1,  // the command could not be sent, or the tool ended before answering it
 };
 
+// What a write did to its file, told apart because a write cut off in the middle may still leave the file changed.
+struct exif_write_outcome
+{
+    enum class file_state
+    {
+        unchanged,  // the file is as it was before the write
+        changed,    // the file holds the new data
+        incomplete, // the file may be damaged; the reason says more, and where its complete new version is
+    };
+
+    bool written = false; // the tool wrote the file (or found nothing to change) and said so
+    file_state state = file_state::unchanged;
+    QString reason; // why the file was not written, and what became of it; empty when written
+};
+
 class exif_response;
 
 // The worker's way to a response that its owner may delete at any time: every use goes through the link's lock,
@@ -108,7 +123,8 @@ public:
     static exif_response* start_task(const QByteArray& command);
     static exif_tag_map read_tags(const QString& path, bool group_names = false, bool debug_dump = false);
     static exif_tag_map read_specific_tags(const QString& path, const std::vector<QString>& tags);
-    static bool write_tags(const QString& path, const exif_tag_map& tags);
+    // When given, outcome receives what became of the file, with the reason for a failure.
+    static bool write_tags(const QString& path, const exif_tag_map& tags, exif_write_outcome* outcome = nullptr);
     static void set_application_info(exif_tag_map& tags);
     static bool write_application_info_to_exif(const QString& path);
     static exif_tag_map remove_nonwriteable_tags(const exif_tag_map& tags, bool keep_file_location);
@@ -119,6 +135,9 @@ public:
     // command. 60000 ms unless set.
     static void set_command_timeout(int ms);
     static int command_timeout();
+
+private:
+    static exif_write_outcome write_file(const QString& path, const exif_tag_map& tags);
 };
 
 // Brings up the worker thread, the worker and the tool process on first use.
