@@ -187,6 +187,37 @@ Nur %2/%3 Bytes konnten geschrieben werden. Der Datenträger ist möglicherweise
 <context>
     <name>vtl::exiftool</name>
     <message>
+        <source>the metadata tool cannot take this path; not written</source>
+        <translation>das Metadaten-Werkzeug kann diesen Pfad nicht verarbeiten; nicht geschrieben</translation>
+    </message>
+    <message>
+        <source>a value to write holds a line break; not written</source>
+        <translation>ein zu schreibender Wert enthält einen Zeilenumbruch; nicht geschrieben</translation>
+    </message>
+    <message>
+        <source>the metadata tool gave no answer in time and was ended</source>
+        <translation>das Metadaten-Werkzeug antwortete nicht rechtzeitig und wurde beendet</translation>
+    </message>
+    <message>
+        <source>the metadata tool ended during the write</source>
+        <translation>das Metadaten-Werkzeug endete während des Schreibens</translation>
+    </message>
+    <message>
+        <source>the file is not there any more</source>
+        <translation>die Datei ist nicht mehr vorhanden</translation>
+    </message>
+    <message>
+        <source>the metadata tool reported an error, but changed the file; it may be damaged</source>
+        <translation>das Metadaten-Werkzeug meldete einen Fehler, hat die Datei aber verändert; sie kann beschädigt sein</translation>
+    </message>
+    <message>
+        <source>the metadata tool could not write it; the file was left as it was</source>
+        <translation>das Metadaten-Werkzeug konnte sie nicht schreiben; die Datei blieb unverändert</translation>
+    </message>
+</context>
+<context>
+    <name>vtl::in_place_write</name>
+    <message>
         <source>its name is too long for the metadata tool&apos;s temporary file (%1 bytes; the tool can write names of at most %2 bytes here); not written</source>
         <translation>ihr Name ist zu lang für die temporäre Datei des Metadaten-Werkzeugs (%1 Bytes; das Werkzeug kann hier Namen von höchstens %2 Bytes schreiben); nicht geschrieben</translation>
     </message>
@@ -225,34 +256,6 @@ Nur %2/%3 Bytes konnten geschrieben werden. Der Datenträger ist möglicherweise
     <message>
         <source> (the copy %1 could not be removed)</source>
         <translation> (die Kopie %1 konnte nicht entfernt werden)</translation>
-    </message>
-    <message>
-        <source>the metadata tool cannot take this path; not written</source>
-        <translation>das Metadaten-Werkzeug kann diesen Pfad nicht verarbeiten; nicht geschrieben</translation>
-    </message>
-    <message>
-        <source>a value to write holds a line break; not written</source>
-        <translation>ein zu schreibender Wert enthält einen Zeilenumbruch; nicht geschrieben</translation>
-    </message>
-    <message>
-        <source>the metadata tool gave no answer in time and was ended</source>
-        <translation>das Metadaten-Werkzeug antwortete nicht rechtzeitig und wurde beendet</translation>
-    </message>
-    <message>
-        <source>the metadata tool ended during the write</source>
-        <translation>das Metadaten-Werkzeug endete während des Schreibens</translation>
-    </message>
-    <message>
-        <source>the file is not there any more</source>
-        <translation>die Datei ist nicht mehr vorhanden</translation>
-    </message>
-    <message>
-        <source>the metadata tool reported an error, but changed the file; it may be damaged</source>
-        <translation>das Metadaten-Werkzeug meldete einen Fehler, hat die Datei aber verändert; sie kann beschädigt sein</translation>
-    </message>
-    <message>
-        <source>the metadata tool could not write it; the file was left as it was</source>
-        <translation>das Metadaten-Werkzeug konnte sie nicht schreiben; die Datei blieb unverändert</translation>
     </message>
 </context>
 <context>

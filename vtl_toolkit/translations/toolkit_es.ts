@@ -185,6 +185,80 @@ Solo se pudieron escribir %2/%3 bytes. Puede que el disco esté lleno.</translat
     </message>
 </context>
 <context>
+    <name>vtl::exiftool</name>
+    <message>
+        <source>the metadata tool cannot take this path; not written</source>
+        <translation>la herramienta de metadatos no admite esta ruta; no se escribió</translation>
+    </message>
+    <message>
+        <source>a value to write holds a line break; not written</source>
+        <translation>un valor que escribir contiene un salto de línea; no se escribió</translation>
+    </message>
+    <message>
+        <source>the metadata tool gave no answer in time and was ended</source>
+        <translation>la herramienta de metadatos no respondió a tiempo y se terminó</translation>
+    </message>
+    <message>
+        <source>the metadata tool ended during the write</source>
+        <translation>la herramienta de metadatos terminó durante la escritura</translation>
+    </message>
+    <message>
+        <source>the file is not there any more</source>
+        <translation>el archivo ya no existe</translation>
+    </message>
+    <message>
+        <source>the metadata tool reported an error, but changed the file; it may be damaged</source>
+        <translation>la herramienta de metadatos informó de un error, pero modificó el archivo; puede estar dañado</translation>
+    </message>
+    <message>
+        <source>the metadata tool could not write it; the file was left as it was</source>
+        <translation>la herramienta de metadatos no pudo escribirlo; el archivo quedó como estaba</translation>
+    </message>
+</context>
+<context>
+    <name>vtl::in_place_write</name>
+    <message>
+        <source>its name is too long for the metadata tool&apos;s temporary file (%1 bytes; the tool can write names of at most %2 bytes here); not written</source>
+        <translation>su nombre es demasiado largo para el archivo temporal de la herramienta de metadatos (%1 bytes; aquí la herramienta puede escribir nombres de %2 bytes como máximo); no se escribió</translation>
+    </message>
+    <message>
+        <source>%1 lies beside it, left by an earlier write that was cut off; not written, so that neither is lost (keep the one that is whole)</source>
+        <translation>a su lado está %1, dejado por una escritura anterior interrumpida; no se escribió, para que no se pierda ninguno (conserve el que esté completo)</translation>
+    </message>
+    <message>
+        <source>%1; the file was left as it was, but its unfinished copy %2 could not be removed</source>
+        <translation>%1; el archivo quedó como estaba, pero no se pudo eliminar su copia incompleta %2</translation>
+    </message>
+    <message>
+        <source>%1; the file was left as it was</source>
+        <translation>%1; el archivo quedó como estaba</translation>
+    </message>
+    <message>
+        <source>%1; the file is not there any more</source>
+        <translation>%1; el archivo ya no existe</translation>
+    </message>
+    <message>
+        <source>, its new version is kept as %1</source>
+        <translation>, su nueva versión se guarda como %1</translation>
+    </message>
+    <message>
+        <source>%1 after it had written the file; the file holds the new data</source>
+        <translation>%1 después de haber escrito el archivo; el archivo contiene los datos nuevos</translation>
+    </message>
+    <message>
+        <source>%1 while copying the new data into the file, and finishing that copy failed (%2); the file may be damaged, its complete new version is kept as %3</source>
+        <translation>%1 mientras copiaba los datos nuevos en el archivo, y no se pudo terminar esa copia (%2); el archivo puede estar dañado, su nueva versión completa se guarda como %3</translation>
+    </message>
+    <message>
+        <source>%1 while copying the new data into the file; the copy was finished, the file holds the new data</source>
+        <translation>%1 mientras copiaba los datos nuevos en el archivo; se terminó la copia, el archivo contiene los datos nuevos</translation>
+    </message>
+    <message>
+        <source> (the copy %1 could not be removed)</source>
+        <translation> (no se pudo eliminar la copia %1)</translation>
+    </message>
+</context>
+<context>
     <name>vtl::qt::widget_fold</name>
     <message>
         <source>fold</source>

@@ -185,6 +185,80 @@ Seuls %2/%3 octets ont pu être écrits. Le disque est peut-être plein.</transl
     </message>
 </context>
 <context>
+    <name>vtl::exiftool</name>
+    <message>
+        <source>the metadata tool cannot take this path; not written</source>
+        <translation>l&apos;outil de métadonnées ne peut pas prendre ce chemin ; non écrit</translation>
+    </message>
+    <message>
+        <source>a value to write holds a line break; not written</source>
+        <translation>une valeur à écrire contient un saut de ligne ; non écrit</translation>
+    </message>
+    <message>
+        <source>the metadata tool gave no answer in time and was ended</source>
+        <translation>l&apos;outil de métadonnées n&apos;a pas répondu à temps et a été arrêté</translation>
+    </message>
+    <message>
+        <source>the metadata tool ended during the write</source>
+        <translation>l&apos;outil de métadonnées s&apos;est arrêté pendant l&apos;écriture</translation>
+    </message>
+    <message>
+        <source>the file is not there any more</source>
+        <translation>le fichier n&apos;existe plus</translation>
+    </message>
+    <message>
+        <source>the metadata tool reported an error, but changed the file; it may be damaged</source>
+        <translation>l&apos;outil de métadonnées a signalé une erreur, mais a modifié le fichier ; il est peut-être endommagé</translation>
+    </message>
+    <message>
+        <source>the metadata tool could not write it; the file was left as it was</source>
+        <translation>l&apos;outil de métadonnées n&apos;a pas pu l&apos;écrire ; le fichier est resté tel quel</translation>
+    </message>
+</context>
+<context>
+    <name>vtl::in_place_write</name>
+    <message>
+        <source>its name is too long for the metadata tool&apos;s temporary file (%1 bytes; the tool can write names of at most %2 bytes here); not written</source>
+        <translation>son nom est trop long pour le fichier temporaire de l&apos;outil de métadonnées (%1 octets ; ici l&apos;outil peut écrire des noms de %2 octets au plus) ; non écrit</translation>
+    </message>
+    <message>
+        <source>%1 lies beside it, left by an earlier write that was cut off; not written, so that neither is lost (keep the one that is whole)</source>
+        <translation>%1 se trouve à côté, laissé par une écriture précédente interrompue ; non écrit, pour que ni l&apos;un ni l&apos;autre ne soit perdu (gardez celui qui est complet)</translation>
+    </message>
+    <message>
+        <source>%1; the file was left as it was, but its unfinished copy %2 could not be removed</source>
+        <translation>%1 ; le fichier est resté tel quel, mais sa copie inachevée %2 n&apos;a pas pu être supprimée</translation>
+    </message>
+    <message>
+        <source>%1; the file was left as it was</source>
+        <translation>%1 ; le fichier est resté tel quel</translation>
+    </message>
+    <message>
+        <source>%1; the file is not there any more</source>
+        <translation>%1 ; le fichier n&apos;existe plus</translation>
+    </message>
+    <message>
+        <source>, its new version is kept as %1</source>
+        <translation>, sa nouvelle version est conservée sous %1</translation>
+    </message>
+    <message>
+        <source>%1 after it had written the file; the file holds the new data</source>
+        <translation>%1 après avoir écrit le fichier ; le fichier contient les nouvelles données</translation>
+    </message>
+    <message>
+        <source>%1 while copying the new data into the file, and finishing that copy failed (%2); the file may be damaged, its complete new version is kept as %3</source>
+        <translation>%1 pendant la copie des nouvelles données dans le fichier, et l&apos;achèvement de cette copie a échoué (%2) ; le fichier est peut-être endommagé, sa nouvelle version complète est conservée sous %3</translation>
+    </message>
+    <message>
+        <source>%1 while copying the new data into the file; the copy was finished, the file holds the new data</source>
+        <translation>%1 pendant la copie des nouvelles données dans le fichier ; la copie a été achevée, le fichier contient les nouvelles données</translation>
+    </message>
+    <message>
+        <source> (the copy %1 could not be removed)</source>
+        <translation> (la copie %1 n&apos;a pas pu être supprimée)</translation>
+    </message>
+</context>
+<context>
     <name>vtl::qt::widget_fold</name>
     <message>
         <source>fold</source>

@@ -185,6 +185,80 @@ Could only write %2/%3 bytes. The disk might be full.</source>
     </message>
 </context>
 <context>
+    <name>vtl::exiftool</name>
+    <message>
+        <source>the metadata tool cannot take this path; not written</source>
+        <translation>lo strumento dei metadati non accetta questo percorso; non scritto</translation>
+    </message>
+    <message>
+        <source>a value to write holds a line break; not written</source>
+        <translation>un valore da scrivere contiene un a capo; non scritto</translation>
+    </message>
+    <message>
+        <source>the metadata tool gave no answer in time and was ended</source>
+        <translation>lo strumento dei metadati non ha risposto in tempo ed è stato terminato</translation>
+    </message>
+    <message>
+        <source>the metadata tool ended during the write</source>
+        <translation>lo strumento dei metadati si è chiuso durante la scrittura</translation>
+    </message>
+    <message>
+        <source>the file is not there any more</source>
+        <translation>il file non esiste più</translation>
+    </message>
+    <message>
+        <source>the metadata tool reported an error, but changed the file; it may be damaged</source>
+        <translation>lo strumento dei metadati ha segnalato un errore, ma ha modificato il file; potrebbe essere danneggiato</translation>
+    </message>
+    <message>
+        <source>the metadata tool could not write it; the file was left as it was</source>
+        <translation>lo strumento dei metadati non ha potuto scriverlo; il file è rimasto com&apos;era</translation>
+    </message>
+</context>
+<context>
+    <name>vtl::in_place_write</name>
+    <message>
+        <source>its name is too long for the metadata tool&apos;s temporary file (%1 bytes; the tool can write names of at most %2 bytes here); not written</source>
+        <translation>il suo nome è troppo lungo per il file temporaneo dello strumento dei metadati (%1 byte; qui lo strumento può scrivere nomi di al massimo %2 byte); non scritto</translation>
+    </message>
+    <message>
+        <source>%1 lies beside it, left by an earlier write that was cut off; not written, so that neither is lost (keep the one that is whole)</source>
+        <translation>accanto c&apos;è %1, lasciato da una scrittura precedente interrotta; non scritto, perché nessuno dei due vada perso (tenete quello integro)</translation>
+    </message>
+    <message>
+        <source>%1; the file was left as it was, but its unfinished copy %2 could not be removed</source>
+        <translation>%1; il file è rimasto com&apos;era, ma non è stato possibile rimuovere la sua copia incompleta %2</translation>
+    </message>
+    <message>
+        <source>%1; the file was left as it was</source>
+        <translation>%1; il file è rimasto com&apos;era</translation>
+    </message>
+    <message>
+        <source>%1; the file is not there any more</source>
+        <translation>%1; il file non esiste più</translation>
+    </message>
+    <message>
+        <source>, its new version is kept as %1</source>
+        <translation>, la sua nuova versione è conservata come %1</translation>
+    </message>
+    <message>
+        <source>%1 after it had written the file; the file holds the new data</source>
+        <translation>%1 dopo aver scritto il file; il file contiene i nuovi dati</translation>
+    </message>
+    <message>
+        <source>%1 while copying the new data into the file, and finishing that copy failed (%2); the file may be damaged, its complete new version is kept as %3</source>
+        <translation>%1 durante la copia dei nuovi dati nel file, e il completamento di tale copia non è riuscito (%2); il file potrebbe essere danneggiato, la sua nuova versione completa è conservata come %3</translation>
+    </message>
+    <message>
+        <source>%1 while copying the new data into the file; the copy was finished, the file holds the new data</source>
+        <translation>%1 durante la copia dei nuovi dati nel file; la copia è stata completata, il file contiene i nuovi dati</translation>
+    </message>
+    <message>
+        <source> (the copy %1 could not be removed)</source>
+        <translation> (non è stato possibile rimuovere la copia %1)</translation>
+    </message>
+</context>
+<context>
     <name>vtl::qt::widget_fold</name>
     <message>
         <source>fold</source>

@@ -16,11 +16,6 @@ namespace {
 
 const char* const suffix = "_exiftool_tmp";
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("vtl::exiftool", text);
-}
-
 bool same_time(const timespec& a, const timespec& b)
 {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;

@@ -2,6 +2,7 @@
 
 #include "vtl/exiftool.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <sys/stat.h>
@@ -15,6 +16,8 @@ namespace vtl {
 // temporary file is complete and the copy is finished here.
 class in_place_write
 {
+    Q_DECLARE_TR_FUNCTIONS(vtl::in_place_write)
+
 public:
     // path: absolute, as the tool gets it.
     explicit in_place_write(const QString& path);
