@@ -1,6 +1,7 @@
 // Draws the program's images in the dark theme's colours. Run by hand after a change, then commit the PNGs:
 //   make_app_images <resources>
 #include "image_files.h"
+#include "vtl/dark_palette.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -14,12 +15,14 @@
 
 namespace {
 
-const QColor window_grey(47, 47, 47);
-const QColor input_grey(38, 38, 38);
-const QColor border_grey(99, 99, 99);
-const QColor text_colour(198, 213, 210);
-const QColor accent(114, 138, 132);
-const QColor mark_grey(129, 136, 133);
+namespace palette = vtl::dark_palette;
+
+const QColor window_grey = palette::window.qcolor();
+const QColor input_grey = palette::input.qcolor();
+const QColor border_grey = palette::border.qcolor();
+const QColor text_colour = palette::text.qcolor();
+const QColor accent = palette::accent.qcolor();
+const QColor mark_grey = palette::dimmed.qcolor();
 // Icons of the dark buttons are tinted by the button: only their alpha counts.
 const QColor mask(255, 255, 255);
 
@@ -225,8 +228,8 @@ QImage warning_icon()
     QImage image = blank_image(47, 41);
     QPainter p(&image);
     begin(p);
-    p.setPen(QPen(QColor(150, 115, 10), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(QColor(240, 192, 40));
+    p.setPen(QPen(palette::warning_outline.qcolor(), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(palette::warning_fill.qcolor());
     p.drawPolygon(QPolygonF({{23.5, 2.5}, {45, 38.5}, {2, 38.5}}));
     p.setPen(Qt::NoPen);
     p.setBrush(window_grey);
@@ -241,10 +244,10 @@ QImage header_background()
     QImage image(8, 66, QImage::Format_ARGB32);
     QPainter p(&image);
     QLinearGradient shade(0, 0, 0, 66);
-    shade.setColorAt(0, QColor(60, 63, 62));
-    shade.setColorAt(1, QColor(44, 46, 45));
+    shade.setColorAt(0, palette::header_top.qcolor());
+    shade.setColorAt(1, palette::header_bottom.qcolor());
     p.fillRect(image.rect(), shade);
-    p.fillRect(0, 0, 8, 1, QColor(72, 76, 75));
+    p.fillRect(0, 0, 8, 1, palette::header_edge.qcolor());
     return image;
 }
 
@@ -345,14 +348,14 @@ QImage drop_picture(const wording& words)
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(QRectF(18, 18, 264, 264), 14, 14);
 
-    draw_photo(p, QRectF(86, 108, 84, 62), border_grey, QColor(20, 20, 20));
+    draw_photo(p, QRectF(86, 108, 84, 62), border_grey, palette::back_photo.qcolor());
     draw_photo(p, QRectF(106, 122, 96, 70), text_colour, input_grey);
     draw_pin(p, QPointF(196, 168), 46, accent, input_grey);
 
     p.setPen(text_colour);
     p.setFont(font(21, true));
     p.drawText(QRectF(20, 206, 260, 30), Qt::AlignCenter, words.drop);
-    p.setPen(QColor(150, 162, 160));
+    p.setPen(palette::hint_text.qcolor());
     p.setFont(font(14, false));
     p.drawText(QRectF(20, 236, 260, 22), Qt::AlignCenter, words.drop_hint);
     return image;

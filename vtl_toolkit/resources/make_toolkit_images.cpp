@@ -1,6 +1,7 @@
 // Draws the toolkit's images in the dark theme's colours. Run by hand after a change, then commit the PNGs:
 //   make_toolkit_images <vtl_toolkit/resources>
 #include "image_files.h"
+#include "vtl/dark_palette.h"
 
 #include <QCoreApplication>
 #include <QPainter>
@@ -11,12 +12,14 @@ namespace {
 using image_files::blank_image;
 using image_files::save;
 
-const QColor border_grey(99, 99, 99);
-const QColor dim_border(75, 75, 75);
-const QColor window_grey(47, 47, 47);
-const QColor input_grey(38, 38, 38);
-const QColor text_colour(198, 213, 210);
-const QColor disabled_text(100, 100, 100);
+namespace palette = vtl::dark_palette;
+
+const QColor border_grey = palette::border.qcolor();
+const QColor dim_border = palette::disabled_border.qcolor();
+const QColor window_grey = palette::window.qcolor();
+const QColor input_grey = palette::input.qcolor();
+const QColor text_colour = palette::text.qcolor();
+const QColor disabled_text = palette::disabled_text.qcolor();
 
 // A 12x12 nine-slice image with a 3 px border: a one-pixel outline with clipped corners around a filled middle.
 QImage button_image(const QColor& outline, const QColor& fill)
@@ -82,7 +85,7 @@ QImage panel_image(bool topless)
 {
     QImage image = blank_image(9, 9);
     QPainter p(&image);
-    const QColor bands[] = {QColor(30, 30, 30), border_grey, QColor(56, 56, 56)};
+    const QColor bands[] = {palette::panel_shadow.qcolor(), border_grey, palette::panel_step.qcolor()};
     for (int i = 0; i < 3; ++i) {
         const int top = topless ? 0 : i;
         p.fillRect(i, top, 9 - 2 * i, 9 - i - top, bands[i]);
@@ -102,10 +105,10 @@ int main(int argc, char** argv)
     }
     const QString out = QString::fromLocal8Bit(argv[1]);
     bool ok = true;
-    ok &= save(button_image(border_grey, QColor(58, 58, 58)), out, "gui/button/dark_normal.png");
-    ok &= save(button_image(QColor(129, 136, 133), input_grey), out, "gui/button/dark_pressed.png");
-    ok &= save(button_image(dim_border, QColor(68, 68, 68)), out, "gui/button/header_normal.png");
-    ok &= save(button_image(border_grey, QColor(36, 36, 36)), out, "gui/button/header_pressed.png");
+    ok &= save(button_image(border_grey, palette::button.qcolor()), out, "gui/button/dark_normal.png");
+    ok &= save(button_image(palette::dimmed.qcolor(), input_grey), out, "gui/button/dark_pressed.png");
+    ok &= save(button_image(dim_border, palette::raised.qcolor()), out, "gui/button/header_normal.png");
+    ok &= save(button_image(border_grey, palette::list.qcolor()), out, "gui/button/header_pressed.png");
     ok &= save(blank_image(12, 12), out, "gui/button/blank_normal.png");
     ok &= save(button_image(input_grey, input_grey), out, "gui/button/blank_pressed.png");
     ok &= save(radio_image(border_grey, input_grey, QColor()), out, "gui/radio/unchecked.png");
