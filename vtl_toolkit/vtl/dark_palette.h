@@ -41,6 +41,7 @@ inline constexpr colour hover{240, 240, 240};
 // Links and the parts of the pictures that carry a position.
 inline constexpr colour accent{114, 138, 132};
 inline constexpr colour selection{200, 210, 200};
+inline constexpr colour selection_text{0, 0, 0};
 // Every other table row, the round buttons and the header buttons.
 inline constexpr colour raised{68, 68, 68};
 // The frame a button shows for a moment after a click.
@@ -98,6 +99,13 @@ inline QString rgba(colour c, QLatin1String alpha)
 inline QString hex(colour c)
 {
     return c.qcolor().name();
+}
+
+// "#rgb", the short form, for a colour whose channels are each two equal hex digits (0x00, 0x11 ... 0xff).
+inline QString short_hex(colour c)
+{
+    return QStringLiteral("#%1%2%3").arg(QString::number(c.r / 17, 16), QString::number(c.g / 17, 16),
+                                         QString::number(c.b / 17, 16));
 }
 
 } // namespace vtl::dark_palette

@@ -126,11 +126,12 @@ void lineedit::update_style()
         QStringLiteral("%1,%2,%3").arg(border_color.red()).arg(border_color.green()).arg(border_color.blue());
     setStyleSheet(QStringLiteral("vtl--lineedit{    background:%2;    color:%3;    border: "
                                  "1px solid rgb(%1);    selection-background-color:%3;    "
-                                 "selection-color: #000;}vtl--lineedit:disabled{    border: 1px solid "
+                                 "selection-color: %7;}vtl--lineedit:disabled{    border: 1px solid "
                                  "%4;    background: %5;    color: %6;}")
                       .arg(rgb, dark_palette::rgb(dark_palette::input), dark_palette::rgb(dark_palette::text),
                            dark_palette::rgb(dark_palette::disabled_border), dark_palette::rgb(dark_palette::window),
-                           dark_palette::rgb(dark_palette::disabled_text)) +
+                           dark_palette::rgb(dark_palette::disabled_text),
+                           dark_palette::short_hex(dark_palette::selection_text)) +
                   dark_theme::tooltip_rule);
 }
 
@@ -145,14 +146,14 @@ combobox::combobox(bool no_wheel_, QWidget* parent) : QComboBox(parent), no_whee
     setStyleSheet(
         QStringLiteral(
             "QComboBox{padding-left:0.2em;margin-top:0px;margin-bottom:0px;outline:0px;selection-background-color:%1;"
-            "font-size:12px;background-color:%2;border: 1px solid %3;selection-color:#000;}QComboBox "
+            "font-size:12px;background-color:%2;border: 1px solid %3;selection-color:%5;}QComboBox "
             "QAbstractItemView{margin-top:0px;margin-bottom:0px;outline:0px;selection-background-color:%1;"
-            "background-color:%2;border: 1px solid %3;selection-color:#000;color:%4;"
+            "background-color:%2;border: 1px solid %3;selection-color:%5;color:%4;"
             "}QComboBox QAbstractItemView::item{padding-left:0.5em;}QComboBox::drop-down{outline:0px;selection-"
             "background-color:%1;border-width:0px;border-left:1px solid "
             "%3;}QComboBox::down-arrow{image:url(:/gui/combobox/arrow.png);width:20;}")
             .arg(rgb(dark_palette::selection), rgb(dark_palette::list), rgb(dark_palette::border),
-                 rgb(dark_palette::text)) +
+                 rgb(dark_palette::text), dark_palette::short_hex(dark_palette::selection_text)) +
         dark_theme::tooltip_rule + dark_theme::scrollbar_rules);
 }
 

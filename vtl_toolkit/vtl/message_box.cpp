@@ -28,6 +28,11 @@ QString disabled_text()
     return dark_palette::rgba(dark_palette::dimmed, QLatin1String("50%"));
 }
 
+QString selection_text()
+{
+    return dark_palette::short_hex(dark_palette::selection_text);
+}
+
 QString message_box_sheet()
 {
     return QStringLiteral(
@@ -57,15 +62,15 @@ QString input_dialog_sheet()
                "dark_pressed.png) 3 stretch;}QAbstractButton::hover{color:%3;}QAbstractButton::disabled{color:%4;}"
                "QLineEdit { border: 1px solid %5; background-color: %6; "
                "}QComboBox{padding-left:0.2em;margin-top:0px;margin-bottom:0px;outline:0px;selection-background-"
-               "color:%7;font-size:12px;background-color:%8;border: 1px solid %5;selection-color:#000;}QComboBox "
+               "color:%7;font-size:12px;background-color:%8;border: 1px solid %5;selection-color:%9;}QComboBox "
                "QAbstractItemView{margin-top:0px;margin-bottom:0px;outline:0px;selection-background-color:%7;"
-               "background-color:%8;border: 1px solid %5;selection-color:#000;}QComboBox "
+               "background-color:%8;border: 1px solid %5;selection-color:%9;}QComboBox "
                "QAbstractItemView::item{padding-left:0.5em;}QComboBox::drop-down{outline:0px;selection-background-"
                "color:%7;border-width:0px;border-left:1px solid %5;}QComboBox::down-arrow{image:url(:/gui/combobox/"
                "arrow.png);width:20;}")
         .arg(rgb(dark_palette::window), rgb(dark_palette::text), hover_text(), disabled_text(),
-             rgb(dark_palette::border), rgb(dark_palette::input), rgb(dark_palette::selection),
-             rgb(dark_palette::list));
+             rgb(dark_palette::border), rgb(dark_palette::input), rgb(dark_palette::selection), rgb(dark_palette::list),
+             selection_text());
 }
 
 QString flat_input_dialog_sheet()
@@ -75,17 +80,17 @@ QString flat_input_dialog_sheet()
                "}QAbstractButton{padding-left:0.5em; padding-top: 0.5ex; padding-right: 0.5em; padding-bottom: "
                "0.25ex; border:none;}QAbstractButton::pressed{border-style:none;border:none;}"
                "QAbstractButton::hover{color:%3;}QAbstractButton::disabled{color:%4;}QLineEdit "
-               "{background:%5;color:%6;border:none;selection-background-color:%2;selection-color:#000;}"
+               "{background:%5;color:%6;border:none;selection-background-color:%2;selection-color:%10;}"
                "QComboBox{padding-left:0.2em;margin-top:0px;margin-bottom:0px;outline:0px;selection-"
-               "background-color:%7;font-size:12px;background-color:%8;border:none;selection-color:#000;"
+               "background-color:%7;font-size:12px;background-color:%8;border:none;selection-color:%10;"
                "color:%9;}QComboBox QAbstractItemView{margin-top:0px;margin-bottom:0px;outline:0px;selection-"
-               "background-color:%7;background-color:%8;border:none;selection-color:#000;color:%2;}QComboBox "
+               "background-color:%7;background-color:%8;border:none;selection-color:%10;color:%2;}QComboBox "
                "QAbstractItemView::item{padding-left:0.5em;}QComboBox::drop-down{outline:0px;selection-"
                "background-color:%7;border:none;}QComboBox::down-arrow{image:url(:/gui/combobox/arrow.png);"
                "width:20;}")
         .arg(rgb(dark_palette::window), rgb(dark_palette::text), hover_text(), disabled_text(),
              rgb(dark_palette::input), rgb(dark_palette::flat_input_text), rgb(dark_palette::selection),
-             rgb(dark_palette::list), rgb(dark_palette::flat_combo_text));
+             rgb(dark_palette::list), rgb(dark_palette::flat_combo_text), selection_text());
 }
 
 QMessageBox::StandardButton run_box(QMessageBox::Icon icon, QWidget* parent, const QString& title, const QString& text,
