@@ -103,19 +103,19 @@ int main(int argc, char** argv)
     bool ok = true;
     ok &= save(button_image(palette::border, palette::button), out, "gui/button/dark_normal.png");
     ok &= save(button_image(palette::dimmed, palette::input), out, "gui/button/dark_pressed.png");
-    ok &= save(button_image(palette::disabled_border, palette::raised), out, "gui/button/header_normal.png");
+    ok &= save(button_image(palette::dim_border, palette::raised), out, "gui/button/header_normal.png");
     ok &= save(button_image(palette::border, palette::list), out, "gui/button/header_pressed.png");
     ok &= save(blank_image(12, 12), out, "gui/button/blank_normal.png");
     ok &= save(button_image(palette::input, palette::input), out, "gui/button/blank_pressed.png");
     ok &= save(radio_image(palette::border, palette::input), out, "gui/radio/unchecked.png");
     ok &= save(radio_image(palette::border, palette::input, palette::text), out, "gui/radio/checked.png");
-    ok &= save(radio_image(palette::disabled_border, palette::window), out, "gui/radio/disabled_unchecked.png");
-    ok &= save(radio_image(palette::disabled_border, palette::window, palette::disabled_text), out,
+    ok &= save(radio_image(palette::dim_border, palette::window), out, "gui/radio/disabled_unchecked.png");
+    ok &= save(radio_image(palette::dim_border, palette::window, palette::disabled_text), out,
                "gui/radio/disabled_checked.png");
     ok &= save(checkbox_image(palette::border, palette::input), out, "gui/checkbox/unchecked.png");
     ok &= save(checkbox_image(palette::border, palette::input, palette::text), out, "gui/checkbox/checked.png");
-    ok &= save(checkbox_image(palette::disabled_border, palette::window), out, "gui/checkbox/disabled_unchecked.png");
-    ok &= save(checkbox_image(palette::disabled_border, palette::window, palette::disabled_text), out,
+    ok &= save(checkbox_image(palette::dim_border, palette::window), out, "gui/checkbox/disabled_unchecked.png");
+    ok &= save(checkbox_image(palette::dim_border, palette::window, palette::disabled_text), out,
                "gui/checkbox/disabled_checked.png");
     ok &= save(arrow_image(), out, "gui/combobox/arrow.png");
     ok &= save(panel_image(false), out, "gui/panel/border.png");

@@ -557,15 +557,14 @@ button_dark_flat::button_dark_flat(const QString& text, QWidget* parent) : butto
 
 button_dark_round::button_dark_round(const QString& text, QWidget* parent) : button_dark_flat(text, parent)
 {
-    style_template =
-        QStringLiteral("QPushButton{color:%1;border:1px solid %2;background-color:%3;border-radius:5px;"
-                       "font-size:12px;}QPushButton::checked{color:%4;border:1px solid "
-                       "%5;background-color:%6;}QPushButton::hover{color:%4;border:1px solid "
-                       "%5;background-color:%7;}")
-            .arg(rgb(dark_palette::flat_text), rgb(dark_palette::disabled_border), rgb(dark_palette::raised),
-                 dark_palette::hex(dark_palette::flat_hover), rgb(dark_palette::round_checked_border),
-                 rgb(dark_palette::round_checked), rgb(dark_palette::round_hover)) +
-        flat_tooltip_rule();
+    style_template = QStringLiteral("QPushButton{color:%1;border:1px solid %2;background-color:%3;border-radius:5px;"
+                                    "font-size:12px;}QPushButton::checked{color:%4;border:1px solid "
+                                    "%5;background-color:%6;}QPushButton::hover{color:%4;border:1px solid "
+                                    "%5;background-color:%7;}")
+                         .arg(rgb(dark_palette::flat_text), rgb(dark_palette::dim_border), rgb(dark_palette::raised),
+                              dark_palette::hex(dark_palette::flat_hover), rgb(dark_palette::round_checked_border),
+                              rgb(dark_palette::round_checked), rgb(dark_palette::round_hover)) +
+                     flat_tooltip_rule();
     update_stylesheet();
 }
 

@@ -31,8 +31,9 @@ inline constexpr colour input{38, 38, 38};
 inline constexpr colour list{36, 36, 36};
 inline constexpr colour border{99, 99, 99};
 
-// Disabled inputs, and the check marks of disabled boxes.
-inline constexpr colour disabled_border{75, 75, 75};
+// Frames of disabled inputs and boxes, of the round and the header buttons.
+inline constexpr colour dim_border{75, 75, 75};
+// Text of disabled inputs, the marks of disabled boxes.
 inline constexpr colour disabled_text{100, 100, 100};
 // Text of disabled buttons, icons at rest, the frame of a pressed button.
 inline constexpr colour dimmed{129, 136, 133};

@@ -129,7 +129,7 @@ void lineedit::update_style()
                                  "selection-color: %7;}vtl--lineedit:disabled{    border: 1px solid "
                                  "%4;    background: %5;    color: %6;}")
                       .arg(rgb, dark_palette::rgb(dark_palette::input), dark_palette::rgb(dark_palette::text),
-                           dark_palette::rgb(dark_palette::disabled_border), dark_palette::rgb(dark_palette::window),
+                           dark_palette::rgb(dark_palette::dim_border), dark_palette::rgb(dark_palette::window),
                            dark_palette::rgb(dark_palette::disabled_text),
                            dark_palette::short_hex(dark_palette::selection_text)) +
                   dark_theme::tooltip_rule);
