@@ -1,5 +1,6 @@
 #include "dialog_settings.h"
 
+#include "vtl/dark_palette.h"
 #include "vtl/datetime_format_selector.h"
 #include "vtl/form_widgets.h"
 #include "vtl/language.h"
@@ -15,7 +16,7 @@ dialog_settings::dialog_settings() : QDialog(nullptr)
 {
     setWindowTitle(tr("Settings"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
-    setStyleSheet(QStringLiteral("color: rgb(198,213,210)"));
+    setStyleSheet(QStringLiteral("color: ") + vtl::dark_palette::rgb(vtl::dark_palette::text));
 
     format_selector = new vtl::datetime_format_selector(nullptr);
 

@@ -12,6 +12,8 @@
 #include "vtl/application_information_box.h"
 #include "vtl/application_log.h"
 #include "vtl/button_dark.h"
+#include "vtl/dark_palette.h"
+#include "vtl/dark_theme.h"
 #include "vtl/datetime_format_selector.h"
 #include "vtl/dialog_about.h"
 #include "vtl/form_widgets.h"
@@ -47,20 +49,20 @@
 #include <iostream>
 #include <optional>
 
-const QString radio_tooltip_style =
-    QStringLiteral("QToolTip{border:1px solid rgb(99,99,99);background-image:none;background-color:rgb(47,47,47);}");
+const QString radio_tooltip_style = vtl::dark_theme::tooltip_rule;
 
 namespace {
 
 namespace p = vtl::qt::property;
+namespace palette = vtl::dark_palette;
 
-constexpr vtl::pixel_argb icon_highlight = 0xFFF0F0F0;
-constexpr vtl::pixel_argb icon_normal = 0xFF818885;
+constexpr vtl::pixel_argb icon_highlight = palette::hover.argb();
+constexpr vtl::pixel_argb icon_normal = palette::dimmed.argb();
 
-const QString panel_background =
-    QStringLiteral("background-color: rgb(47,47,47); border-style:solid; border-width:3px; "
-                   "border-image:url(:/gui/panel/border_topless.png) 3 stretch;");
-const QString hint_style = QStringLiteral("color: rgb(99,99,99);");
+const QString panel_background = QStringLiteral("background-color: ") + palette::rgb(palette::window) +
+                                 QStringLiteral("; border-style:solid; border-width:3px; "
+                                                "border-image:url(:/gui/panel/border_topless.png) 3 stretch;");
+const QString hint_style = QStringLiteral("color: ") + palette::rgb(palette::border) + QLatin1Char(';');
 
 // Fixes the width of the column, or the height of the row, of the cell added last.
 void fix_column(vtl::qt::layout* layout, int width)
@@ -253,7 +255,7 @@ MainWindow::MainWindow(QWidget* parent) : vtl::main_window(parent)
     setMinimumSize(925, 600);
 
     auto* central = new QWidget;
-    central->setStyleSheet(QStringLiteral("color: rgb(198,213,210);"));
+    central->setStyleSheet(QStringLiteral("color: ") + palette::rgb(palette::text) + QLatin1Char(';'));
     setCentralWidget(central);
     layout_root = new vtl::qt::layout(3, false);
     central->setLayout(layout_root);
@@ -289,7 +291,9 @@ void MainWindow::setup_layout_top_buttons(vtl::qt::layout* root)
 {
     layout_top_buttons = new vtl::qt::layout(3, false);
     root->add(layout_top_buttons, p::column_span(3),
-              p::background_style_sheet(QStringLiteral("background-color: rgb(47,47,47);")), p::height(37));
+              p::background_style_sheet(QStringLiteral("background-color: ") + palette::rgb(palette::window) +
+                                        QLatin1Char(';')),
+              p::height(37));
     fix_row(root, 37);
 
     button_settings = icon_button(tr("Show settings dialog"), QStringLiteral(":/images/icon_settings.png"));
@@ -308,8 +312,8 @@ void MainWindow::setup_layout_header(vtl::qt::layout* root)
     layout_header = new vtl::qt::layout(4, false);
     root->add(layout_header, p::column_span(3),
               p::background_style_sheet(
-                  QStringLiteral("background-color: rgb(47,47,47); "
-                                 "background-image: url(:/images/head_medium_dark_without_shadow.png);")),
+                  QStringLiteral("background-color: ") + palette::rgb(palette::window) +
+                  QStringLiteral("; background-image: url(:/images/head_medium_dark_without_shadow.png);")),
               p::style_sheet(QStringLiteral("background-color: none; background-image: none")), p::height(66));
     fix_row(root, 66);
 
@@ -351,7 +355,8 @@ void MainWindow::setup_layout_drop_widget(vtl::qt::layout* root)
     const QString lang = vtl::get_language_suffix(QStringLiteral("lang"));
     root->add(
         drop_widget, p::size(300, 300),
-        p::background_style_sheet(QStringLiteral("background-color: rgb(0,0,0);background-image: "
+        p::background_style_sheet(QStringLiteral("background-color: ") + palette::rgb(palette::drop_background) +
+                                  QStringLiteral(";background-image: "
                                                  "url(:/images/drop_images_gps_%1.png);background-repeat: no-repeat;"
                                                  "background-position: center center;background-origin: content;")
                                       .arg(lang)));
@@ -494,9 +499,11 @@ void MainWindow::setup_layout_table(vtl::qt::layout* root)
     table_view->setCornerButtonEnabled(false);
     table_view->setSelectionMode(QAbstractItemView::NoSelection);
     table_view->verticalHeader()->hide();
-    table_view->setStyleSheet(QStringLiteral(
-        "*{  alternate-background-color: rgb(68, 68, 68);  background-color: rgb(38, 38, 38);}QTableView::item {  "
-        "padding-left: 1em;  border: 0px;  border-right: 1px solid black;}"));
+    table_view->setStyleSheet(
+        QStringLiteral("*{  alternate-background-color: %1;  background-color: %2;}QTableView::item {  "
+                       "padding-left: 1em;  border: 0px;  border-right: 1px solid black;}")
+            .arg(palette::rgb(palette::raised, QLatin1String(", ")),
+                 palette::rgb(palette::input, QLatin1String(", "))));
 
     table_view->resizeColumnsToContents();
     QHeaderView* header = table_view->horizontalHeader();
@@ -528,11 +535,12 @@ QProgressDialog* MainWindow::make_progress_dialog(const QString& label)
     dialog->setMinimumDuration(0);
     dialog->setMinimum(1);
     dialog->setFixedSize(dialog->size());
-    dialog->setStyleSheet(QStringLiteral(
-        "* {    background-color: rgb(47,47,47);    color: rgb(198,213,210);}QProgressBar {    color: "
-        "rgb(198,213,210);    background-color: rgb(47,47,47);    border: 2px solid rgb(55,63,61);    "
-        "border-radius: 4px;    text-align: center;}QProgressBar::chunk {    background-color: rgb(91,91,91);    "
-        "width: 5px}"));
+    dialog->setStyleSheet(QStringLiteral("* {    background-color: %1;    color: %2;}QProgressBar {    color: "
+                                         "%2;    background-color: %1;    border: 2px solid %3;    "
+                                         "border-radius: 4px;    text-align: center;}QProgressBar::chunk {    "
+                                         "background-color: %4;    width: 5px}")
+                              .arg(palette::rgb(palette::window), palette::rgb(palette::text),
+                                   palette::rgb(palette::progress_border), palette::rgb(palette::progress_chunk)));
     auto* bar = new QProgressBar(dialog);
     bar->setFormat(tr("%v of %m"));
     dialog->setBar(bar);

@@ -1,6 +1,7 @@
 // Draws the program's images in the dark theme's colours. Run by hand after a change, then commit the PNGs:
 //   make_app_images <resources>
 #include "image_files.h"
+#include "vtl/dark_palette.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -14,12 +15,8 @@
 
 namespace {
 
-const QColor window_grey(47, 47, 47);
-const QColor input_grey(38, 38, 38);
-const QColor border_grey(99, 99, 99);
-const QColor text_colour(198, 213, 210);
-const QColor accent(114, 138, 132);
-const QColor mark_grey(129, 136, 133);
+namespace palette = vtl::dark_palette;
+
 // Icons of the dark buttons are tinted by the button: only their alpha counts.
 const QColor mask(255, 255, 255);
 
@@ -111,10 +108,10 @@ QImage app_icon()
     QImage image = blank_image(256, 256);
     QPainter p(&image);
     begin(p);
-    p.setPen(QPen(border_grey, 4));
-    p.setBrush(window_grey);
+    p.setPen(QPen(palette::border.qcolor(), 4));
+    p.setBrush(palette::window.qcolor());
     p.drawRoundedRect(QRectF(10, 10, 236, 236), 44, 44);
-    draw_mark(p, QRectF(38, 38, 180, 180), text_colour, accent);
+    draw_mark(p, QRectF(38, 38, 180, 180), palette::text.qcolor(), palette::accent.qcolor());
     return image;
 }
 
@@ -225,11 +222,11 @@ QImage warning_icon()
     QImage image = blank_image(47, 41);
     QPainter p(&image);
     begin(p);
-    p.setPen(QPen(QColor(150, 115, 10), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(QColor(240, 192, 40));
+    p.setPen(QPen(palette::warning_outline.qcolor(), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(palette::warning_fill.qcolor());
     p.drawPolygon(QPolygonF({{23.5, 2.5}, {45, 38.5}, {2, 38.5}}));
     p.setPen(Qt::NoPen);
-    p.setBrush(window_grey);
+    p.setBrush(palette::window.qcolor());
     p.drawPolygon(QPolygonF({{21.2, 13}, {25.8, 13}, {24.8, 28}, {22.2, 28}}));
     p.drawEllipse(QPointF(23.5, 33), 2.4, 2.4);
     return image;
@@ -241,10 +238,10 @@ QImage header_background()
     QImage image(8, 66, QImage::Format_ARGB32);
     QPainter p(&image);
     QLinearGradient shade(0, 0, 0, 66);
-    shade.setColorAt(0, QColor(60, 63, 62));
-    shade.setColorAt(1, QColor(44, 46, 45));
+    shade.setColorAt(0, palette::header_top.qcolor());
+    shade.setColorAt(1, palette::header_bottom.qcolor());
     p.fillRect(image.rect(), shade);
-    p.fillRect(0, 0, 8, 1, QColor(72, 76, 75));
+    p.fillRect(0, 0, 8, 1, palette::header_edge.qcolor());
     return image;
 }
 
@@ -258,8 +255,8 @@ QImage header_logo()
     const int text_width = p.fontMetrics().horizontalAdvance(name);
     const double mark = 36;
     const double left = 217 - text_width - mark - 10;
-    draw_mark(p, QRectF(left, 5, mark, mark), mark_grey, text_colour);
-    p.setPen(text_colour);
+    draw_mark(p, QRectF(left, 5, mark, mark), palette::dimmed.qcolor(), palette::text.qcolor());
+    p.setPen(palette::text.qcolor());
     p.drawText(QRectF(left + mark + 10, 0, text_width + 1, 46), Qt::AlignVCenter | Qt::AlignLeft, name);
     return image;
 }
@@ -284,29 +281,30 @@ QImage mode_picture(std::initializer_list<photo_spot> photos, double from_x, dou
     QPainter p(&image);
     begin(p);
     const double line_y = 37.5;
-    p.setPen(QPen(border_grey, 1));
+    p.setPen(QPen(palette::border.qcolor(), 1));
     p.drawLine(QPointF(2, line_y), QPointF(148, line_y));
     const QSizeF size(24, 17);
     const double photo_top = line_y - 3 - size.height();
     for (const photo_spot& spot : photos) {
         const QRectF frame(spot.x - size.width() / 2, photo_top, size.width(), size.height());
-        const QColor line = spot.role == photo_role::unused ? border_grey : text_colour;
+        const QColor line = spot.role == photo_role::unused ? palette::border.qcolor() : palette::text.qcolor();
         p.setPen(QPen(line, 1));
         p.drawLine(QPointF(spot.x, frame.bottom()), QPointF(spot.x, line_y));
-        draw_photo(p, frame, line, input_grey);
+        draw_photo(p, frame, line, palette::input.qcolor());
         if (spot.role != photo_role::target)
-            draw_pin(p, QPointF(spot.x, photo_top + 6), 15, spot.role == photo_role::source ? accent : border_grey,
-                     input_grey);
+            draw_pin(p, QPointF(spot.x, photo_top + 6), 15,
+                     spot.role == photo_role::source ? palette::accent.qcolor() : palette::border.qcolor(),
+                     palette::input.qcolor());
     }
     // The arc leaves the source's pin sideways and comes down onto the receiving photo.
     const double side = to_x > from_x ? 1 : -1;
     QPainterPath arc;
     arc.moveTo(from_x + side * 6, 4);
     arc.cubicTo(from_x + side * 20, 1, to_x - side * 6, 0, to_x, photo_top - 8);
-    p.setPen(QPen(accent, 2, Qt::SolidLine, Qt::RoundCap));
+    p.setPen(QPen(palette::accent.qcolor(), 2, Qt::SolidLine, Qt::RoundCap));
     p.setBrush(Qt::NoBrush);
     p.drawPath(arc);
-    draw_arrow_head(p, QPointF(to_x, photo_top - 1), M_PI / 2, 8, accent);
+    draw_arrow_head(p, QPointF(to_x, photo_top - 1), M_PI / 2, 8, palette::accent.qcolor());
     return image;
 }
 
@@ -325,12 +323,12 @@ QImage time_arrow(const wording& words)
     begin(p);
     p.setFont(font(13, false));
     const int text_width = p.fontMetrics().horizontalAdvance(words.time);
-    p.setPen(text_colour);
+    p.setPen(palette::text.qcolor());
     p.drawText(QRectF(2, 0, text_width + 1, 20), Qt::AlignVCenter | Qt::AlignLeft, words.time);
     const double y = 10.5;
-    p.setPen(QPen(text_colour, 1.5, Qt::SolidLine, Qt::FlatCap));
+    p.setPen(QPen(palette::text.qcolor(), 1.5, Qt::SolidLine, Qt::FlatCap));
     p.drawLine(QPointF(text_width + 10, y), QPointF(142, y));
-    draw_arrow_head(p, QPointF(148, y), 0, 8, text_colour);
+    draw_arrow_head(p, QPointF(148, y), 0, 8, palette::text.qcolor());
     return image;
 }
 
@@ -339,20 +337,20 @@ QImage drop_picture(const wording& words)
     QImage image = blank_image(300, 300);
     QPainter p(&image);
     begin(p);
-    QPen dashes(border_grey, 2, Qt::CustomDashLine, Qt::RoundCap);
+    QPen dashes(palette::border.qcolor(), 2, Qt::CustomDashLine, Qt::RoundCap);
     dashes.setDashPattern({4, 4});
     p.setPen(dashes);
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(QRectF(18, 18, 264, 264), 14, 14);
 
-    draw_photo(p, QRectF(86, 108, 84, 62), border_grey, QColor(20, 20, 20));
-    draw_photo(p, QRectF(106, 122, 96, 70), text_colour, input_grey);
-    draw_pin(p, QPointF(196, 168), 46, accent, input_grey);
+    draw_photo(p, QRectF(86, 108, 84, 62), palette::border.qcolor(), palette::back_photo.qcolor());
+    draw_photo(p, QRectF(106, 122, 96, 70), palette::text.qcolor(), palette::input.qcolor());
+    draw_pin(p, QPointF(196, 168), 46, palette::accent.qcolor(), palette::input.qcolor());
 
-    p.setPen(text_colour);
+    p.setPen(palette::text.qcolor());
     p.setFont(font(21, true));
     p.drawText(QRectF(20, 206, 260, 30), Qt::AlignCenter, words.drop);
-    p.setPen(QColor(150, 162, 160));
+    p.setPen(palette::hint_text.qcolor());
     p.setFont(font(14, false));
     p.drawText(QRectF(20, 236, 260, 22), Qt::AlignCenter, words.drop_hint);
     return image;

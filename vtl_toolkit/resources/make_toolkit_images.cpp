@@ -1,30 +1,29 @@
 // Draws the toolkit's images in the dark theme's colours. Run by hand after a change, then commit the PNGs:
 //   make_toolkit_images <vtl_toolkit/resources>
 #include "image_files.h"
+#include "vtl/dark_palette.h"
 
 #include <QCoreApplication>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <optional>
 
 namespace {
 
 using image_files::blank_image;
 using image_files::save;
 
-const QColor border_grey(99, 99, 99);
-const QColor dim_border(75, 75, 75);
-const QColor window_grey(47, 47, 47);
-const QColor input_grey(38, 38, 38);
-const QColor text_colour(198, 213, 210);
-const QColor disabled_text(100, 100, 100);
+namespace palette = vtl::dark_palette;
+using palette::colour;
 
 // A 12x12 nine-slice image with a 3 px border: a one-pixel outline with clipped corners around a filled middle.
-QImage button_image(const QColor& outline, const QColor& fill)
+QImage button_image(colour outline, colour fill)
 {
     QImage image = blank_image(12, 12);
     QPainter p(&image);
-    p.fillRect(1, 1, 10, 10, fill);
-    p.setPen(outline);
+    p.fillRect(1, 1, 10, 10, fill.qcolor());
+    p.setPen(outline.qcolor());
     p.drawLine(1, 0, 10, 0);
     p.drawLine(1, 11, 10, 11);
     p.drawLine(0, 1, 0, 10);
@@ -32,31 +31,31 @@ QImage button_image(const QColor& outline, const QColor& fill)
     return image;
 }
 
-QImage radio_image(const QColor& outline, const QColor& fill, const QColor& dot)
+QImage radio_image(colour outline, colour fill, std::optional<colour> dot = std::nullopt)
 {
     QImage image = blank_image(14, 14);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(outline, 1.0));
-    p.setBrush(fill);
+    p.setPen(QPen(outline.qcolor(), 1.0));
+    p.setBrush(fill.qcolor());
     p.drawEllipse(QRectF(0.5, 0.5, 13, 13));
-    if (dot.isValid()) {
+    if (dot) {
         p.setPen(Qt::NoPen);
-        p.setBrush(dot);
+        p.setBrush(dot->qcolor());
         p.drawEllipse(QRectF(4, 4, 6, 6));
     }
     return image;
 }
 
-QImage checkbox_image(const QColor& outline, const QColor& fill, const QColor& tick)
+QImage checkbox_image(colour outline, colour fill, std::optional<colour> tick = std::nullopt)
 {
     QImage image = blank_image(14, 14);
     QPainter p(&image);
-    p.fillRect(0, 0, 14, 14, outline);
-    p.fillRect(1, 1, 12, 12, fill);
-    if (tick.isValid()) {
+    p.fillRect(0, 0, 14, 14, outline.qcolor());
+    p.fillRect(1, 1, 12, 12, fill.qcolor());
+    if (tick) {
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(tick, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setPen(QPen(tick->qcolor(), 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         QPainterPath path(QPointF(3.5, 7.0));
         path.lineTo(6.0, 10.0);
         path.lineTo(10.5, 3.5);
@@ -71,7 +70,7 @@ QImage arrow_image()
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(text_colour);
+    p.setBrush(palette::text.qcolor());
     p.drawPolygon(QPolygonF({QPointF(0, 0), QPointF(10, 0), QPointF(5, 6)}));
     return image;
 }
@@ -82,12 +81,12 @@ QImage panel_image(bool topless)
 {
     QImage image = blank_image(9, 9);
     QPainter p(&image);
-    const QColor bands[] = {QColor(30, 30, 30), border_grey, QColor(56, 56, 56)};
+    const QColor bands[] = {palette::panel_shadow.qcolor(), palette::border.qcolor(), palette::panel_step.qcolor()};
     for (int i = 0; i < 3; ++i) {
         const int top = topless ? 0 : i;
         p.fillRect(i, top, 9 - 2 * i, 9 - i - top, bands[i]);
     }
-    p.fillRect(3, topless ? 0 : 3, 3, topless ? 6 : 3, window_grey);
+    p.fillRect(3, topless ? 0 : 3, 3, topless ? 6 : 3, palette::window.qcolor());
     return image;
 }
 
@@ -102,20 +101,22 @@ int main(int argc, char** argv)
     }
     const QString out = QString::fromLocal8Bit(argv[1]);
     bool ok = true;
-    ok &= save(button_image(border_grey, QColor(58, 58, 58)), out, "gui/button/dark_normal.png");
-    ok &= save(button_image(QColor(129, 136, 133), input_grey), out, "gui/button/dark_pressed.png");
-    ok &= save(button_image(dim_border, QColor(68, 68, 68)), out, "gui/button/header_normal.png");
-    ok &= save(button_image(border_grey, QColor(36, 36, 36)), out, "gui/button/header_pressed.png");
+    ok &= save(button_image(palette::border, palette::button), out, "gui/button/dark_normal.png");
+    ok &= save(button_image(palette::dimmed, palette::input), out, "gui/button/dark_pressed.png");
+    ok &= save(button_image(palette::dim_border, palette::raised), out, "gui/button/header_normal.png");
+    ok &= save(button_image(palette::border, palette::list), out, "gui/button/header_pressed.png");
     ok &= save(blank_image(12, 12), out, "gui/button/blank_normal.png");
-    ok &= save(button_image(input_grey, input_grey), out, "gui/button/blank_pressed.png");
-    ok &= save(radio_image(border_grey, input_grey, QColor()), out, "gui/radio/unchecked.png");
-    ok &= save(radio_image(border_grey, input_grey, text_colour), out, "gui/radio/checked.png");
-    ok &= save(radio_image(dim_border, window_grey, QColor()), out, "gui/radio/disabled_unchecked.png");
-    ok &= save(radio_image(dim_border, window_grey, disabled_text), out, "gui/radio/disabled_checked.png");
-    ok &= save(checkbox_image(border_grey, input_grey, QColor()), out, "gui/checkbox/unchecked.png");
-    ok &= save(checkbox_image(border_grey, input_grey, text_colour), out, "gui/checkbox/checked.png");
-    ok &= save(checkbox_image(dim_border, window_grey, QColor()), out, "gui/checkbox/disabled_unchecked.png");
-    ok &= save(checkbox_image(dim_border, window_grey, disabled_text), out, "gui/checkbox/disabled_checked.png");
+    ok &= save(button_image(palette::input, palette::input), out, "gui/button/blank_pressed.png");
+    ok &= save(radio_image(palette::border, palette::input), out, "gui/radio/unchecked.png");
+    ok &= save(radio_image(palette::border, palette::input, palette::text), out, "gui/radio/checked.png");
+    ok &= save(radio_image(palette::dim_border, palette::window), out, "gui/radio/disabled_unchecked.png");
+    ok &= save(radio_image(palette::dim_border, palette::window, palette::disabled_text), out,
+               "gui/radio/disabled_checked.png");
+    ok &= save(checkbox_image(palette::border, palette::input), out, "gui/checkbox/unchecked.png");
+    ok &= save(checkbox_image(palette::border, palette::input, palette::text), out, "gui/checkbox/checked.png");
+    ok &= save(checkbox_image(palette::dim_border, palette::window), out, "gui/checkbox/disabled_unchecked.png");
+    ok &= save(checkbox_image(palette::dim_border, palette::window, palette::disabled_text), out,
+               "gui/checkbox/disabled_checked.png");
     ok &= save(arrow_image(), out, "gui/combobox/arrow.png");
     ok &= save(panel_image(false), out, "gui/panel/border.png");
     ok &= save(panel_image(true), out, "gui/panel/border_topless.png");

@@ -1,5 +1,6 @@
 #include "vtl/button_dark.h"
 
+#include "vtl/dark_palette.h"
 #include "vtl/dark_theme.h"
 #include "vtl/paint_guard.h"
 #include "vtl/toolkit_assert.h"
@@ -46,6 +47,19 @@ bool has_marker(const QString& text)
 {
     static const QRegularExpression marker(QStringLiteral("%\\d"));
     return text.contains(marker);
+}
+
+using dark_palette::rgb;
+using dark_palette::rgba;
+
+const QLatin1String half("50%");
+
+// The tooltip of the flat and round buttons: the theme's, with light small text.
+QString flat_tooltip_rule()
+{
+    return QStringLiteral("QToolTip{border:1px solid %1;background-image:none;background-color:%2;color:%3;"
+                          "font-size:10px;}")
+        .arg(rgb(dark_palette::border), rgb(dark_palette::window), rgb(dark_palette::flat_bright));
 }
 
 QString rgb_text(const pixel_argb& c)
@@ -151,7 +165,8 @@ void button::deaktivate_highlight()
 void button::mouseReleaseEvent(QMouseEvent* event)
 {
     if (!highlight_rect.isValid()) {
-        QString declarations = QStringLiteral("margin:0px 0px 0px 0px;border:2px solid rgb(222,222,222);");
+        QString declarations = QStringLiteral("margin:0px 0px 0px 0px;border:2px solid ") +
+                               rgb(dark_palette::click_frame) + QLatin1Char(';');
         merge_stylesheet(this, declarations);
     }
     QTimer::singleShot(200, this, &button::deaktivate_highlight);
@@ -177,7 +192,7 @@ void button::paintEvent(QPaintEvent* event)
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(222, 222, 222, 255), 2));
+    painter.setPen(QPen(dark_palette::click_frame.qcolor(), 2));
     painter.drawRect(highlight_rect);
 }
 
@@ -223,12 +238,15 @@ bool button_dark::enable_padding = true;
 
 button_dark::button_dark(const QString& text, QWidget* parent)
     : QPushButton(text, parent),
-      style_template(QStringLiteral("QPushButton{color:rgb(198,213,210);border-style:none;border-width:3px;border-"
+      style_template(QStringLiteral("QPushButton{color:") + rgb(dark_palette::text) +
+                     QStringLiteral(";border-style:none;border-width:3px;border-"
                                     "image:url(:/gui/button/%1_normal.png) 3 "
                                     "stretch;text-align:%2;%3;background:transparent;") +
                      (enable_padding ? QStringLiteral("padding: 0.25em 1em;") : QString()) +
-                     QStringLiteral("}QPushButton::hover{color:#f0f0f0;}") + QLatin1String(dark_theme::tooltip_rule)),
-      disabled_rule(QStringLiteral("QPushButton::disabled{color:rgba(129,136,133,50%);}")),
+                     QStringLiteral("}QPushButton::hover{color:") + dark_palette::hex(dark_palette::hover) +
+                     QStringLiteral(";}") + dark_theme::tooltip_rule),
+      disabled_rule(QStringLiteral("QPushButton::disabled{color:") + rgba(dark_palette::dimmed, half) +
+                    QStringLiteral(";}")),
       colored_disabled_rule(QStringLiteral("QPushButton::disabled{color:rgba(%1,%2,%3,50%);}")),
       checked_rule(QStringLiteral("QPushButton::checked{border-style:none;border-width:3px;border-image:url(:/gui/"
                                   "button/%1_pressed.png) 3 stretch;}")),
@@ -457,7 +475,7 @@ std::function<void(QPainter&, QPushButton*)> button_dark::img_highlighter::get_c
             painter.drawImage(QRect(0, 0, w, h), image, image.rect());
         }
         if (bd->frame_when_checked && bd->isCheckable() && bd->isChecked()) {
-            painter.setPen(QPen(QColor(129, 136, 133), 2.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+            painter.setPen(QPen(dark_palette::dimmed.qcolor(), 2.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
             painter.drawRect(QRect(0, 0, w, h));
         }
     };
@@ -527,26 +545,26 @@ void button_dark::dropEvent(QDropEvent* event)
 
 button_dark_flat::button_dark_flat(const QString& text, QWidget* parent) : button_dark(text, parent)
 {
-    style_template = QStringLiteral(
-        "QPushButton{color:rgb(146,152,148);border-style:none;border-width:3px;border-image:url(:/gui/button/"
-        "blank_normal.png) 3 stretch;font-size:12px;}QPushButton::hover{color:#d0d0d0;}QToolTip{border:1px solid "
-        "rgb(99,99,99);background-image:none;background-color:rgb(47,47,47);color:rgb(228,228,228);font-size:10px;"
-        "}");
-    checked_rule = QStringLiteral(
-        "QPushButton::checked      {color:rgb(228,228,228);}QPushButton::checked:hover{color:rgb(255,255,255);}");
-    pressed_rule = QStringLiteral("QPushButton::checked      {color:rgb(228,228,228);}");
+    style_template = QStringLiteral("QPushButton{color:%1;border-style:none;border-width:3px;border-image:url(:/gui/"
+                                    "button/blank_normal.png) 3 stretch;font-size:12px;}QPushButton::hover{color:%2;}")
+                         .arg(rgb(dark_palette::flat_text), dark_palette::hex(dark_palette::flat_hover)) +
+                     flat_tooltip_rule();
+    checked_rule = QStringLiteral("QPushButton::checked      {color:%1;}QPushButton::checked:hover{color:%2;}")
+                       .arg(rgb(dark_palette::flat_bright), rgb(dark_palette::flat_checked_hover));
+    pressed_rule = QStringLiteral("QPushButton::checked      {color:%1;}").arg(rgb(dark_palette::flat_bright));
     setContentsMargins(0, 0, 0, 0);
 }
 
 button_dark_round::button_dark_round(const QString& text, QWidget* parent) : button_dark_flat(text, parent)
 {
-    style_template = QStringLiteral(
-        "QPushButton{color:rgb(146,152,148);border:1px solid "
-        "rgb(75,75,75);background-color:rgb(68,68,68);border-radius:5px;font-size:12px;}QPushButton::checked{color:#"
-        "d0d0d0;border:1px solid rgb(120,120,120);background-color:rgb(113,113,113);}QPushButton::hover{color:#d0d0d0;"
-        "border:1px solid rgb(120,120,120);background-color:rgb(133,133,133);}QToolTip{border:1px solid "
-        "rgb(99,99,99);background-image:none;background-color:rgb(47,47,47);color:rgb(228,228,228);font-size:10px;"
-        "}");
+    style_template = QStringLiteral("QPushButton{color:%1;border:1px solid %2;background-color:%3;border-radius:5px;"
+                                    "font-size:12px;}QPushButton::checked{color:%4;border:1px solid "
+                                    "%5;background-color:%6;}QPushButton::hover{color:%4;border:1px solid "
+                                    "%5;background-color:%7;}")
+                         .arg(rgb(dark_palette::flat_text), rgb(dark_palette::dim_border), rgb(dark_palette::raised),
+                              dark_palette::hex(dark_palette::flat_hover), rgb(dark_palette::round_checked_border),
+                              rgb(dark_palette::round_checked), rgb(dark_palette::round_hover)) +
+                     flat_tooltip_rule();
     update_stylesheet();
 }
 

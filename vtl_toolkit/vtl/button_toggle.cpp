@@ -1,5 +1,6 @@
 #include "vtl/button_toggle.h"
 
+#include "vtl/dark_palette.h"
 #include "vtl/dark_theme.h"
 
 #include <QMouseEvent>
@@ -104,7 +105,7 @@ void button_toggle::paintEvent(QPaintEvent* event)
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(222, 222, 222, 255), 2));
+    painter.setPen(QPen(dark_palette::click_frame.qcolor(), 2));
     painter.drawRect(highlight_rect);
 }
 
@@ -123,8 +124,7 @@ button_toggle_switch::button_toggle_switch(const QString& unchecked, const QStri
 QString button_toggle_switch::switch_sheet() const
 {
     return QStringLiteral("QPushButton{background-image:url(") +
-           (isChecked() ? checked_background : unchecked_background) + QStringLiteral(");}") +
-           QLatin1String(dark_theme::tooltip_rule);
+           (isChecked() ? checked_background : unchecked_background) + QStringLiteral(");}") + dark_theme::tooltip_rule;
 }
 
 void button_toggle_switch::paintEvent(QPaintEvent* event)

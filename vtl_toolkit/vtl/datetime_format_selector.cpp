@@ -1,5 +1,6 @@
 #include "vtl/datetime_format_selector.h"
 
+#include "vtl/dark_palette.h"
 #include "vtl/form_widgets.h"
 #include "vtl/panel.h"
 
@@ -22,7 +23,7 @@ datetime_format_selector::datetime_format_selector(QWidget* parent) : QWidget(pa
     QFont heading_font(QStringLiteral("FreeSansBold"));
     heading_font.setWeight(75);
     heading_font.setPointSize(14);
-    setStyleSheet(QStringLiteral("color: rgb(198,213,210);"));
+    setStyleSheet(QStringLiteral("color: ") + dark_palette::rgb(dark_palette::text) + QLatin1Char(';'));
 
     using slot = void (datetime_format_selector::*)();
     auto make_radio = [this](const QString& text, slot on_clicked) {

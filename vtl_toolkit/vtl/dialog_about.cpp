@@ -1,5 +1,6 @@
 #include "vtl/dialog_about.h"
 
+#include "vtl/dark_palette.h"
 #include "vtl/form_widgets.h"
 #include "vtl/git_version.h"
 #include "vtl/global_storage.h"
@@ -20,9 +21,19 @@ namespace vtl {
 
 namespace {
 
-const char* const dialog_sheet = "#dialog_about{ background-color:rgb(47,47,47); }*{ color:rgb(198,213,210); }";
+QString dialog_sheet()
+{
+    return QStringLiteral("#dialog_about{ background-color:%1; }*{ color:%2; }")
+        .arg(dark_palette::rgb(dark_palette::window), dark_palette::rgb(dark_palette::text));
+}
+
 const char* const logo_label_sheet = "background-image:none; background-color:none;";
-const char* const list_dialog_sheet = "QDialog{background-color:rgb(47,47,47); color:rgb(198,213,210);}";
+
+QString list_dialog_sheet()
+{
+    return QStringLiteral("QDialog{background-color:%1; color:%2;}")
+        .arg(dark_palette::rgb(dark_palette::window), dark_palette::rgb(dark_palette::text));
+}
 
 const QImage& logo_image()
 {
@@ -48,7 +59,7 @@ QSize logo_size(const QImage& image, int header_height, int logo_margin)
 dialog_3rd_part_lib_info::dialog_3rd_part_lib_info(QWidget* parent) : QDialog(parent), layout(new QVBoxLayout(this))
 {
     setWindowTitle(tr("About 3rd party libraries"));
-    setStyleSheet(QString::fromLatin1(list_dialog_sheet));
+    setStyleSheet(list_dialog_sheet());
     layout->setContentsMargins(20, 10, 20, 10);
     layout->setSpacing(10);
 
@@ -106,7 +117,7 @@ dialog_about::dialog_about(QWidget* parent, bool, const QString& header_style_sh
     QFont bold(QStringLiteral("FreeSansBold"), 14, 75);
 
     setObjectName(QStringLiteral("dialog_about"));
-    setStyleSheet(QString::fromLatin1(dialog_sheet));
+    setStyleSheet(dialog_sheet());
     setWindowTitle(tr("About"));
     setWindowFlags(windowFlags() &
                    ~(Qt::WindowContextHelpButtonHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
@@ -148,8 +159,10 @@ dialog_about::dialog_about(QWidget* parent, bool, const QString& header_style_sh
     auto* site_heading = new QLabel(tr("Webseite:"), this);
     site_heading->setFont(bold);
     grid->addWidget(site_heading, 1, 0);
-    auto* site = new QLabel(
-        QStringLiteral("<a style=\"color:#728a84;\" href=\"https://www.vantorel.com\">www.vantorel.com</a>"), this);
+    auto* site =
+        new QLabel(QStringLiteral("<a style=\"color:%1;\" href=\"https://www.vantorel.com\">www.vantorel.com</a>")
+                       .arg(dark_palette::hex(dark_palette::accent)),
+                   this);
     site->setOpenExternalLinks(true);
     grid->addWidget(site, 1, 1);
 

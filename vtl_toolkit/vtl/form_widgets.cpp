@@ -1,5 +1,6 @@
 #include "vtl/form_widgets.h"
 
+#include "vtl/dark_palette.h"
 #include "vtl/dark_theme.h"
 #include "vtl/paint_guard.h"
 
@@ -11,6 +12,8 @@
 namespace vtl {
 
 namespace {
+
+using dark_palette::rgb;
 
 // Size of an image drawn 14 px high, its width capped at 9999 px; empty for an image without area.
 QSize indicator_size(const QImage& image)
@@ -27,7 +30,7 @@ QSize indicator_size(const QImage& image)
 
 checkbox::checkbox(const QString& text, QWidget* parent, bool checked) : QCheckBox(text, parent)
 {
-    init(4, QColor(0, 0, 0, 0), QString(), QString(), QColor(198, 213, 210, 255));
+    init(4, QColor(0, 0, 0, 0), QString(), QString(), dark_palette::text.qcolor());
     setChecked(checked);
 }
 
@@ -39,24 +42,24 @@ void checkbox::init(int spacing, const QColor& indicator, const QString& checked
                         .arg(text.red())
                         .arg(text.green())
                         .arg(text.blue()) +
-                    QLatin1String(dark_theme::tooltip_rule);
+                    dark_theme::tooltip_rule;
     if (!checked_image.isEmpty() && !unchecked_image.isEmpty()) {
         sheet +=
             QStringLiteral("QCheckBox::indicator:enabled:unchecked{image:url(%3);border:1px solid "
-                           "rgb(99,99,99);width:14px;height:14px;}QCheckBox::indicator:enabled:checked{image:url(%2);"
-                           "border:3px solid rgb(255,255,255);width:10px;height:10px;}QCheckBox::indicator:!enabled:"
+                           "%4;width:14px;height:14px;}QCheckBox::indicator:enabled:checked{image:url(%2);"
+                           "border:3px solid %5;width:10px;height:10px;}QCheckBox::indicator:!enabled:"
                            "unchecked{image:url(%3);border:1px solid "
-                           "rgb(99,99,99);width:14px;height:14px;}QCheckBox::indicator:!enabled:checked{image:url(%2);"
-                           "border:3px solid rgb(255,255,255);width:10px;height:10px;}")
-                .arg(checked_image, unchecked_image);
+                           "%4;width:14px;height:14px;}QCheckBox::indicator:!enabled:checked{image:url(%2);"
+                           "border:3px solid %5;width:10px;height:10px;}")
+                .arg(checked_image, unchecked_image, rgb(dark_palette::border), rgb(dark_palette::indicator_frame));
     } else if (!checked_image.isEmpty()) {
-        sheet += QStringLiteral(
-                     "QCheckBox::indicator:enabled:unchecked{image:url(:/gui/checkbox/unchecked.png);}QCheckBox::"
-                     "indicator:enabled:checked{image:url(%1);border:3px solid "
-                     "rgb(255,255,255);width:10px;height:10px;}QCheckBox::indicator:!enabled:unchecked{image:url(:/"
-                     "gui/checkbox/disabled_unchecked.png);}QCheckBox::indicator:!enabled:checked{image:url(%1);"
-                     "border:3px solid rgb(255,255,255);width:10px;height:10px;}")
-                     .arg(checked_image);
+        sheet +=
+            QStringLiteral("QCheckBox::indicator:enabled:unchecked{image:url(:/gui/checkbox/unchecked.png);}QCheckBox::"
+                           "indicator:enabled:checked{image:url(%1);border:3px solid "
+                           "%2;width:10px;height:10px;}QCheckBox::indicator:!enabled:unchecked{image:url(:/"
+                           "gui/checkbox/disabled_unchecked.png);}QCheckBox::indicator:!enabled:checked{image:url(%1);"
+                           "border:3px solid %2;width:10px;height:10px;}")
+                .arg(checked_image, rgb(dark_palette::indicator_frame));
     } else if (indicator == QColor(0, 0, 0, 0)) {
         sheet += QStringLiteral(
             "QCheckBox::indicator:enabled:unchecked{image:url(:/gui/checkbox/unchecked.png);}QCheckBox::indicator:"
@@ -65,12 +68,13 @@ void checkbox::init(int spacing, const QColor& indicator, const QString& checked
             "checkbox/disabled_checked.png);}");
     } else {
         sheet += QStringLiteral("QCheckBox::indicator:unchecked{background-color:rgba(%1,%2,%3,%4);border:1px "
-                                "solid rgb(99,99,99);width:14px;height:14px;}QCheckBox::indicator:checked{background-"
-                                "color:rgba(%1,%2,%3,%4);border:3px solid rgb(255,255,255);width:10px;height:10px;}")
+                                "solid %5;width:14px;height:14px;}QCheckBox::indicator:checked{background-"
+                                "color:rgba(%1,%2,%3,%4);border:3px solid %6;width:10px;height:10px;}")
                      .arg(indicator.red())
                      .arg(indicator.green())
                      .arg(indicator.blue())
-                     .arg(indicator.alpha());
+                     .arg(indicator.alpha())
+                     .arg(rgb(dark_palette::border), rgb(dark_palette::indicator_frame));
     }
     setStyleSheet(sheet);
 }
@@ -107,7 +111,7 @@ void radio::init()
             "QRadioButton::indicator:!enabled:unchecked{image:url(:/gui/radio/disabled_unchecked.png);}QRadioButton::"
             "indicator:!enabled:checked{image:url(:/gui/radio/disabled_checked.png);}")
             .arg(spacing) +
-        QLatin1String(dark_theme::tooltip_rule));
+        dark_theme::tooltip_rule);
 }
 
 lineedit::lineedit(QWidget* parent) : QLineEdit(parent)
@@ -120,12 +124,15 @@ void lineedit::update_style()
 {
     const QString rgb =
         QStringLiteral("%1,%2,%3").arg(border_color.red()).arg(border_color.green()).arg(border_color.blue());
-    setStyleSheet(QStringLiteral("vtl--lineedit{    background:rgb(38,38,38);    color:rgb(198,213,210);    border: "
-                                 "1px solid rgb(%1);    selection-background-color:rgb(198,213,210);    "
-                                 "selection-color: #000;}vtl--lineedit:disabled{    border: 1px solid "
-                                 "rgb(75,75,75);    background: rgb(47,47,47);    color: rgb(100,100,100);}")
-                      .arg(rgb) +
-                  QLatin1String(dark_theme::tooltip_rule));
+    setStyleSheet(QStringLiteral("vtl--lineedit{    background:%2;    color:%3;    border: "
+                                 "1px solid rgb(%1);    selection-background-color:%3;    "
+                                 "selection-color: %7;}vtl--lineedit:disabled{    border: 1px solid "
+                                 "%4;    background: %5;    color: %6;}")
+                      .arg(rgb, dark_palette::rgb(dark_palette::input), dark_palette::rgb(dark_palette::text),
+                           dark_palette::rgb(dark_palette::dim_border), dark_palette::rgb(dark_palette::window),
+                           dark_palette::rgb(dark_palette::disabled_text),
+                           dark_palette::short_hex(dark_palette::selection_text)) +
+                  dark_theme::tooltip_rule);
 }
 
 void combobox_lineedit::focusInEvent(QFocusEvent* event)
@@ -138,17 +145,16 @@ combobox::combobox(bool no_wheel_, QWidget* parent) : QComboBox(parent), no_whee
 {
     setStyleSheet(
         QStringLiteral(
-            "QComboBox{padding-left:0.2em;margin-top:0px;margin-bottom:0px;outline:0px;selection-background-color:rgb("
-            "200,210,200);font-size:12px;background-color:rgb(36,36,36);border: 1px solid "
-            "rgb(99,99,99);selection-color:#000;}QComboBox "
-            "QAbstractItemView{margin-top:0px;margin-bottom:0px;outline:0px;selection-background-color:rgb(200,210,200)"
-            ";"
-            "background-color:rgb(36,36,36);border: 1px solid "
-            "rgb(99,99,99);selection-color:#000;color:rgb(198,213,210);"
+            "QComboBox{padding-left:0.2em;margin-top:0px;margin-bottom:0px;outline:0px;selection-background-color:%1;"
+            "font-size:12px;background-color:%2;border: 1px solid %3;selection-color:%5;}QComboBox "
+            "QAbstractItemView{margin-top:0px;margin-bottom:0px;outline:0px;selection-background-color:%1;"
+            "background-color:%2;border: 1px solid %3;selection-color:%5;color:%4;"
             "}QComboBox QAbstractItemView::item{padding-left:0.5em;}QComboBox::drop-down{outline:0px;selection-"
-            "background-color:rgb(200,210,200);border-width:0px;border-left:1px solid "
-            "rgb(99,99,99);}QComboBox::down-arrow{image:url(:/gui/combobox/arrow.png);width:20;}") +
-        QLatin1String(dark_theme::tooltip_rule) + QLatin1String(dark_theme::scrollbar_rules));
+            "background-color:%1;border-width:0px;border-left:1px solid "
+            "%3;}QComboBox::down-arrow{image:url(:/gui/combobox/arrow.png);width:20;}")
+            .arg(rgb(dark_palette::selection), rgb(dark_palette::list), rgb(dark_palette::border),
+                 rgb(dark_palette::text), dark_palette::short_hex(dark_palette::selection_text)) +
+        dark_theme::tooltip_rule + dark_theme::scrollbar_rules);
 }
 
 void combobox::mouseReleaseEvent(QMouseEvent* event)
@@ -218,8 +224,9 @@ clickable_label::clickable_label(const QString& text, bool hover_, QWidget* pare
 void clickable_label::apply_style(bool underline)
 {
     setStyleSheet(QStringLiteral("QLabel { text-decoration: %1; }QToolTip { border:1px solid "
-                                 "rgb(99,99,99);background-image:none;background-color:rgb(47,47,47); }")
-                      .arg(underline ? QStringLiteral("underline") : QStringLiteral("none")));
+                                 "%2;background-image:none;background-color:%3; }")
+                      .arg(underline ? QStringLiteral("underline") : QStringLiteral("none"), rgb(dark_palette::border),
+                           rgb(dark_palette::window)));
 }
 
 void clickable_label::mousePressEvent(QMouseEvent* event)
@@ -251,7 +258,7 @@ void clickable_label::leaveEvent(QEvent* event)
 
 label::label(const QString& text, QWidget* parent) : QLabel(text, parent)
 {
-    setStyleSheet(QLatin1String(dark_theme::tooltip_rule));
+    setStyleSheet(dark_theme::tooltip_rule);
 }
 
 void label::paintEvent(QPaintEvent* event)

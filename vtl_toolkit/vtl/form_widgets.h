@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vtl/dark_palette.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
@@ -64,7 +66,7 @@ public:
 
     void update_style();
 
-    QColor default_border_color{99, 99, 99, 255};
+    QColor default_border_color = dark_palette::border.qcolor();
     QColor border_color = default_border_color;
 };
 

@@ -1,5 +1,6 @@
 #include "vtl/message_box.h"
 
+#include "vtl/dark_palette.h"
 #include "vtl/dark_theme.h"
 
 #include <QCloseEvent>
@@ -15,47 +16,82 @@ bool input_dialog::new_flat_style = false;
 
 namespace {
 
-const char* const message_box_sheet =
-    "* {background-color: rgb(47,47,47);color: rgb(198,213,210); }/*QAbstractButton { background-color: "
-    "rgb(36,36,36);background-image: none;border-image: none; }*/QAbstractButton{padding-left:0.5em; padding-top: "
-    "0.5ex; padding-right: 0.5em; padding-bottom: 0.25ex; "
-    "border-style:none;border-width:3px;border-image:url(:/gui/button/dark_normal.png) 3 "
-    "stretch;}QAbstractButton::pressed{border-style:none;border-width:3px;border-image:url(:/gui/button/"
-    "dark_pressed.png) 3 stretch;}QAbstractButton::hover{color:#f0f0f0;}QAbstractButton::disabled{color:rgba(129,"
-    "136,133,50%);}";
+using dark_palette::rgb;
 
-const char* const icon_label_sheet = "background: none; background-color: rgb(47,47,47); color: rgb(184,196,191);";
+QString hover_text()
+{
+    return dark_palette::hex(dark_palette::hover);
+}
 
-const char* const input_dialog_sheet =
-    "* {background: none;background-color: rgb(47,47,47);border-image: none;color: rgb(198,213,210); "
-    "}/*QAbstractButton { background-color: rgb(99,99,99); }*/QAbstractButton{padding-left:0.5em; padding-top: "
-    "0.5ex; padding-right: 0.5em; padding-bottom: 0.25ex; "
-    "border-style:none;border-width:3px;border-image:url(:/gui/button/dark_normal.png) 3 "
-    "stretch;}QAbstractButton::pressed{border-style:none;border-width:3px;border-image:url(:/gui/button/"
-    "dark_pressed.png) 3 stretch;}QAbstractButton::hover{color:#f0f0f0;}QAbstractButton::disabled{color:rgba(129,"
-    "136,133,50%);}QLineEdit { border: 1px solid rgb(99,99,99); background-color: rgb(38,38,38); "
-    "}QComboBox{padding-left:0.2em;margin-top:0px;margin-bottom:0px;outline:0px;selection-background-color:rgb("
-    "200,210,200);font-size:12px;background-color:rgb(36,36,36);border: 1px solid "
-    "rgb(99,99,99);selection-color:#000;}QComboBox "
-    "QAbstractItemView{margin-top:0px;margin-bottom:0px;outline:0px;selection-background-color:rgb(200,210,200);"
-    "background-color:rgb(36,36,36);border: 1px solid rgb(99,99,99);selection-color:#000;}QComboBox "
-    "QAbstractItemView::item{padding-left:0.5em;}QComboBox::drop-down{outline:0px;selection-background-color:rgb("
-    "200,210,200);border-width:0px;border-left:1px solid "
-    "rgb(99,99,99);}QComboBox::down-arrow{image:url(:/gui/combobox/arrow.png);width:20;}";
+QString disabled_text()
+{
+    return dark_palette::rgba(dark_palette::dimmed, QLatin1String("50%"));
+}
 
-const char* const flat_input_dialog_sheet =
-    "* {background: none;background-color: rgb(47,47,47);border-image: none;color: rgb(198,213,210); "
-    "}QAbstractButton{padding-left:0.5em; padding-top: 0.5ex; padding-right: 0.5em; padding-bottom: 0.25ex; "
-    "border:none;}QAbstractButton::pressed{border-style:none;border:none;}QAbstractButton::hover{color:#f0f0f0;}"
-    "QAbstractButton::disabled{color:rgba(129,136,133,50%);}QLineEdit "
-    "{background:rgb(38,38,38);color:rgb(220,220,220);border:none;selection-background-color:rgb(198,213,210);"
-    "selection-color:#000;}QComboBox{padding-left:0.2em;margin-top:0px;margin-bottom:0px;outline:0px;selection-"
-    "background-color:rgb(200,210,200);font-size:12px;background-color:rgb(36,36,36);border:none;selection-color:#"
-    "000;color:rgb(160,160,160);}QComboBox "
-    "QAbstractItemView{margin-top:0px;margin-bottom:0px;outline:0px;selection-background-color:rgb(200,210,200);"
-    "background-color:rgb(36,36,36);border:none;selection-color:#000;color:rgb(198,213,210);}QComboBox "
-    "QAbstractItemView::item{padding-left:0.5em;}QComboBox::drop-down{outline:0px;selection-background-color:rgb("
-    "200,210,200);border:none;}QComboBox::down-arrow{image:url(:/gui/combobox/arrow.png);width:20;}";
+QString selection_text()
+{
+    return dark_palette::short_hex(dark_palette::selection_text);
+}
+
+QString message_box_sheet()
+{
+    return QStringLiteral(
+               "* {background-color: %1;color: %2; }/*QAbstractButton { background-color: "
+               "rgb(36,36,36);background-image: none;border-image: none; }*/QAbstractButton{padding-left:0.5em; "
+               "padding-top: 0.5ex; padding-right: 0.5em; padding-bottom: 0.25ex; "
+               "border-style:none;border-width:3px;border-image:url(:/gui/button/dark_normal.png) 3 "
+               "stretch;}QAbstractButton::pressed{border-style:none;border-width:3px;border-image:url(:/gui/button/"
+               "dark_pressed.png) 3 stretch;}QAbstractButton::hover{color:%3;}QAbstractButton::disabled{color:%4;}")
+        .arg(rgb(dark_palette::window), rgb(dark_palette::text), hover_text(), disabled_text());
+}
+
+QString icon_label_sheet()
+{
+    return QStringLiteral("background: none; background-color: %1; color: %2;")
+        .arg(rgb(dark_palette::window), rgb(dark_palette::message_icon_text));
+}
+
+QString input_dialog_sheet()
+{
+    return QStringLiteral(
+               "* {background: none;background-color: %1;border-image: none;color: %2; "
+               "}/*QAbstractButton { background-color: rgb(99,99,99); }*/QAbstractButton{padding-left:0.5em; "
+               "padding-top: 0.5ex; padding-right: 0.5em; padding-bottom: 0.25ex; "
+               "border-style:none;border-width:3px;border-image:url(:/gui/button/dark_normal.png) 3 "
+               "stretch;}QAbstractButton::pressed{border-style:none;border-width:3px;border-image:url(:/gui/button/"
+               "dark_pressed.png) 3 stretch;}QAbstractButton::hover{color:%3;}QAbstractButton::disabled{color:%4;}"
+               "QLineEdit { border: 1px solid %5; background-color: %6; "
+               "}QComboBox{padding-left:0.2em;margin-top:0px;margin-bottom:0px;outline:0px;selection-background-"
+               "color:%7;font-size:12px;background-color:%8;border: 1px solid %5;selection-color:%9;}QComboBox "
+               "QAbstractItemView{margin-top:0px;margin-bottom:0px;outline:0px;selection-background-color:%7;"
+               "background-color:%8;border: 1px solid %5;selection-color:%9;}QComboBox "
+               "QAbstractItemView::item{padding-left:0.5em;}QComboBox::drop-down{outline:0px;selection-background-"
+               "color:%7;border-width:0px;border-left:1px solid %5;}QComboBox::down-arrow{image:url(:/gui/combobox/"
+               "arrow.png);width:20;}")
+        .arg(rgb(dark_palette::window), rgb(dark_palette::text), hover_text(), disabled_text(),
+             rgb(dark_palette::border), rgb(dark_palette::input), rgb(dark_palette::selection), rgb(dark_palette::list),
+             selection_text());
+}
+
+QString flat_input_dialog_sheet()
+{
+    return QStringLiteral(
+               "* {background: none;background-color: %1;border-image: none;color: %2; "
+               "}QAbstractButton{padding-left:0.5em; padding-top: 0.5ex; padding-right: 0.5em; padding-bottom: "
+               "0.25ex; border:none;}QAbstractButton::pressed{border-style:none;border:none;}"
+               "QAbstractButton::hover{color:%3;}QAbstractButton::disabled{color:%4;}QLineEdit "
+               "{background:%5;color:%6;border:none;selection-background-color:%2;selection-color:%10;}"
+               "QComboBox{padding-left:0.2em;margin-top:0px;margin-bottom:0px;outline:0px;selection-"
+               "background-color:%7;font-size:12px;background-color:%8;border:none;selection-color:%10;"
+               "color:%9;}QComboBox QAbstractItemView{margin-top:0px;margin-bottom:0px;outline:0px;selection-"
+               "background-color:%7;background-color:%8;border:none;selection-color:%10;color:%2;}QComboBox "
+               "QAbstractItemView::item{padding-left:0.5em;}QComboBox::drop-down{outline:0px;selection-"
+               "background-color:%7;border:none;}QComboBox::down-arrow{image:url(:/gui/combobox/arrow.png);"
+               "width:20;}")
+        .arg(rgb(dark_palette::window), rgb(dark_palette::text), hover_text(), disabled_text(),
+             rgb(dark_palette::input), rgb(dark_palette::flat_input_text), rgb(dark_palette::selection),
+             rgb(dark_palette::list), rgb(dark_palette::flat_combo_text), selection_text());
+}
 
 QMessageBox::StandardButton run_box(QMessageBox::Icon icon, QWidget* parent, const QString& title, const QString& text,
                                     QMessageBox::StandardButtons buttons, QMessageBox::StandardButton default_button,
@@ -94,11 +130,10 @@ bool run_dialog(QInputDialog& dialog, bool* ok)
     return accepted;
 }
 
-void style_dialog_with(QInputDialog& dialog, const char* sheet)
+void style_dialog_with(QInputDialog& dialog, const QString& sheet)
 {
     dialog.setWindowFlags(dialog.windowFlags() & ~Qt::WindowContextHelpButtonHint);
-    dialog.setStyleSheet(QLatin1String(sheet) + QLatin1String(dark_theme::tooltip_rule) +
-                         QLatin1String(dark_theme::scrollbar_rules));
+    dialog.setStyleSheet(sheet + dark_theme::tooltip_rule + dark_theme::scrollbar_rules);
 }
 
 } // namespace
@@ -107,7 +142,7 @@ message_box::message_box(QMessageBox::Icon icon, const QString& title, const QSt
                          QMessageBox::StandardButtons buttons, QWidget* parent)
     : QMessageBox(icon, title, text, buttons, parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
 {
-    setStyleSheet(QString::fromLatin1(message_box_sheet));
+    setStyleSheet(message_box_sheet());
 }
 
 void message_box::reject()
@@ -198,7 +233,7 @@ void message_box::add_buttons(QMessageBox& box, QMessageBox::StandardButtons but
                               QMessageBox::StandardButton default_button)
 {
     if (auto* icon_label = box.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label")))
-        icon_label->setStyleSheet(QString::fromLatin1(icon_label_sheet));
+        icon_label->setStyleSheet(icon_label_sheet());
     const auto* button_box = box.findChild<QDialogButtonBox*>();
     for (unsigned v = QMessageBox::FirstButton; v <= QMessageBox::LastButton; v <<= 1) {
         if (!(buttons & v))
@@ -291,12 +326,12 @@ QString input_dialog::get_text(QWidget* parent, const QString& title, const QStr
 
 void style_dialog(QInputDialog& dialog)
 {
-    style_dialog_with(dialog, input_dialog_sheet);
+    style_dialog_with(dialog, input_dialog_sheet());
 }
 
 void style_dialog_flat(QInputDialog& dialog)
 {
-    style_dialog_with(dialog, flat_input_dialog_sheet);
+    style_dialog_with(dialog, flat_input_dialog_sheet());
 }
 
 } // namespace vtl
