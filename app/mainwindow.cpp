@@ -95,7 +95,7 @@ vtl::radio* mode_radio(const QString& tooltip)
 vtl::lineedit* time_limit_edit(const QString& tooltip)
 {
     auto* edit = new vtl::lineedit(nullptr);
-    edit->setValidator(new number_validator);
+    edit->setValidator(new number_validator(edit));
     edit->setToolTip(tooltip);
     edit->setFixedWidth(45);
     edit->setText(QStringLiteral("5"));
@@ -188,7 +188,7 @@ void warn_with_file_list(QWidget* parent, const QString& text, const QStringList
 
 } // namespace
 
-number_validator::number_validator()
+number_validator::number_validator(QObject* parent) : QValidator(parent)
 {
     inner.setBottom(0);
     inner.setLocale(QLocale::c());
@@ -525,7 +525,10 @@ void MainWindow::setup_layout_table(vtl::qt::layout* root)
 QProgressDialog* MainWindow::make_progress_dialog(const QString& label)
 {
     auto* dialog = new QProgressDialog(this);
-    dialog->setStyle(QStyleFactory::create(QStringLiteral("fusion")));
+    // A widget does not own the style it is given.
+    QStyle* style = QStyleFactory::create(QStringLiteral("fusion"));
+    style->setParent(dialog);
+    dialog->setStyle(style);
     // A title bar without buttons. Only this combination does it under X11: a dialog whose flags merely lack the
     // close button gets every window function in its Motif hints, and window managers draw close, minimise and
     // maximise buttons for them.

@@ -39,7 +39,7 @@ class layout;
 class number_validator : public QValidator
 {
 public:
-    number_validator();
+    explicit number_validator(QObject* parent = nullptr);
 
     State validate(QString& input, int& pos) const override;
     void fixup(QString& input) const override;
