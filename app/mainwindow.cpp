@@ -744,9 +744,12 @@ void MainWindow::on_button_load_gpx_clicked()
 
     const gpx_parser parser(path, nullptr);
     if (parser.tracks.isEmpty()) {
+        const QString reason = parser.error_text();
         vtl::message_box::warning(
             this, tr("Error"),
-            tr("It looks like there are no tracks in the selected gpx file. Please select a different one."),
+            reason.isEmpty()
+                ? tr("It looks like there are no tracks in the selected gpx file. Please select a different one.")
+                : reason,
             QMessageBox::Ok, QMessageBox::NoButton);
         return;
     }
