@@ -824,12 +824,16 @@ void MainWindow::on_button_load_gpx_clicked()
     last_gpx_load_path = QFileInfo(path).absolutePath();
     save_application_settings();
 
+    const gpx_parser parser(path, nullptr);
     // A track without a single timed point cannot place any file: such a track is not offered.
-    const QList<track_data> tracks = timed_tracks(gpx_parser(path, nullptr).tracks);
+    const QList<track_data> tracks = timed_tracks(parser.tracks);
     if (tracks.isEmpty()) {
+        const QString reason = parser.error_text();
         vtl::message_box::warning(
             this, tr("Error"),
-            tr("It looks like there are no tracks in the selected gpx file. Please select a different one."),
+            reason.isEmpty()
+                ? tr("It looks like there are no tracks in the selected gpx file. Please select a different one.")
+                : reason,
             QMessageBox::Ok, QMessageBox::NoButton);
         return;
     }

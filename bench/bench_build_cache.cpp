@@ -114,6 +114,26 @@ QStringList tagged_copies(const QString& first, const QSize& size, const QString
     return paths;
 }
 
+// What the cache holds per file, in KiB, once every path is loaded into an empty cache.
+double held_per_file(const QStringList& paths)
+{
+    const auto cache = exif_cache::instance();
+    cache->clear();
+    malloc_trim(0);
+    const size_t before = mallinfo2().uordblks;
+    for (const QString& path : paths)
+        cache->load(path);
+    const size_t after = mallinfo2().uordblks;
+    return double(after - before) / paths.size() / 1024.0;
+}
+
+void print_held(const char* label, const QString& path, double kib)
+{
+    const auto cache = exif_cache::instance();
+    std::printf("exif_cache   %s %zu tags plain, %zu grouped per file: %.1f KiB held per loaded file\n", label,
+                cache->tags[path].size(), cache->tags_grouped[path].size(), kib);
+}
+
 // A JPEG carrying about 150 tags, copied under many names and loaded through the tool.
 void cache_memory_per_file()
 {
@@ -233,15 +253,28 @@ void cache_memory_per_file()
     const QStringList paths = tagged_copies(first, QSize(64, 48), arguments, copies);
     if (paths.isEmpty())
         return;
-    const auto cache = exif_cache::instance();
-    cache->clear();
-    malloc_trim(0);
-    const size_t before = mallinfo2().uordblks;
-    for (const QString& path : paths)
-        cache->load(path);
-    const size_t after = mallinfo2().uordblks;
-    std::printf("exif_cache   %zu tags plain, %zu grouped per file: %.1f KiB held per loaded file\n",
-                cache->tags[first].size(), cache->tags_grouped[first].size(), double(after - before) / copies / 1024.0);
+    const double generated = held_per_file(paths);
+    print_held("generated photo", paths.first(), generated);
+
+    // Real camera files: their maker notes give them tags and values a generated photo lacks.
+    bool met = generated <= 32;
+    for (const char* name : {"Canon_40D.jpg", "Pentax_K10D.jpg"}) {
+        const QString camera = QStringLiteral(ORBALIN_CORPUS "/photos/") + QLatin1String(name);
+        if (!QFile::exists(camera)) {
+            std::printf("exif_cache   no real camera file %s\n", qPrintable(camera));
+            continue;
+        }
+        QStringList camera_paths;
+        for (int i = 0; i < copies; ++i) {
+            camera_paths << dir.filePath(QStringLiteral("camera_%1_%2").arg(i).arg(QLatin1String(name)));
+            QFile::copy(camera, camera_paths.last());
+        }
+        const double real = held_per_file(camera_paths);
+        print_held(QByteArray(name).leftJustified(15).constData(), camera_paths.first(), real);
+        met = met && real <= 32;
+    }
+    std::printf("target: at most 32 KiB held per loaded file: %s\n", met ? "met" : "MISSED");
+    exif_cache::instance()->clear();
     vtl::exiftool::shutdown();
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 
 namespace {
 
@@ -127,6 +128,10 @@ void exif_cache::load(const QString& path)
     key_map& keys = info[path];
     keys[QStringLiteral("has_data")] = QStringLiteral("true");
     keys[QStringLiteral("read_failed")] = flag(plain.empty() || grouped.empty());
+
+    share_texts(tags[path]);
+    share_texts(tags_grouped[path]);
+    share_texts(keys);
 }
 
 void exif_cache::clear()
@@ -134,6 +139,8 @@ void exif_cache::clear()
     info.clear();
     tags.clear();
     tags_grouped.clear();
+    shared_texts.clear();
+    shared_texts_kept = 0;
 }
 
 QString exif_cache::value(const QString& path, const QString& key) const
@@ -412,4 +419,29 @@ void exif_cache::set_position(const QString& path, const QString& lat, const QSt
     keys[QStringLiteral("gps_lon")] = lon;
     keys[QStringLiteral("gps_lon_ref")] = lon_ref;
     keys[QStringLiteral("gps_numerical")] = lat + QStringLiteral(", ") + lon;
+}
+
+void exif_cache::share_texts(std::map<QString, QString>& map)
+{
+    const auto shared = [this](const QString& text) {
+        const auto it = shared_texts.constFind(text);
+        return it != shared_texts.constEnd() ? *it : *shared_texts.insert(text);
+    };
+    // The nodes are moved, not copied: only the strings change, for equal ones, so the order holds.
+    std::map<QString, QString> sharing;
+    while (!map.empty()) {
+        auto node = map.extract(map.begin());
+        node.key() = shared(node.key());
+        node.mapped() = shared(node.mapped());
+        sharing.insert(sharing.end(), std::move(node));
+    }
+    map.swap(sharing);
+
+    // Texts of files loaded again or of values since replaced are held by the table alone; drop them now and
+    // then, so that the table stays in proportion to what the maps hold.
+    if (shared_texts.size() > 2 * shared_texts_kept + 4096) {
+        for (auto it = shared_texts.begin(); it != shared_texts.end();)
+            it = it->isDetached() ? shared_texts.erase(it) : std::next(it);
+        shared_texts_kept = shared_texts.size();
+    }
 }

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -64,4 +65,10 @@ private:
     bool set_parts(const QString& path, const QString& text, std::initializer_list<const char*> names);
     void set_position(const QString& path, const QString& lat, const QString& lat_ref, const QString& lon,
                       const QString& lon_ref);
+    // Makes the map's names and values share one copy of each text across all files: tag names repeat in every
+    // file and many values do too, so the maps then hold little more than their nodes.
+    void share_texts(std::map<QString, QString>& map);
+
+    QSet<QString> shared_texts;
+    int shared_texts_kept = 0;
 };

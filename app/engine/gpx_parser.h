@@ -26,8 +26,18 @@ class gpx_parser : public QObject
     Q_OBJECT
 
 public:
+    // Holds at most about half of the memory the machine has available.
     gpx_parser(QString path, QObject* parent);
+    // Refuses the file once what it holds would take more than memory_limit bytes.
+    gpx_parser(QString path, qint64 memory_limit, QObject* parent);
     ~gpx_parser() override;
 
+    // Why the file gave no tracks when the user should be told more than that (a file too large to hold);
+    // empty otherwise.
+    QString error_text() const;
+
     QList<track_data> tracks;
+
+private:
+    QString error;
 };

@@ -61,6 +61,7 @@ private slots:
     void load_reads_the_file_twice();
     void load_failed_read();
     void load_keeps_keys_it_does_not_set();
+    void files_sharing_texts_keep_their_own_values();
     void recording_datetime_data();
     void recording_datetime();
     void recording_zone_data();
@@ -272,6 +273,45 @@ void tst_exif_cache::load_keeps_keys_it_does_not_set()
     QVERIFY(cache->info.empty());
     QVERIFY(cache->tags.empty());
     QVERIFY(cache->tags_grouped.empty());
+}
+
+// Names and values that several files hold are kept once for all of them; each file must still read exactly what
+// the tool reports for it, and a change to one file's maps or file must not show in another's.
+void tst_exif_cache::files_sharing_texts_keep_their_own_values()
+{
+    const auto cache = exif_cache::instance();
+    cache->clear();
+    const QStringList common{"-Make=Vantorel", "-Model=Bench 1", "-DateTimeOriginal=2023:07:04 12:34:56"};
+    const QString first = make_jpeg(QStringLiteral("shared_a.jpg"), common + QStringList{"-Artist=Anna"});
+    const QString second = make_jpeg(QStringLiteral("shared_b.jpg"), common + QStringList{"-Artist=Bert"});
+    QVERIFY(!first.isEmpty() && !second.isEmpty());
+    cache->load(first);
+    cache->load(second);
+    // As lines, so that a failure names the tag; every read moves the access date.
+    const auto lines = [](const vtl::exif_tag_map& tags) {
+        QStringList lines;
+        for (const auto& tag : tags)
+            if (!tag.first.endsWith(QLatin1String("FileAccessDate")))
+                lines << tag.first + QLatin1Char('=') + tag.second;
+        return lines;
+    };
+    for (const QString& path : {first, second}) {
+        QCOMPARE(lines(cache->tags.at(path)), lines(vtl::exiftool::read_specific_tags(path, {QStringLiteral("all")})));
+        QCOMPARE(lines(cache->tags_grouped.at(path)), lines(vtl::exiftool::read_tags(path, true, false)));
+    }
+    QCOMPARE(cache->tags.at(first).at(QStringLiteral("Artist")), QStringLiteral("Anna"));
+    QCOMPARE(cache->tags.at(second).at(QStringLiteral("Artist")), QStringLiteral("Bert"));
+
+    cache->tags.at(first).at(QStringLiteral("Model"))[0] = QLatin1Char('X');
+    QCOMPARE(cache->tags.at(second).at(QStringLiteral("Model")), QStringLiteral("Bench 1"));
+
+    QVERIFY(test_support::make_tagged_jpeg(second, common + QStringList{"-Artist=Carla"}));
+    cache->load(second);
+    QCOMPARE(cache->tags.at(second).at(QStringLiteral("Artist")), QStringLiteral("Carla"));
+    QCOMPARE(cache->tags_grouped.at(second).at(QStringLiteral("EXIF:Artist")), QStringLiteral("Carla"));
+    QCOMPARE(cache->tags.at(first).at(QStringLiteral("Artist")), QStringLiteral("Anna"));
+    QCOMPARE(cache->tags.at(first).at(QStringLiteral("Model")), QStringLiteral("Xench 1"));
+    cache->clear();
 }
 
 void tst_exif_cache::recording_datetime_data()

@@ -54,6 +54,11 @@ private slots:
     void undeclared_extension_prefixes();
     void times_are_utc_data();
     void times_are_utc();
+    void unreadable_zones_data();
+    void unreadable_zones();
+    void too_large_to_hold_data();
+    void too_large_to_hold();
+    void sparse_gigabyte();
     void real_files_data();
     void real_files();
 
@@ -267,6 +272,9 @@ void tst_gpx_parser::times_are_utc_data()
         row("no zone, lower-case t") << "2023-07-04t10:00:00" << utc(2023, 7, 4, 10, 0);
         row("lower-case z") << "2023-07-04t10:00:00z" << utc(2023, 7, 4, 10, 0);
         row("date only: midnight") << "2023-07-04" << utc(2023, 7, 4, 0, 0);
+        row("offset at the eastern limit") << "2023-07-04T14:00:00+14:00" << utc(2023, 7, 4, 0, 0);
+        row("offset at the western limit") << "2023-07-04T00:00:00-12:00" << utc(2023, 7, 4, 12, 0);
+        row("offset without colon") << "2023-07-04T15:30:00+0530" << utc(2023, 7, 4, 10, 0);
     }
 }
 
@@ -284,6 +292,102 @@ void tst_gpx_parser::times_are_utc()
     const QDateTime time = parser.tracks[0].points.value(0).time;
     QVERIFY(time.isValid());
     QCOMPARE(time.toMSecsSinceEpoch(), expected.toMSecsSinceEpoch());
+}
+
+// A zone no place on earth has, or one that cannot be read, leaves the time unreadable instead of taking it for
+// UTC: the point then counts as one without a time.
+void tst_gpx_parser::unreadable_zones_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QString>("text");
+    for (const auto& zone : machine_zones()) {
+        const auto row = [&](const char* name) -> QTestData& {
+            return QTest::addRow("%s, %s", zone.first, name) << zone.second;
+        };
+        row("west of -14:00") << "2023-07-04T10:00:00-99:00";
+        row("east of +14:00") << "2023-07-04T10:00:00+15:00";
+        row("just beyond the limit") << "2023-07-04T10:00:00+14:01";
+        row("sixty minutes") << "2023-07-04T10:00:00+02:60";
+        row("letters in the offset") << "2023-07-04T10:00:00+ab:cd";
+        row("sign without offset") << "2023-07-04T10:00:00-";
+    }
+}
+
+void tst_gpx_parser::unreadable_zones()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QString, text);
+    const QByteArray timed = "<trkpt lat=\"3\" lon=\"4\"><time>2023-07-04T10:00:00Z</time></trkpt>";
+    const QString path = write(gpx(track("T", "<trkseg><trkpt lat=\"1\" lon=\"2\"><time>" + text.toUtf8() +
+                                                  "</time></trkpt>" + timed + "</trkseg>")));
+    const machine_zone machine(zone);
+    stream_capture capture(std::cout);
+    const gpx_parser parser(path, nullptr);
+    QCOMPARE(parser.tracks.size(), 1);
+    QCOMPARE(parser.tracks[0].points.size(), 2);
+    QCOMPARE(parser.tracks[0].points[0].lat, QStringLiteral("1"));
+    QVERIFY(!parser.tracks[0].points[0].time.isValid());
+    QCOMPARE(parser.tracks[0].points[1].time, utc(2023, 7, 4, 10, 0));
+}
+
+// What a file holds is counted as it is read; past the limit the file is refused with a reason, whatever part of
+// it takes the memory.
+void tst_gpx_parser::too_large_to_hold_data()
+{
+    QByteArray points;
+    for (int i = 0; i < 20000; ++i)
+        points += point("trkpt", "48.137154", "11.575382", "2023-07-04T10:00:00+02:00");
+    QByteArray waypoints;
+    for (int i = 0; i < 20000; ++i)
+        waypoints += point("wpt", "48.137154", "11.575382", "2023-07-04T10:00:00Z");
+
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<qint64>("limit");
+    QTest::addColumn<int>("tracks");
+    QTest::newRow("track points within the limit")
+        << gpx(track("T", "<trkseg>" + points + "</trkseg>")) << qint64(64 << 20) << 1;
+    QTest::newRow("track points beyond the limit")
+        << gpx(track("T", "<trkseg>" + points + "</trkseg>")) << qint64(1 << 20) << 0;
+    QTest::newRow("waypoints beyond the limit") << gpx(waypoints) << qint64(1 << 20) << 0;
+    QTest::newRow("a name beyond the limit")
+        << gpx(track(QByteArray(2 << 20, 'n'),
+                     "<trkseg>" + point("trkpt", "1", "2", "2023-07-04T10:00:00Z") + "</trkseg>"))
+        << qint64(1 << 20) << 0;
+    QTest::newRow("unknown elements beyond the limit")
+        << gpx(QByteArray("<rte/>").repeated(200000) + track("T", "")) << qint64(1 << 20) << 0;
+    QTest::newRow("a long time text is not held")
+        << gpx(track("T", "<trkseg><trkpt lat=\"1\" lon=\"2\"><time>" + QByteArray(4 << 20, '9') +
+                              "</time></trkpt></trkseg>"))
+        << qint64(1 << 20) << 1;
+}
+
+void tst_gpx_parser::too_large_to_hold()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(qint64, limit);
+    QFETCH(int, tracks);
+    const QString path = write(content);
+    stream_capture capture(std::cout);
+    const gpx_parser parser(path, limit, nullptr);
+    QCOMPARE(parser.tracks.size(), tracks);
+    QCOMPARE(parser.error_text().isEmpty(), tracks > 0);
+    if (tracks == 0)
+        QCOMPARE(capture.text(), QString());
+}
+
+// A file of a gigabyte of nothing is not read into memory: it is not XML from its first byte.
+void tst_gpx_parser::sparse_gigabyte()
+{
+    const QString path = dir.filePath(QStringLiteral("sparse.gpx"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.resize(qint64(1) << 30));
+    file.close();
+    stream_capture capture(std::cout);
+    const gpx_parser parser(path, nullptr);
+    QVERIFY(parser.tracks.isEmpty());
+    QCOMPARE(parser.error_text(), QString());
+    QVERIFY(file.remove());
 }
 
 void tst_gpx_parser::real_files_data()
