@@ -283,6 +283,10 @@ Wenn Sie sicher sind, dass die GPS-Quelle zu den geladenen Fotos gehört, lesen 
         <source>Waypoints</source>
         <translation>Wegpunkte</translation>
     </message>
+    <message>
+        <source>This GPX file is too large to be held in memory. Please split it into smaller files and load one of them.</source>
+        <translation>Diese GPX-Datei ist zu groß, um im Speicher gehalten zu werden. Bitte teilen Sie sie in kleinere Dateien auf und laden Sie eine davon.</translation>
+    </message>
 </context>
 <context>
     <name>table_data_model</name>
