@@ -207,7 +207,7 @@ bool exif_cache::parse_recording_datetime(const QString& path, const QString& va
     return true;
 }
 
-void exif_cache::parse_camera_info(const QString& path, const vtl::exif_tag_map& tags)
+void exif_cache::parse_camera_info(const QString& path, const vtl::exif_tag_map& read)
 {
     key_map& keys = info[path];
     for (const char* key : {"fstop", "iso", "focal_length", "lens", "camera", "image_w", "image_h", "rating",
@@ -215,38 +215,38 @@ void exif_cache::parse_camera_info(const QString& path, const vtl::exif_tag_map&
         keys[QLatin1String(key)] = QString();
 
     QString text;
-    if (find(tags, "FNumber", text))
+    if (find(read, "FNumber", text))
         keys[QStringLiteral("fstop")] = strip_enclosing(
             strip_enclosing(strip_enclosing(text, QLatin1Char('f')), QLatin1Char('F')), QLatin1Char(' '));
-    if (find(tags, "ISO", text))
+    if (find(read, "ISO", text))
         keys[QStringLiteral("iso")] = text;
-    if (find(tags, "FocalLength", text))
+    if (find(read, "FocalLength", text))
         keys[QStringLiteral("focal_length")] =
             strip_enclosing(strip_enclosing(text, QStringLiteral("mm")), QLatin1Char(' '));
-    if (find(tags, "Model", text))
+    if (find(read, "Model", text))
         keys[QStringLiteral("camera")] = text;
-    if (find(tags, "LensModel", text) || find(tags, "Lens", text))
+    if (find(read, "LensModel", text) || find(read, "Lens", text))
         keys[QStringLiteral("lens")] = text;
 
     bool exif_size = false;
-    if (find(tags, "ExifImageWidth", text) && !text.isEmpty()) {
+    if (find(read, "ExifImageWidth", text) && !text.isEmpty()) {
         keys[QStringLiteral("image_w")] = text;
         exif_size = true;
     }
-    if (find(tags, "ExifImageHeight", text) && !text.isEmpty()) {
+    if (find(read, "ExifImageHeight", text) && !text.isEmpty()) {
         keys[QStringLiteral("image_h")] = text;
         exif_size = true;
     }
     if (!exif_size) {
-        if (find(tags, "ImageWidth", text))
+        if (find(read, "ImageWidth", text))
             keys[QStringLiteral("image_w")] = text;
-        if (find(tags, "ImageHeight", text))
+        if (find(read, "ImageHeight", text))
             keys[QStringLiteral("image_h")] = text;
     }
 
-    if (find(tags, "Rating", text))
+    if (find(read, "Rating", text))
         keys[QStringLiteral("rating")] = text;
-    if (find(tags, "ShutterSpeed", text)) {
+    if (find(read, "ShutterSpeed", text)) {
         keys[QStringLiteral("shutter_speed_fractional")] = text;
         const QStringList pieces = text.split(QLatin1Char('/'));
         const float denominator = float(pieces.value(1).toInt());
@@ -254,18 +254,18 @@ void exif_cache::parse_camera_info(const QString& path, const vtl::exif_tag_map&
             keys[QStringLiteral("shutter_speed_decimal")] =
                 QString::number(double(float(pieces[0].toInt()) / denominator), 'g', 6);
     }
-    if (find(tags, "Orientation", text))
+    if (find(read, "Orientation", text))
         keys[QStringLiteral("orientation")] = text;
 }
 
-void exif_cache::parse_gps_position(const QString& path, const vtl::exif_tag_map& tags)
+void exif_cache::parse_gps_position(const QString& path, const vtl::exif_tag_map& read)
 {
     key_map& keys = info[path];
     for (const char* key : {"gps_lat", "gps_lat_ref", "gps_lon", "gps_lon_ref", "has_gps_position", "gps_numerical"})
         keys[QLatin1String(key)] = QString();
 
     QString text;
-    if (!find(tags, "GPSPosition", text))
+    if (!find(read, "GPSPosition", text))
         return;
     if (text != QLatin1String("-"))
         keys[QStringLiteral("has_gps_position")] = QStringLiteral("true");
@@ -315,7 +315,7 @@ void exif_cache::parse_numeric_position(const QString& path, const vtl::exif_tag
         QString::number(lat, 'f', 6) + QStringLiteral(", ") + QString::number(lon, 'f', 6);
 }
 
-void exif_cache::parse_iptc_datetime(const QString& path, const vtl::exif_tag_map& tags)
+void exif_cache::parse_iptc_datetime(const QString& path, const vtl::exif_tag_map& read)
 {
     key_map& keys = info[path];
     keys[QStringLiteral("has_iptc_date")] = QStringLiteral("false");
@@ -323,9 +323,9 @@ void exif_cache::parse_iptc_datetime(const QString& path, const vtl::exif_tag_ma
     keys[QStringLiteral("iptc_timezone")] = QString();
 
     QString text;
-    if (find(tags, "IPTC:DateCreated", text))
+    if (find(read, "IPTC:DateCreated", text))
         keys[QStringLiteral("has_iptc_date")] = QStringLiteral("true");
-    if (find(tags, "IPTC:TimeCreated", text)) {
+    if (find(read, "IPTC:TimeCreated", text)) {
         keys[QStringLiteral("has_iptc_time")] = QStringLiteral("true");
         int zone = text.indexOf(QLatin1Char('+'));
         if (zone < 0)
@@ -335,12 +335,12 @@ void exif_cache::parse_iptc_datetime(const QString& path, const vtl::exif_tag_ma
     }
 }
 
-void exif_cache::parse_gps_sources(const QString& path, const vtl::exif_tag_map& tags)
+void exif_cache::parse_gps_sources(const QString& path, const vtl::exif_tag_map& read)
 {
     key_map& keys = info[path];
     QString text;
-    keys[QStringLiteral("has_xmp_gps")] = flag(find(tags, "XMP:GPSLatitude", text) && !text.isEmpty());
-    keys[QStringLiteral("has_quicktime_gps")] = flag(find(tags, "QuickTime:GPSCoordinates", text) && !text.isEmpty());
+    keys[QStringLiteral("has_xmp_gps")] = flag(find(read, "XMP:GPSLatitude", text) && !text.isEmpty());
+    keys[QStringLiteral("has_quicktime_gps")] = flag(find(read, "QuickTime:GPSCoordinates", text) && !text.isEmpty());
 }
 
 void exif_cache::fallback_recording_date(const QString& path)

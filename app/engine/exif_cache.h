@@ -42,10 +42,10 @@ public:
     // Sets the recording date and time parts, and "rec_timezone" from a zone written after the time; true when
     // the time of day came from the value.
     bool parse_recording_datetime(const QString& path, const QString& value);
-    void parse_camera_info(const QString& path, const vtl::exif_tag_map& tags);
-    void parse_gps_position(const QString& path, const vtl::exif_tag_map& tags);
-    void parse_iptc_datetime(const QString& path, const vtl::exif_tag_map& tags);
-    void parse_gps_sources(const QString& path, const vtl::exif_tag_map& tags);
+    void parse_camera_info(const QString& path, const vtl::exif_tag_map& read);
+    void parse_gps_position(const QString& path, const vtl::exif_tag_map& read);
+    void parse_iptc_datetime(const QString& path, const vtl::exif_tag_map& read);
+    void parse_gps_sources(const QString& path, const vtl::exif_tag_map& read);
     // A position only in XMP counts as the file's own when the plain read gave no coordinates.
     void parse_xmp_position(const QString& path, const vtl::exif_tag_map& grouped);
     // Replaces the coordinates of a position already derived by the numbers the tool reads ("GPSPosition#", or
