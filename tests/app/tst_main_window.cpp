@@ -415,6 +415,20 @@ void tst_main_window::bold_texts_use_the_program_font()
     QCOMPARE(header.family(), QStringLiteral("FreeSans"));
     QVERIFY(header.bold());
     QCOMPARE(QFontInfo(QApplication::font()).family(), QStringLiteral("FreeSans"));
+
+    const vtl::dialog_about about(window.get(), true, QString(), 97, 10);
+    for (const QWidget* root :
+         {static_cast<const QWidget*>(window->settings_dialog), static_cast<const QWidget*>(&about)}) {
+        int bold_labels = 0;
+        for (const QLabel* label : root->findChildren<QLabel*>()) {
+            if (label->font().family() != QLatin1String("FreeSansBold"))
+                continue;
+            ++bold_labels;
+            const QFontInfo shown(label->font());
+            QVERIFY2(shown.family() == QLatin1String("FreeSans") && shown.bold(), qPrintable(label->text()));
+        }
+        QVERIFY2(bold_labels > 0, qPrintable(root->objectName()));
+    }
 }
 
 void tst_main_window::german_texts_and_images()
