@@ -640,28 +640,11 @@ void tst_loading::typed_position_data()
                             << expected;
     };
     const char* const c = "C";
-    const QString none = QStringLiteral("<none>");
-    row("decimal hints", c, "-19.178194", "46.501221", "-19.178194 S 46.501221 E");
+    // How the texts are read stands in the typed coordinate's own test; these rows follow them through the window.
+    row("readable decimals", c, "-19.178194", "46.501221", "-19.178194 S 46.501221 E");
     row("comma decimals under a comma locale", "de_DE", "-19,5", "46,25", "-19.5 S 46.25 E");
-    row("degrees with S and E", c, "19°10'41.5\"S", "46°30'4.4\"E", "-19.178194 S 46.501222 E");
-    row("degrees with N and W", c, "48°6'N", "11°30'W", "48.100000 N -11.500000 W");
-    row("blanks inside", c, " 4 8 . 5 ", "- 1", "48.5 N -1 W");
-    row("exactly 90 and -180", c, "90", "-180", "90 N -180 W");
-    row("0 gives S and W", c, "0", "0", "0 S 0 W");
-    row("latitude 91 is no position", c, "91", "0", none);
-    row("longitude -180.5 is no position", c, "0", "-180.5", none);
-    row("just above 90 is no position", c, "90.0000001", "0", none);
-    row("comma where the locale has none is no position", c, "48,5", "0", none);
-    row("letters are no position", c, "abc", "11", none);
-    row("trailing letter is no position", c, "12x", "11", none);
-    row("N/A is no position", c, "48", "N/A", none);
-    row("lone letters are no position", c, "N", "E", none);
-    row("both unreadable are no position", c, "33.4489 S", "70.6693 W", none);
-    row("degree mark forgotten, longitude empty", c, "4851'29.6\"N", "", none);
-    row("blank latitude beside a longitude is no position", c, "", "11", none);
-    row("blank longitude beside a latitude is no position", c, "48", " ", none);
+    row("degree mark forgotten, longitude empty is no position", c, "4851'29.6\"N", "", "<none>");
     row("both empty clear", c, "", "", "   ");
-    row("blanks only clear", c, "  ", " ", "   ");
 }
 
 void tst_loading::typed_position()
@@ -678,6 +661,8 @@ void tst_loading::typed_position()
     window->edit_latitude->setText(QStringLiteral("1.5"));
     window->edit_longitude->setText(QStringLiteral("2.5"));
     QCOMPARE(first_row_position(window->model), QStringLiteral("1.5 N 2.5 E"));
+    window->edit_latitude->setText(QStringLiteral("3.5"));
+    QCOMPARE(first_row_position(window->model), QStringLiteral("3.5 N 2.5 E"));
 
     // Both texts change before the handler reads them, as if typed into one field after the other had it.
     {

@@ -17,6 +17,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QSettings>
@@ -153,11 +154,8 @@ private slots:
     void validator_refuses_the_locale_digits();
     void time_limits_reach_the_model_data();
     void time_limits_reach_the_model();
-    void gpx_time_limit_reaches_the_model_data();
-    void gpx_time_limit_reaches_the_model();
-    void every_control_is_connected_data();
-    void every_control_is_connected();
-    void model_drop_and_field_signals_are_connected();
+    void radio_checked_by_the_program_changes_no_mode_data();
+    void radio_checked_by_the_program_changes_no_mode();
     void drop_area_reports_local_files();
     void shortcuts_data();
     void shortcuts();
@@ -417,6 +415,20 @@ void tst_main_window::bold_texts_use_the_program_font()
     QCOMPARE(header.family(), QStringLiteral("FreeSans"));
     QVERIFY(header.bold());
     QCOMPARE(QFontInfo(QApplication::font()).family(), QStringLiteral("FreeSans"));
+
+    const vtl::dialog_about about(window.get(), true, QString(), 97, 10);
+    for (const QWidget* root :
+         {static_cast<const QWidget*>(window->settings_dialog), static_cast<const QWidget*>(&about)}) {
+        int bold_labels = 0;
+        for (const QLabel* label : root->findChildren<QLabel*>()) {
+            if (label->font().family() != QLatin1String("FreeSansBold"))
+                continue;
+            ++bold_labels;
+            const QFontInfo shown(label->font());
+            QVERIFY2(shown.family() == QLatin1String("FreeSans") && shown.bold(), qPrintable(label->text()));
+        }
+        QVERIFY2(bold_labels > 0, qPrintable(root->objectName()));
+    }
 }
 
 void tst_main_window::german_texts_and_images()
@@ -521,154 +533,146 @@ void tst_main_window::validator_refuses_the_locale_digits()
 
 void tst_main_window::time_limits_reach_the_model_data()
 {
-    QTest::addColumn<QString>("photos");
+    QTest::addColumn<int>("order");
+    QTest::addColumn<QString>("limit");
     QTest::addColumn<int>("assigned");
 
-    // The photo without GPS is 10 minutes from the one with GPS.
-    QTest::newRow("default 5 minutes") << "5" << 0;
-    QTest::newRow("15 minutes") << "15" << 1;
-    QTest::newRow("exactly 10 minutes") << "10" << 1;
-    QTest::newRow("9 minutes") << "9" << 0;
-    QTest::newRow("0 means no limit") << "0" << 1;
-    QTest::newRow("empty means no limit") << "" << 1;
+    // The photo without GPS is 10 minutes from the one with GPS, or from the track point.
+    const int photos = table_data_model::sync_closest;
+    const int gpx = table_data_model::sync_gpx;
+    QTest::newRow("photos: default 5 minutes") << photos << "5" << 0;
+    QTest::newRow("photos: 15 minutes") << photos << "15" << 1;
+    QTest::newRow("photos: exactly 10 minutes") << photos << "10" << 1;
+    QTest::newRow("photos: 9 minutes") << photos << "9" << 0;
+    QTest::newRow("photos: 0 means no limit") << photos << "0" << 1;
+    QTest::newRow("photos: empty means no limit") << photos << "" << 1;
+    QTest::newRow("gpx: default 5 minutes") << gpx << "5" << 0;
+    QTest::newRow("gpx: 15 minutes") << gpx << "15" << 1;
+    QTest::newRow("gpx: exactly 10 minutes") << gpx << "10" << 1;
+    QTest::newRow("gpx: 9 minutes") << gpx << "9" << 0;
+    QTest::newRow("gpx: 0 means no limit") << gpx << "0" << 1;
+    QTest::newRow("gpx: empty means no limit") << gpx << "" << 1;
 }
 
 void tst_main_window::time_limits_reach_the_model()
 {
-    QFETCH(QString, photos);
+    QFETCH(int, order);
+    QFETCH(QString, limit);
     QFETCH(int, assigned);
-    QSettings().setValue(QStringLiteral("sync_order"), 2);
+    const bool gpx = order == table_data_model::sync_gpx;
+    QSettings().setValue(QStringLiteral("sync_order"), order);
     auto window = make_window();
     {
         stream_capture quiet(std::cout);
-        window->model->add_cached_file(cache_photo("P1", "10:00:00", true), false);
-        window->model->add_cached_file(cache_photo("P2", "10:10:00", false), false);
+        if (gpx) {
+            track_data track;
+            track.name = QStringLiteral("walk");
+            track_point point;
+            point.time = QDateTime(QDate(2023, 7, 4), QTime(10, 10), Qt::UTC);
+            point.lat = QStringLiteral("48.5");
+            point.lon = QStringLiteral("11.25");
+            track.points << point;
+            const QString photo = cache_photo("P1", "10:00:00", false);
+            exif_cache::instance()->info[photo]["iptc_timezone"] = "+00:00";
+            window->model->add_cached_file(photo, false);
+            window->model->set_gpx_information(track);
+        } else {
+            window->model->add_cached_file(cache_photo("P1", "10:00:00", true), false);
+            window->model->add_cached_file(cache_photo("P2", "10:10:00", false), false);
+        }
         window->model->resort();
     }
+    vtl::lineedit* const field = gpx ? window->edit_max_diff_gpx : window->edit_max_diff_photos;
+    vtl::lineedit* const other = gpx ? window->edit_max_diff_photos : window->edit_max_diff_gpx;
     QSignalSpy rebuilt(window->model, &table_data_model::cache_rebuilt);
-    window->edit_max_diff_photos->setText(QStringLiteral("7"));
-    window->edit_max_diff_photos->setText(photos);
+    field->setText(QStringLiteral("7"));
+    field->setText(limit);
     QVERIFY(!rebuilt.isEmpty());
     QCOMPARE(rebuilt.last().at(0).toInt(), assigned);
+    // Two photos, or in GPX mode the photo and the track's point.
     QCOMPARE(rebuilt.last().at(2).toInt(), 2);
 
-    // Either field sends both limits: clearing the GPX field keeps the photo limit in force.
+    // Either field sends both limits: a change of the other field keeps this one's limit in force.
     rebuilt.clear();
-    window->edit_max_diff_gpx->setText(QString());
+    other->setText(gpx ? QStringLiteral("1") : QString());
     QCOMPARE(rebuilt.size(), 1);
     QCOMPARE(rebuilt.last().at(0).toInt(), assigned);
 }
 
-void tst_main_window::gpx_time_limit_reaches_the_model_data()
+void tst_main_window::radio_checked_by_the_program_changes_no_mode_data()
 {
-    QTest::addColumn<QString>("gpx");
-    QTest::addColumn<int>("assigned");
+    QTest::addColumn<int>("radio");
+    QTest::addColumn<int>("order");
 
-    // The track point is 10 minutes from the photo.
-    QTest::newRow("default 5 minutes") << "5" << 0;
-    QTest::newRow("15 minutes") << "15" << 1;
-    QTest::newRow("0 means no limit") << "0" << 1;
-    QTest::newRow("empty means no limit") << "" << 1;
+    QTest::newRow("previous") << 0 << 2;
+    QTest::newRow("following") << 1 << 2;
+    QTest::newRow("closest") << 2 << 0;
+    QTest::newRow("set position") << 3 << 2;
+    QTest::newRow("gpx") << 4 << 2;
 }
 
-void tst_main_window::gpx_time_limit_reaches_the_model()
+void tst_main_window::radio_checked_by_the_program_changes_no_mode()
 {
-    QFETCH(QString, gpx);
-    QFETCH(int, assigned);
-    QSettings().setValue(QStringLiteral("sync_order"), 4);
+    QFETCH(int, radio);
+    QFETCH(int, order);
+    QSettings().setValue(QStringLiteral("sync_order"), order);
     auto window = make_window();
-    track_data track;
-    track.name = QStringLiteral("walk");
-    track_point point;
-    point.time = QDateTime(QDate(2023, 7, 4), QTime(10, 10), Qt::UTC);
-    point.lat = QStringLiteral("48.5");
-    point.lon = QStringLiteral("11.25");
-    track.points << point;
-    {
-        stream_capture quiet(std::cout);
-        const QString photo = cache_photo("P1", "10:00:00", false);
-        exif_cache::instance()->info[photo]["iptc_timezone"] = "+00:00";
-        window->model->add_cached_file(photo, false);
-        window->model->set_gpx_information(track);
-        window->model->resort();
-    }
-    QSignalSpy rebuilt(window->model, &table_data_model::cache_rebuilt);
-    window->edit_max_diff_gpx->setText(QStringLiteral("7"));
-    window->edit_max_diff_gpx->setText(gpx);
-    QVERIFY(!rebuilt.isEmpty());
-    QCOMPARE(rebuilt.last().at(0).toInt(), assigned);
+    vtl::radio* const radios[] = {window->radio_previous, window->radio_following, window->radio_closest,
+                                  window->radio_set_position, window->radio_gpx};
+    const bool coordinates = window->edit_latitude->isEnabled();
+    const bool photo_limit = window->edit_max_diff_photos->isEnabled();
+    const bool gpx_inputs = window->button_load_gpx->isEnabled();
 
-    // Either field sends both limits: a change of the photo field keeps the GPX limit in force.
-    rebuilt.clear();
-    window->edit_max_diff_photos->setText(QStringLiteral("1"));
-    QCOMPARE(rebuilt.size(), 1);
-    QCOMPARE(rebuilt.last().at(0).toInt(), assigned);
-}
-
-void tst_main_window::every_control_is_connected_data()
-{
-    QTest::addColumn<QString>("sender");
-
-    for (const char* name : {"button_settings", "button_about", "button_help", "button_load_files", "button_load_gpx",
-                             "button_reset", "button_sync", "button_undo", "radio_previous", "radio_following",
-                             "radio_closest", "radio_set_position", "radio_gpx", "button_delete_gps"})
-        QTest::newRow(name) << name;
-}
-
-void tst_main_window::every_control_is_connected()
-{
-    QFETCH(QString, sender);
-    auto window = make_window();
-    const std::map<QString, QAbstractButton*> buttons{{"button_settings", window->button_settings},
-                                                      {"button_about", window->button_about},
-                                                      {"button_help", window->button_help},
-                                                      {"button_load_files", window->button_load_files},
-                                                      {"button_load_gpx", window->button_load_gpx},
-                                                      {"button_reset", window->button_reset},
-                                                      {"button_sync", window->button_sync},
-                                                      {"button_undo", window->button_undo},
-                                                      {"radio_previous", window->radio_previous},
-                                                      {"radio_following", window->radio_following},
-                                                      {"radio_closest", window->radio_closest},
-                                                      {"radio_set_position", window->radio_set_position},
-                                                      {"radio_gpx", window->radio_gpx},
-                                                      {"button_delete_gps", window->button_delete_gps}};
-    QAbstractButton* button = buttons.at(sender);
-    // A radio's handler must not run when the program checks it, only when the user clicks it.
-    QVERIFY(!QObject::disconnect(button, SIGNAL(toggled(bool)), window.get(), nullptr));
-    // Disconnecting tells whether a connection to the window was there.
-    QVERIFY(QObject::disconnect(button, SIGNAL(clicked(bool)), window.get(), nullptr));
-}
-
-void tst_main_window::model_drop_and_field_signals_are_connected()
-{
-    auto window = make_window();
-    QVERIFY(QObject::disconnect(window->drop_widget, SIGNAL(files_dropped(QStringList)), window.get(), nullptr));
-    QVERIFY(
-        QObject::disconnect(window->model, SIGNAL(sort_order_override(int, Qt::SortOrder)), window->model, nullptr));
-    QVERIFY(QObject::disconnect(window->model, SIGNAL(cache_rebuilt(int, int, int)), window->model, nullptr));
-    for (QLineEdit* edit :
-         {static_cast<QLineEdit*>(window->edit_latitude), static_cast<QLineEdit*>(window->edit_longitude),
-          static_cast<QLineEdit*>(window->edit_max_diff_photos), static_cast<QLineEdit*>(window->edit_max_diff_gpx)})
-        QVERIFY(QObject::disconnect(edit, SIGNAL(textChanged(QString)), window.get(), nullptr));
+    // Only a click chooses a mode; a radio checked from the code leaves the mode, the model and the settings.
+    stream_capture out(std::cout);
+    radios[radio]->setChecked(true);
+    QVERIFY(radios[radio]->isChecked());
+    QCOMPARE(window->sync_order, unsigned(order));
+    QCOMPARE(QSettings().value(QStringLiteral("sync_order")).toInt(), order);
+    QVERIFY2(!out.text().contains(QLatin1String("Sync order changed")), qPrintable(out.text()));
+    QCOMPARE(window->model->remove_gps_except_position(), order == 3);
+    QCOMPARE(window->edit_latitude->isEnabled(), coordinates);
+    QCOMPARE(window->edit_max_diff_photos->isEnabled(), photo_limit);
+    QCOMPARE(window->button_load_gpx->isEnabled(), gpx_inputs);
 }
 
 void tst_main_window::drop_area_reports_local_files()
 {
     QDir(scratch.path()).mkpath(QStringLiteral("drop/sub"));
     const QString folder = scratch.filePath(QStringLiteral("drop"));
-    for (const char* name : {"a.JPG", ".hidden.jpg", "notes.txt"}) {
+    // Files the program cannot write, so the window's load that follows the report has nothing to read.
+    for (const char* name : {"a.bmp", ".hidden.bmp", "notes.txt"}) {
         QFile file(folder + QLatin1Char('/') + QLatin1String(name));
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
-    const QStringList expanded =
-        expand_paths({folder, folder + QStringLiteral("/notes.txt"), folder + QStringLiteral("/missing.jpg")});
-    QStringList expected{folder + QStringLiteral("/a.JPG"), folder + QStringLiteral("/notes.txt")};
+    auto window = make_window();
+    QObject* const area = window->drop_widget;
+    QVERIFY(window->drop_widget->acceptDrops());
+
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(folder), QUrl::fromLocalFile(folder + QStringLiteral("/notes.txt")),
+                  QUrl::fromLocalFile(folder + QStringLiteral("/missing.jpg")),
+                  QUrl(QStringLiteral("https://example.org/x.jpg"))});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    area->event(&enter);
+    QVERIFY(enter.isAccepted());
+
+    QSignalSpy dropped(window->drop_widget, &drop_files_widget::files_dropped);
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    {
+        stream_capture quiet(std::cout);
+        area->event(&drop);
+    }
+    QVERIFY(drop.isAccepted());
+    QCOMPARE(dropped.size(), 1);
+    const QStringList expanded = dropped.at(0).at(0).toStringList();
+    QStringList expected{folder + QStringLiteral("/a.bmp"), folder + QStringLiteral("/notes.txt")};
     QStringList sorted = expanded.mid(0, 2);
     sorted.sort();
     QCOMPARE(sorted, expected);
     QCOMPARE(expanded.value(2), folder + QStringLiteral("/notes.txt"));
     QCOMPARE(expanded.size(), 3);
+    QCOMPARE(window->model->rowCount(), 0);
 }
 
 void tst_main_window::shortcuts_data()

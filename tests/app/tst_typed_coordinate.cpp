@@ -58,6 +58,7 @@ void tst_typed_coordinate::position_data()
     row("comma decimal where the locale has none", c, "48,5", "11.5", none);
     row("grouped number under a comma locale", de, "1.234,5", "11", none);
     row("degrees minutes seconds S and lower-case e", c, "19°10'41.5\"S", "46°30'4.4\"e", "-19.178194 S 46.501222 E");
+    row("degrees minutes seconds S and E", c, "19°10'41.5\"S", "46°30'4.4\"E", "-19.178194 S 46.501222 E");
     row("degrees minutes N and W", c, "48°6'N", "11°30'W", "48.100000 N -11.500000 W");
     row("degrees only", c, "48°", "11.5°", "48.000000 N 11.500000 E");
     row("lower-case s and w", c, "1°30's", "2°w", "-1.500000 S -2.000000 W");
@@ -65,11 +66,13 @@ void tst_typed_coordinate::position_data()
     row("degree form with a comma locale", de, "48°7,5'", "11°", "48.125000 N 11.000000 E");
     row("six decimals from the double", c, "0°", "179°59'59.99\"W", "0.000000 S -179.999997 W");
     row("blanks anywhere", c, " - 19 . 5 ", " 1 1 ", "-19.5 S 11 E");
+    row("blanks inside a number and after a minus", c, " 4 8 . 5 ", "- 1", "48.5 N -1 W");
     row("both blank clears", c, "", "", clear);
     row("both of blanks clear", c, "   ", " ", clear);
     row("blank latitude beside a longitude is no position", c, "", "11", none);
     row("latitude of blanks beside a longitude is no position", c, "   ", "11.5", none);
     row("blank longitude beside a latitude is no position", c, "48.5", "", none);
+    row("longitude of blanks beside a latitude is no position", c, "48", " ", none);
     row("unreadable latitude beside a blank longitude is no position", c, "4851'29.6\"N", "", none);
     row("exactly 90 and -180", c, "90", "-180", "90 N -180 W");
     row("-90 and 180", c, "-90.000", "180.0", "-90 S 180 E");
@@ -79,6 +82,8 @@ void tst_typed_coordinate::position_data()
     row("longitude just below -180", c, "0", "-180.00000000001", none);
     row("degree latitude just above 90", c, "90°0'0.01\"", "0", none);
     row("zero gives S and W", c, "0", "0", "0 S 0 W");
+    row("lone reference letters are no position", c, "N", "E", none);
+    row("reference letters after decimals are no position", c, "33.4489 S", "70.6693 W", none);
     row("digits beyond double precision", c, "48.10000000000000000001", "7.50", "48.1 N 7.5 E");
 }
 

@@ -2,6 +2,7 @@
 
 #include <QtTest>
 
+#include "message_catcher.h"
 #include "test_main.h"
 
 #include <type_traits>
@@ -85,14 +86,33 @@ void tst_app_nap_manager::held_activities_end_with_the_manager()
 // Without a backend of its own the manager uses the platform's, which on Linux has nothing to do.
 void tst_app_nap_manager::platform_backend()
 {
-    vtl::app_nap_manager platform;
-    vtl::app_nap_manager given_none(nullptr);
-    for (auto* manager : {&platform, &given_none}) {
-        manager->start_user("user");
-        manager->start_background("background");
-        manager->stop_user();
-        manager->start_user("user");
+    const std::unique_ptr<vtl::activity_backend> backend = vtl::make_platform_activity_backend();
+    QVERIFY(backend);
+#ifndef Q_OS_MACOS
+    // Nothing is held here: every activity gets the same empty token, and ending it is harmless.
+    QCOMPARE(backend->begin_activity(vtl::activity_backend::user_initiated_allowing_idle_system_sleep, "user"),
+             vtl::activity_backend::token(0));
+    QCOMPARE(backend->begin_activity(vtl::activity_backend::background, "background"), vtl::activity_backend::token(0));
+    backend->end_activity(0);
+#endif
+
+    // Used without a backend of its own, from start to end with activities still held, the manager is silent.
+    QStringList messages;
+    {
+        message_catcher catching;
+        {
+            vtl::app_nap_manager platform;
+            vtl::app_nap_manager given_none(nullptr);
+            for (auto* manager : {&platform, &given_none}) {
+                manager->start_user("user");
+                manager->start_background("background");
+                manager->stop_user();
+                manager->start_user("user");
+            }
+        }
+        messages = message_catcher::messages();
     }
+    QCOMPARE(messages, QStringList());
 }
 
 ORBALIN_TEST_GUILESS_MAIN(tst_app_nap_manager)
