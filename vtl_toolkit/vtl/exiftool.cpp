@@ -107,7 +107,7 @@ void bring_up()
 }
 
 // Hands a command to the worker, bringing the bridge up first when asked. The caller owns the response.
-exif_response* launch(const QByteArray& command, bool start_bridge)
+exif_response* launch(const QByteArray& command, bool start_bridge, bool capture_errors = false)
 {
     auto* response = new exif_response(command_counter.fetch_add(1));
     std::lock_guard<std::mutex> lock(bridge_mutex);
@@ -117,9 +117,8 @@ exif_response* launch(const QByteArray& command, bool start_bridge)
     // through its link, so the caller goes straight on to its wait.
     if (!worker || !QMetaObject::invokeMethod(
                        worker,
-                       [target = worker, link = response->get_link(), id = response->get_id(), command] {
-                           target->queue_task(link, id, command);
-                       },
+                       [target = worker, link = response->get_link(), id = response->get_id(), command,
+                        capture_errors] { target->queue_task(link, id, command, capture_errors); },
                        Qt::QueuedConnection)) {
         qWarning("%s: Failed to invoke add_task method in exiftool worker.",
                  "static vtl::exif_response* vtl::exiftool::start_task(const QByteArray&)");
@@ -137,27 +136,30 @@ void end_hung_command(int id)
         QMetaObject::invokeMethod(worker, "end_command", Qt::BlockingQueuedConnection, Q_ARG(int, id));
 }
 
-// The reply of a command, or nothing when it failed or timed out.
-bool run_command(const QByteArray& command, QByteArray* reply)
+// The reply of a command, or nothing when it failed or timed out; its messages too when asked for.
+bool run_command(const QByteArray& command, QByteArray* reply, QByteArray* messages = nullptr)
 {
-    const std::unique_ptr<exif_response> response(launch(command, true));
+    const std::unique_ptr<exif_response> response(launch(command, true, messages != nullptr));
     if (!response->await(exiftool::command_timeout())) {
         if (response->timed_out())
             end_hung_command(response->get_id());
         return false;
     }
     *reply = response->get_data();
+    if (messages)
+        *messages = response->get_messages();
     return true;
 }
 
 } // namespace
 
-void exif_response_link::deliver(QByteArray data)
+void exif_response_link::deliver(QByteArray data, QByteArray messages)
 {
     std::lock_guard<std::recursive_mutex> lock(mutex);
     if (!response)
         return;
     response->set_data(std::move(data));
+    response->set_messages(std::move(messages));
     response->mark_ready();
 }
 
@@ -220,6 +222,18 @@ void exif_response::set_data(QByteArray bytes)
 {
     std::lock_guard<std::recursive_mutex> lock(link->mutex);
     data = std::move(bytes);
+}
+
+QByteArray exif_response::get_messages() const
+{
+    std::lock_guard<std::recursive_mutex> lock(link->mutex);
+    return messages;
+}
+
+void exif_response::set_messages(QByteArray bytes)
+{
+    std::lock_guard<std::recursive_mutex> lock(link->mutex);
+    messages = std::move(bytes);
 }
 
 void exif_response::abort()
@@ -372,6 +386,59 @@ bool exiftool::write_tags(const QString& path, const exif_tag_map& tags)
         return false;
     }
     return true;
+}
+
+exif_write_result exiftool::write_tags_verdict(const QString& path, const exif_tag_map& tags, bool ignore_minor_errors)
+{
+    exif_write_result result;
+    exiftool_worker_init();
+    const QString file = tool_path(Q_FUNC_INFO, path);
+    if (file.isEmpty()) {
+        result.messages << QStringLiteral("The path cannot be given to the metadata tool.");
+        return result;
+    }
+    QStringList arguments = {file, QStringLiteral("-overwrite_original_in_place")};
+    if (ignore_minor_errors)
+        arguments << QStringLiteral("-m");
+    for (const auto& [key, value] : tags)
+        arguments << QLatin1Char('-') + key + QLatin1Char('=') + value;
+
+    const exif_command_result run = run_arguments(arguments);
+    if (!run.answered) {
+        result.messages << QStringLiteral("The metadata tool gave no answer.");
+        return result;
+    }
+    // The tool ends each message with " - " and the file name.
+    const QString suffix = QStringLiteral(" - ") + file;
+    for (QString line : reply_text(run.messages).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (line.endsWith(suffix))
+            line.chop(suffix.size());
+        result.messages << line.trimmed();
+    }
+    const QString reply = reply_text(run.output);
+    if (reply.contains(QLatin1String("1 image files updated")))
+        result.outcome = exif_write_result::verdict::updated;
+    else if (reply.contains(QLatin1String("1 image files unchanged")))
+        result.outcome = exif_write_result::verdict::unchanged;
+    if (result.outcome == exif_write_result::verdict::failed && result.messages.isEmpty())
+        result.messages << reply.simplified();
+    return result;
+}
+
+exif_command_result exiftool::run_arguments(const QStringList& arguments)
+{
+    exif_command_result result;
+    exiftool_worker_init();
+    QString command;
+    for (const QString& argument : arguments) {
+        if (!is_single_line(argument)) {
+            qWarning("%s: Refusing an argument holding a line break.", Q_FUNC_INFO);
+            return result;
+        }
+        command += argument + QLatin1Char('\n');
+    }
+    result.answered = run_command(command.toUtf8(), &result.output, &result.messages);
+    return result;
 }
 
 void exiftool::set_application_info(exif_tag_map& tags)
