@@ -818,15 +818,16 @@ bool confirm_sync(QWidget* parent, const QString& text, const QString& yes_text,
     return box.exec() == QMessageBox::Yes;
 }
 
-// Names the files an action could not change; the log holds the reason for each.
-void report_failures(QWidget* parent, const QStringList& failed, const QString& text)
+// Names the files an action could not change, each with the reason.
+void report_failures(QWidget* parent, const gps_edit& edit, const QString& text)
 {
+    const QStringList& failed = edit.failed();
     if (failed.isEmpty())
         return;
     constexpr int listed = 10;
     QStringList names;
-    for (const QString& path : failed)
-        names.append(QDir::toNativeSeparators(path));
+    for (int i = 0; i < failed.size(); ++i)
+        names.append(QDir::toNativeSeparators(failed.at(i)) + QStringLiteral(": ") + edit.reasons().value(i));
     std::cerr << "Files not changed:\n" << names.join(QLatin1Char('\n')).toStdString() << std::endl;
 
     QString shown = text + QStringLiteral("\n\n") + QStringList(names.mid(0, listed)).join(QLatin1Char('\n'));
@@ -858,6 +859,8 @@ void MainWindow::on_button_sync_clicked()
     if (model->has_any_quicktime() && !confirm_sync(this, quicktime_text(), tr("Continue"), tr("Abort")))
         return;
 
+    for (const auto& record : undo_info)
+        undo_store::release(record.second);
     undo_info.clear();
     button_undo->setEnabled(false);
 
@@ -884,7 +887,7 @@ void MainWindow::on_button_sync_clicked()
     button_undo->setEnabled(!undo_info.empty());
     model->clear();
     button_sync->setEnabled(false);
-    report_failures(this, edit.failed(),
+    report_failures(this, edit,
                     tr("The GPS data of these files could not be written; they were left as they were:"));
 }
 
@@ -903,7 +906,7 @@ void MainWindow::on_button_undo_clicked()
 
     // A file whose undo failed keeps its record, so Undo can try it again.
     button_undo->setEnabled(!undo_info.empty());
-    report_failures(this, edit.failed(),
+    report_failures(this, edit,
                     tr("The GPS data of these files could not be restored; Undo stays available for them:"));
 }
 
@@ -922,6 +925,8 @@ void MainWindow::on_button_delete_gps_clicked()
                                                                  tr("Abort")) != QMessageBox::Yes)
         return;
 
+    for (const auto& record : undo_info)
+        undo_store::release(record.second);
     undo_info.clear();
     button_undo->setEnabled(false);
 
@@ -935,7 +940,7 @@ void MainWindow::on_button_delete_gps_clicked()
 
     model->clear();
     button_undo->setEnabled(!undo_info.empty());
-    report_failures(this, edit.failed(),
+    report_failures(this, edit,
                     tr("The GPS data of these files could not be removed; they were left as they were:"));
 }
 
@@ -948,9 +953,9 @@ void MainWindow::on_button_reset_clicked()
     button_sync->setEnabled(false);
 }
 
-vtl::exif_tag_map MainWindow::create_undo_info(const QString& path) const
+undo_record MainWindow::create_undo_info(const QString& path) const
 {
-    return gps_edit::undo_record(path);
+    return undo_blocks->take(path);
 }
 
 gps_edit MainWindow::edit_recording_undo_info(const exif_cache& cache)

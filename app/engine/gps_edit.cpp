@@ -1,24 +1,31 @@
 #include "engine/gps_edit.h"
 
+#include <algorithm>
 #include <iostream>
 #include <utility>
 
 namespace {
 
-// Both wildcards sort before every tag name of their group ('*' comes before 'G'), so in a write the tool gets
-// the deletions first and the restored values after them, and applies both.
-const QString delete_exif_gps = QStringLiteral("GPS:*");
 const QString delete_xmp_gps = QStringLiteral("XMP-exif:GPS*");
 
-// Read options passed as tag names: read_specific_tags puts a "-" in front of each. File:FileType is in every
-// reply the tool gives for a file it could read.
-const std::vector<QString> record_read = {QStringLiteral("a"),
-                                          QStringLiteral("G1"),
-                                          QStringLiteral("n"),
-                                          QStringLiteral("GPS:all"),
-                                          delete_xmp_gps,
-                                          QStringLiteral("File:FileType"),
-                                          QStringLiteral("ExifTool:Error")};
+// A minor error the tool would get past only by deleting or repairing part of the file's metadata: a damaged
+// directory (maker notes aside, which the tool keeps as they are) or anything it says it drops.
+bool drops_metadata(const QString& message)
+{
+    if (message.contains(QLatin1String("dropped")) || message.contains(QLatin1String("Deleted")))
+        return true;
+    return message.contains(QLatin1String("directory"), Qt::CaseInsensitive) &&
+           !message.contains(QLatin1String("MakerNote"), Qt::CaseInsensitive) &&
+           !message.contains(QLatin1String("maker note"), Qt::CaseInsensitive);
+}
+
+QString first_error(const QStringList& messages)
+{
+    for (const QString& message : messages)
+        if (message.startsWith(QLatin1String("Error")))
+            return message;
+    return messages.isEmpty() ? QString() : messages.first();
+}
 
 } // namespace
 
@@ -88,28 +95,29 @@ vtl::exif_tag_map gps_edit::removal_tags()
     return tags;
 }
 
-vtl::exif_tag_map gps_edit::undo_record(const QString& path)
-{
-    vtl::exif_tag_map read = vtl::exiftool::read_specific_tags(path, record_read);
-    if (read.erase(QStringLiteral("File:FileType")) == 0 || read.count(QStringLiteral("ExifTool:Error")) != 0)
-        return {};
-
-    vtl::exif_tag_map record = {{delete_exif_gps, QString()}, {delete_xmp_gps, QString()}};
-    for (const auto& [name, value] : read)
-        record[name + QLatin1Char('#')] = value;
-    return record;
-}
-
 bool gps_edit::edit(const QString& path, const vtl::exif_tag_map& tags)
 {
     if (cache.value(path, QStringLiteral("read_failed")) == QLatin1String("true"))
-        return fail(path, "its metadata could not be read when it was loaded; not written");
-    vtl::exif_tag_map record = record_of(path);
+        return fail(path, QStringLiteral("its metadata could not be read when it was loaded; not written"));
+    undo_record record = record_of(path);
     if (record.empty())
-        return fail(path, "its GPS data could not be read; not written");
-    if (!vtl::exiftool::write_tags(path, tags))
-        return fail(path, "writing its GPS data failed");
-    // A file edited twice in one action keeps the record of its state before the first edit.
+        return fail(path, QStringLiteral("its metadata could not be read; not written"));
+    // A write that sets a value must change the file; one that only deletes may find nothing to delete.
+    const bool sets_value =
+        std::any_of(tags.begin(), tags.end(), [](const auto& tag) { return !tag.second.isEmpty(); });
+    const QString failure = write(path, tags, sets_value);
+    if (!failure.isEmpty()) {
+        undo_store::release(record);
+        return fail(path, failure);
+    }
+    const auto kept = records.find(path);
+    if (kept != records.end()) {
+        // A file edited twice in one action keeps the record of its state before the first edit.
+        undo_store::release(record);
+        undo_store::stamp(path, kept->second);
+        return true;
+    }
+    undo_store::stamp(path, record);
     records.emplace(path, std::move(record));
     return true;
 }
@@ -119,15 +127,52 @@ bool gps_edit::undo(const QString& path)
     const auto record = records.find(path);
     if (record == records.end())
         return true;
-    if (!vtl::exiftool::write_tags(path, record->second))
-        return fail(path, "restoring its GPS data failed; the undo record is kept");
+    if (!undo_store::unchanged_since_stamp(path, record->second)) {
+        undo_store::release(record->second);
+        records.erase(record);
+        return fail(path, QStringLiteral("it was changed by another program since the edit; not restored"));
+    }
+    const QString failure = write(path, record->second.restore, false);
+    if (!failure.isEmpty())
+        return fail(path, failure + QStringLiteral("; the undo record is kept"));
+    undo_store::release(record->second);
     records.erase(record);
     return true;
 }
 
-bool gps_edit::fail(const QString& path, const char* what)
+QString gps_edit::write(const QString& path, const vtl::exif_tag_map& tags, bool change_expected)
+{
+    // First as the tool stands: it refuses a file with a minor error and leaves it untouched. Only when every
+    // such error is harmless is the file written again with minor errors ignored.
+    vtl::exif_write_result result = vtl::exiftool::write_tags_verdict(path, tags, false);
+    if (result.outcome == vtl::exif_write_result::verdict::failed) {
+        QStringList errors;
+        for (const QString& message : result.messages)
+            if (message.startsWith(QLatin1String("Error")))
+                errors << message;
+        const bool only_minor = !errors.isEmpty() && std::all_of(errors.begin(), errors.end(), [](const QString& e) {
+            return e.startsWith(QLatin1String("Error: [minor]"));
+        });
+        if (!only_minor || std::any_of(errors.begin(), errors.end(), drops_metadata))
+            return first_error(result.messages);
+        result = vtl::exiftool::write_tags_verdict(path, tags, true);
+    }
+    switch (result.outcome) {
+    case vtl::exif_write_result::verdict::updated:
+        return {};
+    case vtl::exif_write_result::verdict::unchanged:
+        return change_expected ? QStringLiteral("the metadata tool wrote nothing into it") : QString();
+    case vtl::exif_write_result::verdict::failed:
+        break;
+    }
+    const QString reason = first_error(result.messages);
+    return reason.isEmpty() ? QStringLiteral("writing its metadata failed") : reason;
+}
+
+bool gps_edit::fail(const QString& path, const QString& why)
 {
     failed_paths.append(path);
-    std::cerr << "Error[" << path.toStdString() << "]: " << what << std::endl;
+    failure_reasons.append(why);
+    std::cerr << "Error[" << path.toStdString() << "]: " << why.toStdString() << std::endl;
     return false;
 }

@@ -74,7 +74,14 @@ private:
     // A generated JPEG with EXIF GPS, loaded into the cache; empty on failure.
     QString loaded_gps_photo(const QString& name, exif_cache& cache);
 
+    // Takes undo records into the test's own store.
+    gps_edit::record_source from_store()
+    {
+        return [this](const QString& path) { return store.take(path); };
+    }
+
     QTemporaryDir dir;
+    undo_store store;
     int files_made = 0;
 };
 
@@ -186,7 +193,7 @@ void tst_gps_edit::exact_undo()
         const QByteArray before = gps_state(path);
 
         gps_edit::undo_records records;
-        gps_edit edit(cache, records, gps_edit::undo_record);
+        gps_edit edit(cache, records, from_store());
         QVERIFY(edit.edit(path, edit_tags(kind, has_xmp_gps)));
         QCOMPARE(records.size(), std::size_t(1));
         const QByteArray edited = gps_state(path);
@@ -212,7 +219,7 @@ void tst_gps_edit::removal_leaves_no_gps_behind()
     exif_cache cache;
     cache.load(path);
     gps_edit::undo_records records;
-    gps_edit edit(cache, records, gps_edit::undo_record);
+    gps_edit edit(cache, records, from_store());
     QVERIFY(edit.edit(path, gps_edit::removal_tags()));
     QCOMPARE(gps_state(path), QByteArray());
 
@@ -264,8 +271,10 @@ void tst_gps_edit::failed_edit()
     }
     const QByteArray bytes = file_contents(path);
 
-    gps_edit::undo_records records{{"/elsewhere/other.jpg", {{"GPS:*", ""}}}};
-    gps_edit edit(cache, records, gps_edit::undo_record);
+    undo_record other;
+    other.restore = {{"GPS:*", ""}};
+    gps_edit::undo_records records{{"/elsewhere/other.jpg", other}};
+    gps_edit edit(cache, records, from_store());
     for (const vtl::exif_tag_map& tags : {gps_edit::sync_tags(position("1", "2"), false, false),
                                           gps_edit::sync_tags(gps_pos(), true, true), gps_edit::removal_tags()})
         QVERIFY(!edit.edit(path, tags));
@@ -283,7 +292,7 @@ void tst_gps_edit::failed_undo_keeps_record()
     QVERIFY(!path.isEmpty());
     const QByteArray before = gps_state(path);
     gps_edit::undo_records records;
-    gps_edit edit(cache, records, gps_edit::undo_record);
+    gps_edit edit(cache, records, from_store());
     QVERIFY(edit.edit(path, gps_edit::removal_tags()));
     const gps_edit::undo_records recorded = records;
 
@@ -307,7 +316,7 @@ void tst_gps_edit::file_edited_twice_keeps_first_record()
     QVERIFY(!path.isEmpty());
     const QByteArray before = gps_state(path);
     gps_edit::undo_records records;
-    gps_edit edit(cache, records, gps_edit::undo_record);
+    gps_edit edit(cache, records, from_store());
     QVERIFY(edit.edit(path, gps_edit::sync_tags(position("20", "30"), false, false)));
     QVERIFY(edit.edit(path, gps_edit::removal_tags()));
     QVERIFY(edit.undo(path));

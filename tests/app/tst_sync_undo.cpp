@@ -346,7 +346,9 @@ void tst_sync_undo::sync_questions()
     for (const QString& path : paths)
         bytes.push_back(file_contents(path));
     load(paths);
-    window->undo_info = {{"/earlier/edit.jpg", {{"GPS:*", ""}}}};
+    undo_record earlier_edit;
+    earlier_edit.restore = {{"GPS:*", ""}};
+    window->undo_info = {{"/earlier/edit.jpg", earlier_edit}};
     window->button_undo->setEnabled(true);
     const auto earlier = window->undo_info;
 
@@ -487,8 +489,8 @@ void tst_sync_undo::undo_record_read_just_before_the_edit_data()
     sync_and_removal_rows();
 }
 
-// The file changes after it was loaded: the record holds what it held right before the edit, as exact numbers
-// under their groups, not what the table read at load time.
+// The file changes after it was loaded: the record holds what it held right before the edit, as its metadata
+// blocks, not what the table read at load time.
 void tst_sync_undo::undo_record_read_just_before_the_edit()
 {
     QFETCH(bool, removal);
@@ -499,6 +501,8 @@ void tst_sync_undo::undo_record_read_just_before_the_edit()
         test_support::run_tool({"-GPS:GPSLatitude=3.25", "-XMP-exif:GPSLongitude=-4.125", "-overwrite_original", path})
             .contains("1 image files updated"));
     const QByteArray changed = gps_state(path);
+    const QByteArray changed_exif = test_support::run_tool({"-b", "-EXIF", path});
+    const QByteArray changed_xmp = test_support::run_tool({"-b", "-XMP", path});
 
     if (removal) {
         click(window->button_delete_gps, {answer::yes});
@@ -507,15 +511,11 @@ void tst_sync_undo::undo_record_read_just_before_the_edit()
         click(window->button_sync, {answer::yes});
     }
     QCOMPARE(window->undo_info.size(), std::size_t(1));
-    const vtl::exif_tag_map& record = window->undo_info.at(path);
-    const auto recorded = [&record](const char* name) {
-        const auto found = record.find(name);
-        return found == record.end() ? QStringLiteral("(missing)") : found->second;
-    };
-    QCOMPARE(recorded("GPS:GPSLatitude#"), QStringLiteral("3.25"));
-    QCOMPARE(recorded("GPS:GPSLatitudeRef#"), QStringLiteral("S"));
-    QCOMPARE(recorded("XMP-exif:GPSLongitude#"), QStringLiteral("-4.125"));
-
+    // The record keeps the EXIF and XMP blocks the file held right before the edit.
+    const undo_record& record = window->undo_info.at(path);
+    QCOMPARE(record.block_files.size(), 2);
+    QCOMPARE(file_contents(record.block_files.at(0)), changed_exif);
+    QCOMPARE(file_contents(record.block_files.at(1)), changed_xmp);
     click(window->button_undo, {});
     QCOMPARE(QString::fromUtf8(gps_state(path)), QString::fromUtf8(changed));
 }
@@ -717,7 +717,9 @@ void tst_sync_undo::files_arriving_during_sync_loaded_afterwards()
 
 void tst_sync_undo::empty_table_does_nothing()
 {
-    window->undo_info = {{"/earlier/edit.jpg", {{"GPS:*", ""}}}};
+    undo_record earlier_edit;
+    earlier_edit.restore = {{"GPS:*", ""}};
+    window->undo_info = {{"/earlier/edit.jpg", earlier_edit}};
     QVERIFY(click(window->button_sync, {}).empty());
     window->button_delete_gps->click();
     QCOMPARE(window->undo_info.size(), std::size_t(1));

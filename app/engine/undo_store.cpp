@@ -1,0 +1,131 @@
+#include "engine/undo_store.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+#include <sys/stat.h>
+
+namespace {
+
+// Read options passed as tag names: read_specific_tags puts a "-" in front of each.
+const std::vector<QString> tag_record_read = {
+    QStringLiteral("a"),
+    QStringLiteral("G1"),
+    QStringLiteral("n"),
+    QStringLiteral("GPS:all"),
+    QStringLiteral("XMP-exif:GPS*"),
+    QStringLiteral("IFD0:ImageWidth"),
+    QStringLiteral("IFD0:Make"),
+};
+
+bool stat_file(const QString& path, struct stat* info)
+{
+    return ::stat(QFile::encodeName(path).constData(), info) == 0;
+}
+
+qint64 modified_ns(const struct stat& info)
+{
+    return qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+}
+
+} // namespace
+
+QString undo_store::folder()
+{
+    if (!dir) {
+        // QTemporaryDir makes its folder readable and writable by the owner alone.
+        dir = std::make_unique<QTemporaryDir>();
+        if (!dir->isValid()) {
+            dir.reset();
+            return {};
+        }
+    }
+    return dir->path();
+}
+
+undo_record undo_store::take(const QString& path)
+{
+    const QString blocks = folder();
+    const QFileInfo file(path);
+    if (blocks.isEmpty() || !file.isFile())
+        return {};
+    const QString stem = blocks + QLatin1Char('/') + QString::number(++taken);
+    const vtl::exif_command_result extracted =
+        vtl::exiftool::run_arguments({QStringLiteral("-b"), QStringLiteral("-W!"), stem + QStringLiteral(".%t"),
+                                      QStringLiteral("-EXIF"), QStringLiteral("-XMP"), file.absoluteFilePath()});
+    if (!extracted.answered || extracted.messages.contains("Error"))
+        return {};
+
+    undo_record record;
+    const QString exif_block = stem + QStringLiteral(".EXIF");
+    const QString xmp_block = stem + QStringLiteral(".XMP");
+    for (const QString& block : {exif_block, xmp_block})
+        if (QFileInfo::exists(block))
+            record.block_files << block;
+    const bool has_xmp = record.block_files.contains(xmp_block);
+
+    if (!record.block_files.contains(exif_block)) {
+        record.restore = tag_record(path, has_xmp ? xmp_block : QString());
+        if (!record.restore.empty())
+            return record;
+    }
+    // A block the file did not have is deleted: the edit may have made it.
+    if (record.block_files.contains(exif_block))
+        record.restore[QStringLiteral("EXIF<")] = exif_block;
+    else
+        record.restore[QStringLiteral("EXIF")] = QString();
+    if (has_xmp)
+        record.restore[QStringLiteral("XMP<")] = xmp_block;
+    else
+        record.restore[QStringLiteral("XMP")] = QString();
+    return record;
+}
+
+vtl::exif_tag_map undo_store::tag_record(const QString& path, const QString& xmp_block)
+{
+    const vtl::exif_tag_map read = vtl::exiftool::read_specific_tags(path, tag_record_read);
+    const bool own_structure = std::any_of(
+        read.begin(), read.end(), [](const auto& tag) { return tag.first.startsWith(QLatin1String("IFD0:")); });
+    if (!own_structure)
+        return {};
+
+    // Wildcards sort before every tag name of their group, so the tool deletes first and sets after. The tool
+    // adds a GPSVersionID to a GPS group it creates unless told to delete it.
+    vtl::exif_tag_map record = {{QStringLiteral("GPS:*"), QString()}};
+    if (read.count(QStringLiteral("GPS:GPSVersionID")) == 0)
+        record[QStringLiteral("GPS:GPSVersionID")] = QString();
+    bool xmp_gps = false;
+    for (const auto& [name, value] : read) {
+        if (name.startsWith(QLatin1String("GPS:")))
+            record[name + QLatin1Char('#')] = value;
+        xmp_gps = xmp_gps || name.startsWith(QLatin1String("XMP-exif:"));
+    }
+    // An edit changes the XMP of such a file only when it holds GPS tags; rewriting it otherwise would change
+    // how the packet is wrapped.
+    if (xmp_gps && !xmp_block.isEmpty())
+        record[QStringLiteral("XMP<")] = xmp_block;
+    return record;
+}
+
+void undo_store::release(const undo_record& record)
+{
+    for (const QString& block : record.block_files)
+        QFile::remove(block);
+}
+
+void undo_store::stamp(const QString& path, undo_record& record)
+{
+    struct stat info;
+    if (!stat_file(path, &info))
+        return;
+    record.size = qint64(info.st_size);
+    record.modified_ns = modified_ns(info);
+}
+
+bool undo_store::unchanged_since_stamp(const QString& path, const undo_record& record)
+{
+    struct stat info;
+    return stat_file(path, &info) && qint64(info.st_size) == record.size && modified_ns(info) == record.modified_ns;
+}
