@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/exif_cache.h"
+#include "engine/file_paths.h"
 #include "engine/gps_pos.h"
 #include "engine/gpx_parser.h"
 
@@ -107,6 +108,6 @@ private:
         bool usable; // the coordinates can be written
     };
 
-    QSet<QString> file_set;                // the paths of files, for the duplicate test
+    file_identity_set file_set;            // the files of the rows, for the duplicate test
     std::vector<timed_point> gpx_timeline; // the timed GPX points, by time
 };
