@@ -120,6 +120,8 @@ void tst_program_sync::sync_and_undo_as_a_user()
     QVERIFY(test_support::make_tagged_jpeg(near, {"-DateTimeOriginal=2020:05:01 10:01:00"}));
     QVERIFY(test_support::make_tagged_jpeg(far, {"-DateTimeOriginal=2020:05:02 10:00:00"}));
     const QByteArray own_bytes = file_contents(own), far_bytes = file_contents(far), near_before = gps_state(near);
+    const QByteArray near_exif = test_support::run_tool({"-b", "-EXIF", near});
+    QVERIFY(!near_exif.isEmpty());
 
     test_support::program_on_display program(display_name);
     program.start(QStringLiteral(ORBALIN_PROGRAM), {own, near, far});
@@ -156,6 +158,7 @@ void tst_program_sync::sync_and_undo_as_a_user()
 
     click_at(display.get(), window, undo);
     QVERIFY(within(30000, [&] { return gps_state(near) == near_before; }));
+    QCOMPARE(test_support::run_tool({"-b", "-EXIF", near}), near_exif);
     QCOMPARE(file_contents(own), own_bytes);
     QCOMPARE(file_contents(far), far_bytes);
 
