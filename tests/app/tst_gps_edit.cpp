@@ -15,6 +15,7 @@ using test_support::copy_corpus_file;
 using test_support::corpus_photos;
 using test_support::file_contents;
 using test_support::gps_state;
+using test_support::misplace_ifd0;
 using test_support::read_only_file;
 
 gps_pos position(const QString& latitude, const QString& longitude)
@@ -149,27 +150,6 @@ bool undefine_latitude_seconds(const QString& path)
         return false;
     const int denominator = tiff + int(u32(latitude)) + 20;
     bytes.replace(denominator, 4, QByteArray(4, '\0'));
-    return file.seek(0) && file.write(bytes) == bytes.size();
-}
-
-// Moves the IFD0 pointer of a JPEG's EXIF past the end of its block.
-bool misplace_ifd0(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite))
-        return false;
-    QByteArray bytes = file.readAll();
-    const int exif = bytes.indexOf(QByteArray("Exif\0\0", 6));
-    if (exif < 2)
-        return false;
-    const quint16 segment = qFromBigEndian<quint16>(reinterpret_cast<const uchar*>(bytes.constData() + exif - 2));
-    const int tiff = exif + 6;
-    QByteArray pointer(4, '\0');
-    if (bytes.mid(tiff, 2) == "II")
-        qToLittleEndian<quint32>(segment + 100, reinterpret_cast<uchar*>(pointer.data()));
-    else
-        qToBigEndian<quint32>(segment + 100, reinterpret_cast<uchar*>(pointer.data()));
-    bytes.replace(tiff + 4, 4, pointer);
     return file.seek(0) && file.write(bytes) == bytes.size();
 }
 
