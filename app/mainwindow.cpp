@@ -887,8 +887,7 @@ void MainWindow::on_button_sync_clicked()
     button_undo->setEnabled(!undo_info.empty());
     model->clear();
     button_sync->setEnabled(false);
-    report_failures(this, edit,
-                    tr("The GPS data of these files could not be written; they were left as they were:"));
+    report_failures(this, edit, tr("The GPS data of these files could not be written; they were left as they were:"));
 }
 
 void MainWindow::on_button_undo_clicked()
@@ -904,10 +903,10 @@ void MainWindow::on_button_undo_clicked()
     gps_edit edit = edit_recording_undo_info(*exif_cache::instance());
     run_with_progress(progress_syncing, int(paths.size()), [&](int i) { edit.undo(paths[i]); });
 
-    // A file whose undo failed keeps its record, so Undo can try it again.
+    // A file whose restore failed keeps its record, so Undo can try it again; one changed since by another
+    // program does not.
     button_undo->setEnabled(!undo_info.empty());
-    report_failures(this, edit,
-                    tr("The GPS data of these files could not be restored; Undo stays available for them:"));
+    report_failures(this, edit, tr("The metadata of these files could not be restored:"));
 }
 
 void MainWindow::on_button_delete_gps_clicked()
@@ -940,8 +939,7 @@ void MainWindow::on_button_delete_gps_clicked()
 
     model->clear();
     button_undo->setEnabled(!undo_info.empty());
-    report_failures(this, edit,
-                    tr("The GPS data of these files could not be removed; they were left as they were:"));
+    report_failures(this, edit, tr("The GPS data of these files could not be removed; they were left as they were:"));
 }
 
 void MainWindow::on_button_reset_clicked()

@@ -134,7 +134,7 @@ bool gps_edit::undo(const QString& path)
     }
     const QString failure = write(path, record->second.restore, false);
     if (!failure.isEmpty())
-        return fail(path, failure + QStringLiteral("; the undo record is kept"));
+        return fail(path, failure + QStringLiteral("; Undo stays available for it"));
     undo_store::release(record->second);
     records.erase(record);
     return true;
