@@ -1,5 +1,6 @@
 #include "engine/undo_store.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -35,8 +36,10 @@ qint64 modified_ns(const struct stat& info)
 QString undo_store::folder()
 {
     if (!dir) {
-        // QTemporaryDir makes its folder readable and writable by the owner alone.
-        dir = std::make_unique<QTemporaryDir>();
+        // QTemporaryDir makes its folder readable and writable by the owner alone. The tool reads "%" in the
+        // names it writes blocks to as the start of a code, so the folder's path must not hold one.
+        const QString base = QDir::tempPath().contains(QLatin1Char('%')) ? QStringLiteral("/tmp") : QDir::tempPath();
+        dir = std::make_unique<QTemporaryDir>(base + QStringLiteral("/undo-XXXXXX"));
         if (!dir->isValid()) {
             dir.reset();
             return {};
