@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <algorithm>
 
@@ -10,16 +13,17 @@
 
 namespace {
 
-// Read options passed as tag names: read_specific_tags puts a "-" in front of each.
-const std::vector<QString> tag_record_read = {
-    QStringLiteral("a"),
-    QStringLiteral("G1"),
-    QStringLiteral("n"),
-    QStringLiteral("GPS:all"),
-    QStringLiteral("XMP-exif:GPS*"),
-    QStringLiteral("IFD0:ImageWidth"),
-    QStringLiteral("IFD0:Make"),
-};
+// The file's GPS tags as numbers with their groups, in JSON, which keeps text values exact (line breaks and
+// blanks at either end included), and two IFD0 tags that show whether EXIF is the file's own structure.
+const QStringList tag_record_read = {"-j",        "-a", "-G1", "-n", "-GPS:all", "-XMP-exif:GPS*", "-IFD0:ImageWidth",
+                                     "-IFD0:Make"};
+
+QString json_text(const QJsonValue& value)
+{
+    if (value.isDouble())
+        return QString::number(value.toDouble(), 'g', 17);
+    return value.toVariant().toString();
+}
 
 bool stat_file(const QString& path, struct stat* info)
 {
@@ -88,21 +92,24 @@ undo_record undo_store::take(const QString& path)
 
 vtl::exif_tag_map undo_store::tag_record(const QString& path, const QString& xmp_block)
 {
-    const vtl::exif_tag_map read = vtl::exiftool::read_specific_tags(path, tag_record_read);
-    const bool own_structure = std::any_of(
-        read.begin(), read.end(), [](const auto& tag) { return tag.first.startsWith(QLatin1String("IFD0:")); });
+    const vtl::exif_command_result reply =
+        vtl::exiftool::run_arguments(tag_record_read + QStringList{QFileInfo(path).absoluteFilePath()});
+    const QJsonObject read = QJsonDocument::fromJson(reply.output).array().at(0).toObject();
+    const QStringList names = read.keys();
+    const bool own_structure = std::any_of(names.begin(), names.end(),
+                                           [](const QString& name) { return name.startsWith(QLatin1String("IFD0:")); });
     if (!own_structure)
         return {};
 
     // Wildcards sort before every tag name of their group, so the tool deletes first and sets after. The tool
     // adds a GPSVersionID to a GPS group it creates unless told to delete it.
     vtl::exif_tag_map record = {{QStringLiteral("GPS:*"), QString()}};
-    if (read.count(QStringLiteral("GPS:GPSVersionID")) == 0)
+    if (!read.contains(QStringLiteral("GPS:GPSVersionID")))
         record[QStringLiteral("GPS:GPSVersionID")] = QString();
     bool xmp_gps = false;
-    for (const auto& [name, value] : read) {
+    for (const QString& name : names) {
         if (name.startsWith(QLatin1String("GPS:")))
-            record[name + QLatin1Char('#')] = value;
+            record[name + QLatin1Char('#')] = json_text(read.value(name));
         xmp_gps = xmp_gps || name.startsWith(QLatin1String("XMP-exif:"));
     }
     // An edit changes the XMP of such a file only when it holds GPS tags; rewriting it otherwise would change

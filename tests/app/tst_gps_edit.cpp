@@ -1,5 +1,9 @@
 #include "engine/gps_edit.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
@@ -53,19 +57,26 @@ vtl::exif_tag_map edit_tags(edit_kind kind, bool has_xmp_gps)
     return gps_edit::removal_tags();
 }
 
-// Every tag the tool reads from the file, one "Group:Name=value" line each, sorted: the file-system and tool
-// groups and the tags that only say where a block sits in the file are left out, as they follow the layout.
+// Every tag the tool reads from the file, one "Group:Name=value" line each with the value as JSON (so a line
+// break or blank in a text shows), sorted: the file-system and tool groups and the tags that only say where a
+// block sits in the file are left out, as they follow the layout.
 QStringList metadata_lines(const QString& path)
 {
     const vtl::exif_command_result read =
-        vtl::exiftool::run_arguments({"-a", "-G1", "-n", "-u", QFileInfo(path).absoluteFilePath()});
+        vtl::exiftool::run_arguments({"-j", "-a", "-G1", "-n", "-u", QFileInfo(path).absoluteFilePath()});
+    const QJsonObject tags = QJsonDocument::fromJson(read.output).array().at(0).toObject();
     QStringList lines;
-    for (const QString& line : QString::fromUtf8(read.output).split('\n', Qt::SkipEmptyParts)) {
-        const QString name = line.section('=', 0, 0);
-        if (name.startsWith("-File:") || name.startsWith("-System:") || name.startsWith("-ExifTool:") ||
-            name.contains("Offset") || name.endsWith("Start") || name.endsWith("MediaData"))
+    for (auto tag = tags.begin(); tag != tags.end(); ++tag) {
+        const QString& name = tag.key();
+        if (name == "SourceFile" || name.startsWith("File:") || name.startsWith("System:") ||
+            name.startsWith("ExifTool:") || name.contains("Offset") || name.endsWith("Start") ||
+            name.endsWith("MediaData"))
             continue;
-        lines << line;
+        const QString value =
+            tag.value().isDouble()
+                ? QString::number(tag.value().toDouble(), 'g', 17)
+                : QString::fromUtf8(QJsonDocument(QJsonArray{tag.value()}).toJson(QJsonDocument::Compact));
+        lines << name + QLatin1Char('=') + value;
     }
     lines.sort();
     return lines;
@@ -84,8 +95,8 @@ QByteArrayList metadata_blocks(const QString& path, const QString& folder)
 // Two values equal as text, or as numbers within 1e-9 relative, number by number.
 bool close_numbers(const QString& a, const QString& b)
 {
-    const QStringList x = a.split(' ', Qt::SkipEmptyParts);
-    const QStringList y = b.split(' ', Qt::SkipEmptyParts);
+    const QStringList x = QString(a).remove(QRegularExpression("[\\[\\]\"]")).split(' ', Qt::SkipEmptyParts);
+    const QStringList y = QString(b).remove(QRegularExpression("[\\[\\]\"]")).split(' ', Qt::SkipEmptyParts);
     if (x.size() != y.size())
         return false;
     for (int i = 0; i < x.size(); ++i) {
@@ -479,6 +490,11 @@ void tst_gps_edit::every_edit_undone_exactly_data()
     };
     for (const auto& [name, suffix] : corpus_files)
         QTest::newRow(name) << QString(name) << QStringList() << QString() << suffix;
+    QTest::newRow("TIFF with a line break and blanks in GPS text")
+        << "Issue_151.tif"
+        << QStringList{"-GPS:GPSProcessingMethod=first line\nsecond line", "-GPS:GPSAreaInformation= padded ",
+                       "-GPS:GPSAltitude=244927/940"}
+        << QString() << "tif";
 }
 
 // Each edit an action makes, then its undo: the file reads back as before, tag by tag, and its EXIF and XMP

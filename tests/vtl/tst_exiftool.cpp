@@ -6,6 +6,9 @@
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -127,6 +130,8 @@ private slots:
     void write_verdict_data();
     void write_verdict();
     void messages_belong_to_their_command();
+    void text_reaches_the_tool_exactly_data();
+    void text_reaches_the_tool_exactly();
     void non_ascii_path();
     void threads_get_their_own_replies();
     void value_ending_in_marker();
@@ -351,6 +356,29 @@ void tst_exiftool::messages_belong_to_their_command()
     QVERIFY(run.answered);
     QCOMPARE(run.messages, QByteArray("said\n"));
     QVERIFY(run.output.startsWith("12."));
+}
+
+void tst_exiftool::text_reaches_the_tool_exactly_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::newRow("line break") << "first\nsecond";
+    QTest::newRow("carriage return") << "first\r\nsecond";
+    QTest::newRow("blanks at both ends") << "  padded  ";
+    QTest::newRow("backslashes and escapes") << "C:\\new\\table \\n \\\\";
+    QTest::newRow("quotes, dollar and at") << "say \"$HOME\" @ 5";
+    QTest::newRow("equals sign with blanks") << "a = b";
+}
+
+// Values the tool would trim or split as plain argument lines arrive as they are.
+void tst_exiftool::text_reaches_the_tool_exactly()
+{
+    QFETCH(QString, value);
+    const QString path = dir.filePath("text.jpg");
+    QVERIFY(test_support::make_jpeg(path));
+    QCOMPARE(int(vtl::exiftool::write_tags_verdict(path, {{"EXIF:ImageDescription", value}}, false).outcome),
+             int(vtl::exif_write_result::verdict::updated));
+    const vtl::exif_command_result read = vtl::exiftool::run_arguments({"-j", "-EXIF:ImageDescription", path});
+    QCOMPARE(QJsonDocument::fromJson(read.output).array().at(0).toObject().value("ImageDescription").toString(), value);
 }
 
 void tst_exiftool::non_ascii_path()

@@ -57,6 +57,22 @@ QString tool_path(const char* function, const QString& path)
     return info.absoluteFilePath();
 }
 
+// One argument as one line. The tool trims a plain line, and white space around its first "=", and a line break
+// would end it; such an argument goes as a C string, whose escapes the tool undoes.
+QString as_argument_line(const QString& argument)
+{
+    const int eq = argument.indexOf(QLatin1Char('='));
+    const auto blank = [&argument](int i) { return i >= 0 && i < argument.size() && argument.at(i).isSpace(); };
+    if (is_single_line(argument) && !blank(0) && !blank(argument.size() - 1) &&
+        !(eq >= 0 && (blank(eq - 1) || blank(eq + 1))))
+        return argument;
+    QString escaped = argument;
+    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+        .replace(QLatin1Char('\n'), QStringLiteral("\\n"))
+        .replace(QLatin1Char('\r'), QStringLiteral("\\r"));
+    return QStringLiteral("#[CSTR]") + escaped;
+}
+
 QString reply_text(const QByteArray& reply)
 {
     const int nul = reply.indexOf('\0');
@@ -431,11 +447,11 @@ exif_command_result exiftool::run_arguments(const QStringList& arguments)
     exiftool_worker_init();
     QString command;
     for (const QString& argument : arguments) {
-        if (!is_single_line(argument)) {
-            qWarning("%s: Refusing an argument holding a line break.", Q_FUNC_INFO);
+        if (argument.contains(QChar(0))) {
+            qWarning("%s: Refusing an argument holding a zero character.", Q_FUNC_INFO);
             return result;
         }
-        command += argument + QLatin1Char('\n');
+        command += as_argument_line(argument) + QLatin1Char('\n');
     }
     result.answered = run_command(command.toUtf8(), &result.output, &result.messages);
     return result;
