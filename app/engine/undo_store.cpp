@@ -8,6 +8,7 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -62,21 +63,28 @@ undo_record undo_store::take(const QString& path)
     const vtl::exif_command_result extracted =
         vtl::exiftool::run_arguments({QStringLiteral("-b"), QStringLiteral("-W!"), stem + QStringLiteral(".%t"),
                                       QStringLiteral("-EXIF"), QStringLiteral("-XMP"), file.absoluteFilePath()});
-    if (!extracted.answered || extracted.messages.contains("Error"))
-        return {};
-
     undo_record record;
     const QString exif_block = stem + QStringLiteral(".EXIF");
     const QString xmp_block = stem + QStringLiteral(".XMP");
     for (const QString& block : {exif_block, xmp_block})
         if (QFileInfo::exists(block))
             record.block_files << block;
+    if (!extracted.answered || extracted.messages.contains("Error")) {
+        release(record);
+        return {};
+    }
     const bool has_xmp = record.block_files.contains(xmp_block);
 
     if (!record.block_files.contains(exif_block)) {
-        record.restore = tag_record(path, has_xmp ? xmp_block : QString());
-        if (!record.restore.empty())
+        const std::optional<vtl::exif_tag_map> tags = tag_record(path, has_xmp ? xmp_block : QString());
+        if (!tags) {
+            release(record);
+            return {};
+        }
+        if (!tags->empty()) {
+            record.restore = *tags;
             return record;
+        }
     }
     // A block the file did not have is deleted: the edit may have made it.
     if (record.block_files.contains(exif_block))
@@ -90,16 +98,19 @@ undo_record undo_store::take(const QString& path)
     return record;
 }
 
-vtl::exif_tag_map undo_store::tag_record(const QString& path, const QString& xmp_block)
+std::optional<vtl::exif_tag_map> undo_store::tag_record(const QString& path, const QString& xmp_block)
 {
     const vtl::exif_command_result reply =
         vtl::exiftool::run_arguments(tag_record_read + QStringList{QFileInfo(path).absoluteFilePath()});
+    // Every file the tool reads gives one object, holding at least the file's name.
     const QJsonObject read = QJsonDocument::fromJson(reply.output).array().at(0).toObject();
+    if (!reply.answered || read.isEmpty())
+        return std::nullopt;
     const QStringList names = read.keys();
     const bool own_structure = std::any_of(names.begin(), names.end(),
                                            [](const QString& name) { return name.startsWith(QLatin1String("IFD0:")); });
     if (!own_structure)
-        return {};
+        return vtl::exif_tag_map();
 
     // Wildcards sort before every tag name of their group, so the tool deletes first and sets after. The tool
     // adds a GPSVersionID to a GPS group it creates unless told to delete it.

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <optional>
 
 // What gives one file its metadata back after an edit, and how the edit left the file.
 struct undo_record
@@ -46,8 +47,9 @@ public:
     QString folder();
 
 private:
-    // The record of a file whose EXIF is its own structure; empty when the file is not of that kind.
-    static vtl::exif_tag_map tag_record(const QString& path, const QString& xmp_block);
+    // The record of a file whose EXIF is its own structure; empty when the file is not of that kind, nothing
+    // when the tool could not read it.
+    static std::optional<vtl::exif_tag_map> tag_record(const QString& path, const QString& xmp_block);
 
     std::unique_ptr<QTemporaryDir> dir;
     quint64 taken = 0;
