@@ -116,13 +116,18 @@ QByteArray write_command(const QString& path, const vtl::exif_tag_map& tags)
 round_ms straight_to_tool(bench::stay_open_tool& tool, const QString& blocks, const QStringList& paths)
 {
     const vtl::exif_tag_map sync_tags = gps_edit::sync_tags(bench_position(), false, true);
+    // Like the window, every command waits for the tool's messages too.
+    QByteArray messages;
+    const auto run = [&tool, &messages](const QByteArray& command) {
+        return tool.run_with_messages(command, "{m_end}\n", &messages);
+    };
     std::vector<vtl::exif_tag_map> records;
     QElapsedTimer clock;
     clock.start();
     for (int i = 0; i < paths.size(); ++i) {
         const QString stem = QStringLiteral("%1/%2").arg(blocks).arg(i);
-        tool.run("-echo2\n{m}\n-b\n-W!\n" + stem.toUtf8() + ".%t\n-EXIF\n-XMP\n" + paths[i].toUtf8() +
-                 "\n-echo4\n{m_end}\n");
+        run("-echo2\n{m}\n-b\n-W!\n" + stem.toUtf8() + ".%t\n-EXIF\n-XMP\n" + paths[i].toUtf8() +
+            "\n-echo4\n{m_end}\n");
         vtl::exif_tag_map record;
         for (const QString& block : {QStringLiteral("EXIF"), QStringLiteral("XMP")}) {
             const QString file = stem + QLatin1Char('.') + block;
@@ -132,7 +137,7 @@ round_ms straight_to_tool(bench::stay_open_tool& tool, const QString& blocks, co
                 record[block] = QString();
         }
         records.push_back(std::move(record));
-        if (!tool.run(write_command(paths[i], sync_tags)).contains("1 image files updated"))
+        if (!run(write_command(paths[i], sync_tags)).contains("1 image files updated"))
             std::fprintf(stderr, "direct sync failed on %s\n", qPrintable(paths[i]));
         QFileInfo(paths[i]).size();
     }
@@ -140,7 +145,7 @@ round_ms straight_to_tool(bench::stay_open_tool& tool, const QString& blocks, co
     clock.restart();
     for (int i = 0; i < paths.size(); ++i) {
         QFileInfo(paths[i]).size();
-        if (!tool.run(write_command(paths[i], records[size_t(i)])).contains("1 image files updated"))
+        if (!run(write_command(paths[i], records[size_t(i)])).contains("1 image files updated"))
             std::fprintf(stderr, "direct undo failed on %s\n", qPrintable(paths[i]));
         for (const auto& [key, value] : records[size_t(i)])
             if (!value.isEmpty())
