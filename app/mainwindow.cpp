@@ -938,6 +938,8 @@ void MainWindow::on_button_sync_clicked()
     if (model->has_any_quicktime() && !confirm_sync(this, quicktime_text(), tr("Continue"), tr("Abort")))
         return;
 
+    for (const auto& record : undo_info)
+        undo_store::release(record.second);
     undo_info.clear();
     button_undo->setEnabled(false);
 
@@ -980,7 +982,8 @@ void MainWindow::on_button_undo_clicked()
     gps_edit edit = edit_recording_undo_info(*exif_cache::instance());
     run_with_progress(progress_syncing, int(paths.size()), [&](int i) { edit.undo(paths[i]); });
 
-    // A file whose undo failed keeps its record, so Undo can try it again.
+    // A file whose restore failed keeps its record, so Undo can try it again; one changed since by another
+    // program does not.
     button_undo->setEnabled(!undo_info.empty());
     report_failures(this, edit, tr("Restoring the GPS data of these files did not go as planned:"));
 }
@@ -1000,6 +1003,8 @@ void MainWindow::on_button_delete_gps_clicked()
                                                                  tr("Abort")) != QMessageBox::Yes)
         return;
 
+    for (const auto& record : undo_info)
+        undo_store::release(record.second);
     undo_info.clear();
     button_undo->setEnabled(false);
 
@@ -1025,9 +1030,9 @@ void MainWindow::on_button_reset_clicked()
     button_sync->setEnabled(false);
 }
 
-vtl::exif_tag_map MainWindow::create_undo_info(const QString& path) const
+undo_record MainWindow::create_undo_info(const QString& path) const
 {
-    return gps_edit::undo_record(path);
+    return undo_blocks->take(path);
 }
 
 gps_edit MainWindow::edit_recording_undo_info(const exif_cache& cache)

@@ -3,6 +3,8 @@
 #include "action_state.h"
 #include "pending_files.h"
 
+#include "engine/undo_store.h"
+
 #include "vtl/exiftool.h"
 #include "vtl/main_window.h"
 
@@ -12,6 +14,7 @@
 #include <QValidator>
 
 #include <map>
+#include <memory>
 
 class QButtonGroup;
 class QEvent;
@@ -116,7 +119,9 @@ public:
     vtl::qt::layout* layout_table = nullptr;
     QProgressDialog* progress_loading = nullptr;
     QProgressDialog* progress_syncing = nullptr;
-    std::map<QString, std::map<QString, QString>> undo_info;
+    std::map<QString, undo_record> undo_info;
+    // The blocks the undo records read; removed with the window.
+    std::unique_ptr<undo_store> undo_blocks = std::make_unique<undo_store>();
     dialog_settings* settings_dialog = nullptr;
     QString last_image_load_path;
     QString last_gpx_load_path;
@@ -176,8 +181,8 @@ private:
     void on_button_undo_clicked();
     void on_button_delete_gps_clicked();
     void on_button_reset_clicked();
-    // The undo record of one file: a fresh, exact read of its GPS tags, taken just before it is written.
-    vtl::exif_tag_map create_undo_info(const QString& path) const;
+    // The undo record of one file: its metadata blocks as they stand just before it is written.
+    undo_record create_undo_info(const QString& path) const;
     // Edits files, keeping each file's record from create_undo_info in undo_info.
     gps_edit edit_recording_undo_info(const exif_cache& cache);
 

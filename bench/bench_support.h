@@ -96,6 +96,22 @@ public:
         return reply;
     }
 
+    // The reply of a command that ends by echoing end_marker to standard error, once the tool's messages for it
+    // are in as well; the messages go to *messages.
+    QByteArray run_with_messages(const QByteArray& command, const QByteArray& end_marker, QByteArray* messages)
+    {
+        const QByteArray reply = run(command);
+        errors += tool.readAllStandardError();
+        while (!errors.contains(end_marker)) {
+            tool.waitForReadyRead(60000);
+            errors += tool.readAllStandardError();
+        }
+        const int end = errors.indexOf(end_marker) + end_marker.size();
+        *messages = errors.left(end);
+        errors.remove(0, end);
+        return reply;
+    }
+
     // The two reads the metadata cache makes of a file, word for word: the plain one also asks for the
     // coordinates as numbers.
     void read_like_the_cache(const QString& path)
@@ -107,6 +123,7 @@ public:
 private:
     QProcess tool;
     int id = 0;
+    QByteArray errors;
 };
 
 inline double median(std::vector<double> values)

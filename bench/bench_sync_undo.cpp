@@ -1,5 +1,6 @@
-// Sync and undo through the main window, offscreen, against the same reads and writes sent straight to one
-// stay-open tool process.
+// Sync and undo through the main window, offscreen, against the same tool work sent straight to one stay-open
+// tool process: before each write the file's EXIF and XMP blocks are extracted, and the undo writes them back.
+// Also prints what the undo records take on disk and in memory per file.
 //   bench_sync_undo [files=1000] [rounds=5]
 #include "bench_support.h"
 
@@ -11,11 +12,15 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -40,7 +45,39 @@ struct round_ms
     double undo_cpu = 0;
 };
 
-round_ms through_window(MainWindow& window, const QStringList& paths)
+// Bytes of a text in memory: its header and UTF-16 payload.
+std::size_t text_bytes(const QString& text)
+{
+    return sizeof(QString) + 24 + std::size_t(text.capacity()) * 2;
+}
+
+// What the window's undo records take: in memory (the map nodes, the record and its texts) and on disk (the
+// blocks, as allocated by the file system).
+void print_record_cost(const MainWindow& window)
+{
+    constexpr std::size_t map_node = 32; // colour, parent and two child pointers of a tree node
+    std::size_t memory = 0;
+    qint64 disk = 0;
+    qint64 allocated = 0;
+    for (const auto& [path, record] : window.undo_info) {
+        memory += map_node + text_bytes(path) + sizeof(undo_record);
+        for (const auto& [key, value] : record.restore)
+            memory += map_node + text_bytes(key) + text_bytes(value);
+        for (const QString& block : record.block_files) {
+            memory += text_bytes(block);
+            struct stat info;
+            if (::stat(QFile::encodeName(block).constData(), &info) == 0) {
+                disk += info.st_size;
+                allocated += qint64(info.st_blocks) * 512;
+            }
+        }
+    }
+    const double n = std::max<std::size_t>(1, window.undo_info.size());
+    std::printf("undo records: %.0f bytes of memory per file; blocks on disk %.0f bytes per file (%.0f allocated)\n",
+                double(memory) / n, double(disk) / n, double(allocated) / n);
+}
+
+round_ms through_window(MainWindow& window, const QStringList& paths, bool print_cost)
 {
     window.model->add_files(paths);
     window.model->gps_set_pos_changed(bench_position());
@@ -55,6 +92,8 @@ round_ms through_window(MainWindow& window, const QStringList& paths)
     const double sync_cpu = process_cpu_ms() - cpu;
     if (window.undo_info.size() != size_t(paths.size()))
         std::fprintf(stderr, "the window recorded %zu of %d files\n", window.undo_info.size(), int(paths.size()));
+    if (print_cost)
+        print_record_cost(window);
     cpu = process_cpu_ms();
     clock.restart();
     window.button_undo->click();
@@ -65,38 +104,53 @@ round_ms through_window(MainWindow& window, const QStringList& paths)
     return {sync, undo, sync_cpu, undo_cpu};
 }
 
+// A write as the window sends it: the tool's messages bracketed by echoed markers, minor errors not ignored.
 QByteArray write_command(const QString& path, const vtl::exif_tag_map& tags)
 {
-    QString command = QStringLiteral("\n%1\n-overwrite_original_in_place\n-m\n").arg(path);
+    QString command = QStringLiteral("-echo2\n{m}\n%1\n-overwrite_original_in_place\n").arg(path);
     for (const auto& [key, value] : tags)
         command += QLatin1Char('-') + key + QLatin1Char('=') + value + QLatin1Char('\n');
-    return command.toUtf8();
+    return (command + QStringLiteral("-echo4\n{m_end}\n")).toUtf8();
 }
 
-round_ms straight_to_tool(bench::stay_open_tool& tool, const QStringList& paths)
+round_ms straight_to_tool(bench::stay_open_tool& tool, const QString& blocks, const QStringList& paths)
 {
     const vtl::exif_tag_map sync_tags = gps_edit::sync_tags(bench_position(), false, true);
+    // Like the window, every command waits for the tool's messages too.
+    QByteArray messages;
+    const auto run = [&tool, &messages](const QByteArray& command) {
+        return tool.run_with_messages(command, "{m_end}\n", &messages);
+    };
     std::vector<vtl::exif_tag_map> records;
     QElapsedTimer clock;
     clock.start();
-    for (const QString& path : paths) {
-        const QByteArray reply =
-            tool.run("-a\n-G1\n-n\n-GPS:all\n-XMP-exif:GPS*\n-File:FileType\n-ExifTool:Error\n" + path.toUtf8() + "\n");
-        vtl::exif_tag_map record = {{"GPS:*", ""}, {"XMP-exif:GPS*", ""}};
-        for (const QByteArray& line : reply.split('\n')) {
-            const int eq = line.indexOf('=');
-            if (eq > 1 && !line.startsWith("-File:"))
-                record[QString::fromUtf8(line.mid(1, eq - 1)) + '#'] = QString::fromUtf8(line.mid(eq + 1));
+    for (int i = 0; i < paths.size(); ++i) {
+        const QString stem = QStringLiteral("%1/%2").arg(blocks).arg(i);
+        run("-echo2\n{m}\n-b\n-W!\n" + stem.toUtf8() + ".%t\n-EXIF\n-XMP\n" + paths[i].toUtf8() +
+            "\n-echo4\n{m_end}\n");
+        vtl::exif_tag_map record;
+        for (const QString& block : {QStringLiteral("EXIF"), QStringLiteral("XMP")}) {
+            const QString file = stem + QLatin1Char('.') + block;
+            if (QFileInfo::exists(file))
+                record[block + QLatin1Char('<')] = file;
+            else
+                record[block] = QString();
         }
         records.push_back(std::move(record));
-        if (!tool.run(write_command(path, sync_tags)).contains("1 image files updated"))
-            std::fprintf(stderr, "direct sync failed on %s\n", qPrintable(path));
+        if (!run(write_command(paths[i], sync_tags)).contains("1 image files updated"))
+            std::fprintf(stderr, "direct sync failed on %s\n", qPrintable(paths[i]));
+        QFileInfo(paths[i]).size();
     }
     const double sync = clock.nsecsElapsed() / 1e6;
     clock.restart();
-    for (int i = 0; i < paths.size(); ++i)
-        if (!tool.run(write_command(paths[i], records[size_t(i)])).contains("1 image files updated"))
+    for (int i = 0; i < paths.size(); ++i) {
+        QFileInfo(paths[i]).size();
+        if (!run(write_command(paths[i], records[size_t(i)])).contains("1 image files updated"))
             std::fprintf(stderr, "direct undo failed on %s\n", qPrintable(paths[i]));
+        for (const auto& [key, value] : records[size_t(i)])
+            if (!value.isEmpty())
+                QFile::remove(value);
+    }
     return {sync, clock.nsecsElapsed() / 1e6, 0, 0};
 }
 
@@ -112,6 +166,7 @@ int main(int argc, char** argv)
     const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
 
     QTemporaryDir dir;
+    QTemporaryDir blocks;
     std::printf("making %d JPEGs...\n", count);
     // No GPS yet: the sync gives every file its first position.
     const QStringList paths = bench::make_files(dir.path(), count, 640, 480, false);
@@ -124,11 +179,11 @@ int main(int argc, char** argv)
         // Alternate which side goes first, so neither always meets a warmer disk cache or a busier machine.
         round_ms direct, through;
         if (round % 2 == 0) {
-            direct = straight_to_tool(tool, paths);
-            through = through_window(window, paths);
+            direct = straight_to_tool(tool, blocks.path(), paths);
+            through = through_window(window, paths, round == 0);
         } else {
-            through = through_window(window, paths);
-            direct = straight_to_tool(tool, paths);
+            through = through_window(window, paths, false);
+            direct = straight_to_tool(tool, blocks.path(), paths);
         }
         const double n = count;
         std::printf("round %d: sync %.3f vs %.3f ms/file, undo %.3f vs %.3f ms/file (window vs direct); window cpu "

@@ -43,6 +43,8 @@ QStringList unlisted_entries(const QString& folder)
 
 } // namespace
 
+#include <sys/stat.h>
+
 QStringList expand_paths(const QStringList& paths)
 {
     QStringList files;
@@ -130,6 +132,10 @@ bool file_identity_set::contains(const QString& path) const
 
 QString file_identity_set::identity(const QString& path)
 {
+    // Device and inode name the file itself, whatever link, hard link or detour reaches it.
+    struct stat status;
+    if (::stat(QFile::encodeName(path).constData(), &status) == 0)
+        return QStringLiteral("%1:%2").arg(quint64(status.st_dev)).arg(quint64(status.st_ino));
     const QFileInfo info(path);
     const QString canonical = info.canonicalFilePath();
     return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;

@@ -23,8 +23,8 @@ bool has_writable_extension(const QString& path);
 // "*.ext" for every extension the metadata tool can write, in ascending order, separated by single blanks.
 QString writable_file_patterns();
 
-// Paths of loaded files, told apart by the file they reach: a link or a detour through ".." to a file already
-// inserted is not inserted again.
+// Paths of loaded files, told apart by the file they reach: a link, a hard link or a detour through ".." to a
+// file already inserted is not inserted again.
 class file_identity_set
 {
 public:
@@ -32,7 +32,7 @@ public:
     bool insert(const QString& path);
     bool contains(const QString& path) const;
 
-    // The canonical path, or the cleaned absolute path of a file that does not exist.
+    // The device and inode of the file, or the cleaned absolute path of a file that does not exist.
     static QString identity(const QString& path);
 
 private:

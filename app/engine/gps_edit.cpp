@@ -3,30 +3,37 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <iostream>
 #include <utility>
 
 namespace {
 
-// Both wildcards sort before every tag name of their group ('*' comes before 'G'), so in a write the tool gets
-// the deletions first and the restored values after them, and applies both.
-const QString delete_exif_gps = QStringLiteral("GPS:*");
 const QString delete_xmp_gps = QStringLiteral("XMP-exif:GPS*");
 
-// Read options passed as tag names: read_specific_tags puts a "-" in front of each. File:FileType is in every
-// reply the tool gives for a file it could read.
-const std::vector<QString> record_read = {QStringLiteral("a"),
-                                          QStringLiteral("G1"),
-                                          QStringLiteral("n"),
-                                          QStringLiteral("GPS:all"),
-                                          delete_xmp_gps,
-                                          QStringLiteral("File:FileType"),
-                                          QStringLiteral("ExifTool:Error")};
+// A minor error the tool would get past only by deleting or repairing part of the file's metadata: a damaged
+// directory (maker notes aside, which the tool keeps as they are) or anything it says it drops.
+bool drops_metadata(const QString& message)
+{
+    if (message.contains(QLatin1String("dropped")) || message.contains(QLatin1String("Deleted")))
+        return true;
+    return message.contains(QLatin1String("directory"), Qt::CaseInsensitive) &&
+           !message.contains(QLatin1String("MakerNote"), Qt::CaseInsensitive) &&
+           !message.contains(QLatin1String("maker note"), Qt::CaseInsensitive);
+}
+
+QString first_error(const QStringList& messages)
+{
+    for (const QString& message : messages)
+        if (message.startsWith(QLatin1String("Error")))
+            return message;
+    return messages.isEmpty() ? QString() : messages.first();
+}
 
 } // namespace
 
-gps_edit::gps_edit(const exif_cache& cache, undo_records& records, record_source record_of)
-    : cache(cache), records(records), record_of(std::move(record_of))
+gps_edit::gps_edit(const exif_cache& loaded, undo_records& kept, record_source take_record)
+    : cache(loaded), records(kept), record_of(std::move(take_record))
 {}
 
 const std::vector<QString>& gps_edit::undo_gps_tags()
@@ -91,39 +98,51 @@ vtl::exif_tag_map gps_edit::removal_tags()
     return tags;
 }
 
-vtl::exif_tag_map gps_edit::undo_record(const QString& path)
-{
-    vtl::exif_tag_map read = vtl::exiftool::read_specific_tags(path, record_read);
-    if (read.erase(QStringLiteral("File:FileType")) == 0 || read.count(QStringLiteral("ExifTool:Error")) != 0)
-        return {};
+namespace {
 
-    vtl::exif_tag_map record = {{delete_exif_gps, QString()}, {delete_xmp_gps, QString()}};
-    for (const auto& [name, value] : read)
-        record[name + QLatin1Char('#')] = value;
-    return record;
+QString text(const char* source)
+{
+    return QCoreApplication::translate("gps_edit", source);
 }
+
+// A write the tool refused, which leaves the file as it was, with the tool's own word for why.
+QString refused(const QString& tool_says)
+{
+    if (tool_says.isEmpty())
+        return text("the metadata tool could not write it; the file was left as it was");
+    return text("the metadata tool could not write it (%1); the file was left as it was").arg(tool_says);
+}
+
+} // namespace
 
 bool gps_edit::edit(const QString& path, const vtl::exif_tag_map& tags)
 {
     if (cache.value(path, QStringLiteral("read_failed")) == QLatin1String("true"))
-        return fail(path, QCoreApplication::translate(
-                              "gps_edit", "its metadata could not be read when it was loaded; not written"));
-    vtl::exif_tag_map record = record_of(path);
+        return fail(path, text("its metadata could not be read when it was loaded; not written"));
+    undo_record record = record_of(path);
     if (record.empty())
-        return fail(path, QFileInfo::exists(path)
-                              ? QCoreApplication::translate("gps_edit", "its GPS data could not be read; not written")
-                              : QCoreApplication::translate("gps_edit", "the file is not there any more"));
-    vtl::exif_write_outcome outcome;
-    if (!vtl::exiftool::write_tags(path, tags, &outcome)) {
+        return fail(path, QFileInfo::exists(path) ? text("its metadata could not be read; not written")
+                                                  : text("the file is not there any more"));
+    // A write that sets a value must change the file; one that only deletes may find nothing to delete.
+    const bool sets_value =
+        std::any_of(tags.begin(), tags.end(), [](const auto& tag) { return !tag.second.isEmpty(); });
+    const write_failure failure = write(path, tags, sets_value);
+    const bool changed = failure.state != vtl::exif_write_outcome::file_state::unchanged;
+    const auto kept = records.find(path);
+    if (kept != records.end()) {
+        // A file edited twice in one action keeps the record of its state before the first edit.
+        undo_store::release(record);
+        if (failure.reason.isEmpty() || changed)
+            undo_store::stamp(path, kept->second);
+    } else if (failure.reason.isEmpty() || changed) {
         // A write that changed the file before it failed (cut off once the file held its new data, say) can be
         // undone like any other.
-        if (outcome.state != vtl::exif_write_outcome::file_state::unchanged)
-            records.emplace(path, std::move(record));
-        return fail(path, outcome.reason);
+        undo_store::stamp(path, record);
+        records.emplace(path, std::move(record));
+    } else {
+        undo_store::release(record);
     }
-    // A file edited twice in one action keeps the record of its state before the first edit.
-    records.emplace(path, std::move(record));
-    return true;
+    return failure.reason.isEmpty() || fail(path, failure.reason);
 }
 
 bool gps_edit::undo(const QString& path)
@@ -131,17 +150,48 @@ bool gps_edit::undo(const QString& path)
     const auto record = records.find(path);
     if (record == records.end())
         return true;
-    vtl::exif_write_outcome outcome;
-    if (!vtl::exiftool::write_tags(path, record->second, &outcome)) {
-        if (outcome.state != vtl::exif_write_outcome::file_state::changed)
-            return fail(path,
-                        outcome.reason + QCoreApplication::translate("gps_edit", "; Undo stays available for it"));
-        // Cut off once the file held the restored data: it is undone all the same.
+    if (!undo_store::unchanged_since_stamp(path, record->second)) {
+        undo_store::release(record->second);
         records.erase(record);
-        return fail(path, outcome.reason);
+        return fail(path, text("it was changed by another program since the edit; not restored"));
     }
+    const write_failure failure = write(path, record->second.restore, false);
+    if (!failure.reason.isEmpty() && failure.state != vtl::exif_write_outcome::file_state::changed)
+        return fail(path, failure.reason + text("; Undo stays available for it"));
+    // Done, or cut off once the file held the restored data: undone all the same.
+    undo_store::release(record->second);
     records.erase(record);
-    return true;
+    return failure.reason.isEmpty() || fail(path, failure.reason);
+}
+
+gps_edit::write_failure gps_edit::write(const QString& path, const vtl::exif_tag_map& tags, bool change_expected)
+{
+    // First as the tool stands: it refuses a file with a minor error and leaves it untouched. Only when every
+    // such error is harmless is the file written again with minor errors ignored.
+    vtl::exif_write_result result = vtl::exiftool::write_tags_verdict(path, tags, false);
+    if (result.outcome == vtl::exif_write_result::verdict::failed && result.reason.isEmpty()) {
+        QStringList errors;
+        for (const QString& message : result.messages)
+            if (message.startsWith(QLatin1String("Error")))
+                errors << message;
+        const bool only_minor = !errors.isEmpty() && std::all_of(errors.begin(), errors.end(), [](const QString& e) {
+            return e.startsWith(QLatin1String("Error: [minor]"));
+        });
+        if (!only_minor || std::any_of(errors.begin(), errors.end(), drops_metadata))
+            return {refused(first_error(result.messages)), result.state};
+        result = vtl::exiftool::write_tags_verdict(path, tags, true);
+    }
+    if (!result.reason.isEmpty())
+        return {result.reason, result.state};
+    switch (result.outcome) {
+    case vtl::exif_write_result::verdict::updated:
+        return {};
+    case vtl::exif_write_result::verdict::unchanged:
+        return {change_expected ? text("the metadata tool wrote nothing into it") : QString(), result.state};
+    case vtl::exif_write_result::verdict::failed:
+        break;
+    }
+    return {refused(first_error(result.messages)), result.state};
 }
 
 bool gps_edit::fail(const QString& path, const QString& why)

@@ -2,6 +2,7 @@
 
 #include "engine/exif_cache.h"
 #include "engine/gps_pos.h"
+#include "engine/undo_store.h"
 #include "vtl/exiftool.h"
 
 #include <QString>
@@ -11,18 +12,19 @@
 #include <map>
 #include <vector>
 
-// Writes GPS tags into files one at a time and keeps, for every file it changed, the write that gives the file
-// back exactly the GPS tags it had. A file it could not read is never written; every file that could not be read
-// or written is listed in failed().
+// Writes GPS tags into files one at a time and keeps, for every file it changed, what gives the file back
+// exactly the metadata it had. A file it could not read is never written, nor one the tool could write only by
+// dropping or repairing a damaged part; every file that could not be read or written is listed in failed(), with
+// the reason in reasons().
 class gps_edit
 {
 public:
-    // Per file path, the write that undoes the last edit of that file.
-    using undo_records = std::map<QString, vtl::exif_tag_map>;
-    // Gives a file's undo record, read just before the file is written; empty when it cannot be read.
-    using record_source = std::function<vtl::exif_tag_map(const QString& path)>;
+    // Per file path, what undoes the last edit of that file.
+    using undo_records = std::map<QString, undo_record>;
+    // Gives a file's undo record, taken just before the file is written; empty when it cannot be read.
+    using record_source = std::function<undo_record(const QString& path)>;
 
-    gps_edit(const exif_cache& cache, undo_records& records, record_source record_of);
+    gps_edit(const exif_cache& loaded, undo_records& kept, record_source take_record);
 
     static const std::vector<QString>& undo_gps_tags();
     static const std::vector<QString>& undo_xmp_gps_tags();
@@ -33,18 +35,15 @@ public:
     static vtl::exif_tag_map sync_tags(const gps_pos& pos, bool has_xmp_gps, bool remove_except_position);
     // What the removal writes: the whole EXIF GPS group and every XMP-exif GPS tag.
     static vtl::exif_tag_map removal_tags();
-    // A fresh, exact read of the file's GPS tags, shaped as the write that restores them: first delete every EXIF
-    // and XMP-exif GPS tag, then set each tag the file holds now, group-qualified, to its numeric value. Empty
-    // when the file cannot be read.
-    static vtl::exif_tag_map undo_record(const QString& path);
 
     // Takes the file's undo record from record_of and writes tags into it. False, with nothing written and no
-    // record kept, when the cache could not read the file or the record is empty; false, with no record kept,
-    // when the write fails, unless the file changed before it failed (a write cut off after the file took its new
-    // data): then the record is kept.
+    // record kept, when the cache could not read the file, the record is empty, or the tool would drop or repair
+    // metadata to write it; false, with no record kept, when the write fails or changes nothing, unless the file
+    // changed before the write failed (one cut off after the file took its new data): then the record is kept.
     bool edit(const QString& path, const vtl::exif_tag_map& tags);
-    // Writes the file's undo record back and drops it; the record stays when the write fails and leaves the
-    // file as it was.
+    // Gives the file back what its record holds and drops the record. A file changed by another program since
+    // the edit is left alone and its record dropped; when the write fails and leaves the file as it was, the
+    // record stays.
     bool undo(const QString& path);
 
     const QStringList& failed() const { return failed_paths; }
@@ -53,6 +52,14 @@ public:
 
 private:
     bool fail(const QString& path, const QString& why);
+    // What a write that failed left: why, and whether the file changed all the same.
+    struct write_failure
+    {
+        QString reason; // empty when the write was done
+        vtl::exif_write_outcome::file_state state = vtl::exif_write_outcome::file_state::unchanged;
+    };
+    // Writes tags without letting the tool drop or repair anything.
+    static write_failure write(const QString& path, const vtl::exif_tag_map& tags, bool change_expected);
 
     const exif_cache& cache;
     undo_records& records;

@@ -156,7 +156,7 @@ void table_data_model::clear()
 {
     beginResetModel();
     files.clear();
-    file_set.clear();
+    file_set = file_identity_set();
     endResetModel();
     cache.clear();
     emit cache_rebuilt(0, 0, 0);

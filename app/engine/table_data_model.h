@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/exif_cache.h"
+#include "engine/file_paths.h"
 #include "engine/gps_assignment.h"
 #include "engine/gps_pos.h"
 #include "engine/gpx_parser.h"
@@ -95,6 +96,6 @@ private:
     QString gpx_name;
     QList<track_point> gpx_points;
 
-    QSet<QString> file_set;                // the paths of files, for the duplicate test
+    file_identity_set file_set;            // the files of the rows, for the duplicate test
     gps_assignment::track timed_gpx_track; // the points of gpx_points, by time
 };

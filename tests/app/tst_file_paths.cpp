@@ -249,6 +249,11 @@ void tst_file_paths::identity_data()
     QTest::newRow("other letter case is another file")
         << QStringList{"photos/A.JPG", "photos/a.jpg"} << QList<bool>{true, true};
     QTest::newRow("different files") << QStringList{"single.jpg", "photos/A.JPG"} << QList<bool>{true, true};
+    QTest::newRow("hard link to the file") << QStringList{"single.jpg", "single_hard.jpg"} << QList<bool>{true, false};
+    QTest::newRow("hard link, then the file through a symbolic link")
+        << QStringList{"single_hard.jpg", "single_link.jpg", "single.jpg"} << QList<bool>{true, false, false};
+    QTest::newRow("copy of the file is another file")
+        << QStringList{"single.jpg", "single_copy.jpg"} << QList<bool>{true, true};
     QTest::newRow("missing file by its cleaned path")
         << QStringList{"missing.jpg", "photos/../missing.jpg"} << QList<bool>{true, false};
 }
@@ -258,6 +263,11 @@ void tst_file_paths::identity()
     QFETCH(QStringList, paths);
     QFETCH(QList<bool>, inserted);
     touch(QStringLiteral("photos/a.jpg"));
+    // A second name of the same inode, and a file with the same contents under its own inode.
+    QCOMPARE(::link(QFile::encodeName(dir->filePath("single.jpg")).constData(),
+                    QFile::encodeName(dir->filePath("single_hard.jpg")).constData()),
+             0);
+    QVERIFY(QFile::copy(dir->filePath("single.jpg"), dir->filePath("single_copy.jpg")));
     file_identity_set set;
     QList<bool> result;
     for (const QString& path : paths)

@@ -1,10 +1,18 @@
 #include "engine/gps_edit.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
 
+#include "corpus.h"
 #include "gps_files.h"
 #include "test_main.h"
+
+#include <cmath>
 
 namespace {
 
@@ -12,6 +20,7 @@ using test_support::copy_corpus_file;
 using test_support::corpus_photos;
 using test_support::file_contents;
 using test_support::gps_state;
+using test_support::misplace_ifd0;
 using test_support::read_only_file;
 
 gps_pos position(const QString& latitude, const QString& longitude)
@@ -49,6 +58,113 @@ vtl::exif_tag_map edit_tags(edit_kind kind, bool has_xmp_gps)
     return gps_edit::removal_tags();
 }
 
+// Every tag the tool reads from the file, one "Group:Name=value" line each with the value as JSON (so a line
+// break or blank in a text shows), sorted: the file-system and tool groups and the tags that only say where a
+// block sits in the file are left out, as they follow the layout.
+QStringList metadata_lines(const QString& path)
+{
+    const vtl::exif_command_result read =
+        vtl::exiftool::run_arguments({"-j", "-a", "-G1", "-n", "-u", QFileInfo(path).absoluteFilePath()});
+    const QJsonObject tags = QJsonDocument::fromJson(read.output).array().at(0).toObject();
+    QStringList lines;
+    for (auto tag = tags.begin(); tag != tags.end(); ++tag) {
+        const QString& name = tag.key();
+        if (name == "SourceFile" || name.startsWith("File:") || name.startsWith("System:") ||
+            name.startsWith("ExifTool:") || name.contains("Offset") || name.endsWith("Start") ||
+            name.endsWith("MediaData"))
+            continue;
+        const QString value =
+            tag.value().isDouble()
+                ? QString::number(tag.value().toDouble(), 'g', 17)
+                : QString::fromUtf8(QJsonDocument(QJsonArray{tag.value()}).toJson(QJsonDocument::Compact));
+        lines << name + QLatin1Char('=') + value;
+    }
+    lines.sort();
+    return lines;
+}
+
+// The file's EXIF and XMP blocks as the tool extracts them ("" for an absent one).
+QByteArrayList metadata_blocks(const QString& path, const QString& folder)
+{
+    const QString stem = QDir(folder).filePath("compared");
+    QFile::remove(stem + ".EXIF");
+    QFile::remove(stem + ".XMP");
+    vtl::exiftool::run_arguments({"-b", "-W!", stem + ".%t", "-EXIF", "-XMP", QFileInfo(path).absoluteFilePath()});
+    return {file_contents(stem + ".EXIF"), file_contents(stem + ".XMP")};
+}
+
+// Two values equal as text, or as numbers within 1e-9 relative, number by number.
+bool close_numbers(const QString& a, const QString& b)
+{
+    const QStringList x = QString(a).remove(QRegularExpression("[\\[\\]\"]")).split(' ', Qt::SkipEmptyParts);
+    const QStringList y = QString(b).remove(QRegularExpression("[\\[\\]\"]")).split(' ', Qt::SkipEmptyParts);
+    if (x.size() != y.size())
+        return false;
+    for (int i = 0; i < x.size(); ++i) {
+        bool ok_x = false;
+        bool ok_y = false;
+        const double u = x[i].toDouble(&ok_x);
+        const double v = y[i].toDouble(&ok_y);
+        if (x[i] != y[i] && !(ok_x && ok_y && std::abs(u - v) <= 1e-9 * std::max(std::abs(u), std::abs(v))))
+            return false;
+    }
+    return true;
+}
+
+// The lines of after that differ from before; numbers of a TIFF may differ within the tool's rationals.
+QStringList differences(const QStringList& before, const QStringList& after, bool rational_tolerance)
+{
+    QStringList different;
+    for (int i = 0; i < std::max(before.size(), after.size()); ++i) {
+        const QString a = before.value(i);
+        const QString b = after.value(i);
+        if (a == b)
+            continue;
+        if (rational_tolerance && a.section('=', 0, 0) == b.section('=', 0, 0) &&
+            close_numbers(a.section('=', 1), b.section('=', 1)))
+            continue;
+        different << a + QStringLiteral("  |  ") + b;
+    }
+    return different;
+}
+
+// Sets the seconds of the EXIF GPSLatitude of a JPEG to 0/0, a value the tool prints empty.
+bool undefine_latitude_seconds(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    QByteArray bytes = file.readAll();
+    const int tiff = bytes.indexOf(QByteArray("Exif\0\0", 6)) + 6;
+    if (tiff < 6)
+        return false;
+    const bool little = bytes.mid(tiff, 2) == "II";
+    const auto u16 = [&](int at) {
+        const auto* p = reinterpret_cast<const uchar*>(bytes.constData() + tiff + at);
+        return little ? qFromLittleEndian<quint16>(p) : qFromBigEndian<quint16>(p);
+    };
+    const auto u32 = [&](int at) {
+        const auto* p = reinterpret_cast<const uchar*>(bytes.constData() + tiff + at);
+        return little ? qFromLittleEndian<quint32>(p) : qFromBigEndian<quint32>(p);
+    };
+    // The entry of a tag in the directory at dir: its value field, or -1.
+    const auto entry = [&](int dir, int tag) {
+        for (int i = 0, n = u16(dir); i < n; ++i)
+            if (u16(dir + 2 + 12 * i) == tag)
+                return dir + 2 + 12 * i + 8;
+        return -1;
+    };
+    const int gps_pointer = entry(int(u32(4)), 0x8825);
+    if (gps_pointer < 0)
+        return false;
+    const int latitude = entry(int(u32(gps_pointer)), 0x0002);
+    if (latitude < 0)
+        return false;
+    const int denominator = tiff + int(u32(latitude)) + 20;
+    bytes.replace(denominator, 4, QByteArray(4, '\0'));
+    return file.seek(0) && file.write(bytes) == bytes.size();
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(edit_kind)
@@ -70,6 +186,12 @@ private slots:
     void file_edited_twice_keeps_first_record();
     void write_cut_off_data();
     void write_cut_off();
+    void every_edit_undone_exactly_data();
+    void every_edit_undone_exactly();
+    void file_changed_since_edit_not_restored();
+    void file_written_only_by_dropping_metadata_left_alone();
+    void file_the_tool_leaves_unchanged_named();
+    void undo_blocks_in_private_folder();
 
 private:
     // A copy of the corpus file, or a generated JPEG, with the tool's assignments applied; empty on failure.
@@ -77,7 +199,14 @@ private:
     // A generated JPEG with EXIF GPS, loaded into the cache; empty on failure.
     QString loaded_gps_photo(const QString& name, exif_cache& cache);
 
+    // Takes undo records into the test's own store.
+    gps_edit::record_source from_store()
+    {
+        return [this](const QString& path) { return store.take(path); };
+    }
+
     QTemporaryDir dir;
+    undo_store store;
     int files_made = 0;
 };
 
@@ -189,7 +318,7 @@ void tst_gps_edit::exact_undo()
         const QByteArray before = gps_state(path);
 
         gps_edit::undo_records records;
-        gps_edit edit(cache, records, gps_edit::undo_record);
+        gps_edit edit(cache, records, from_store());
         QVERIFY(edit.edit(path, edit_tags(kind, has_xmp_gps)));
         QCOMPARE(records.size(), std::size_t(1));
         const QByteArray edited = gps_state(path);
@@ -215,7 +344,7 @@ void tst_gps_edit::removal_leaves_no_gps_behind()
     exif_cache cache;
     cache.load(path);
     gps_edit::undo_records records;
-    gps_edit edit(cache, records, gps_edit::undo_record);
+    gps_edit edit(cache, records, from_store());
     QVERIFY(edit.edit(path, gps_edit::removal_tags()));
     QCOMPARE(gps_state(path), QByteArray());
 
@@ -267,8 +396,10 @@ void tst_gps_edit::failed_edit()
     }
     const QByteArray bytes = file_contents(path);
 
-    gps_edit::undo_records records{{"/elsewhere/other.jpg", {{"GPS:*", ""}}}};
-    gps_edit edit(cache, records, gps_edit::undo_record);
+    undo_record other;
+    other.restore = {{"GPS:*", ""}};
+    gps_edit::undo_records records{{"/elsewhere/other.jpg", other}};
+    gps_edit edit(cache, records, from_store());
     for (const vtl::exif_tag_map& tags : {gps_edit::sync_tags(position("1", "2"), false, false),
                                           gps_edit::sync_tags(gps_pos(), true, true), gps_edit::removal_tags()})
         QVERIFY(!edit.edit(path, tags));
@@ -286,7 +417,7 @@ void tst_gps_edit::failed_undo_keeps_record()
     QVERIFY(!path.isEmpty());
     const QByteArray before = gps_state(path);
     gps_edit::undo_records records;
-    gps_edit edit(cache, records, gps_edit::undo_record);
+    gps_edit edit(cache, records, from_store());
     QVERIFY(edit.edit(path, gps_edit::removal_tags()));
     const gps_edit::undo_records recorded = records;
 
@@ -310,7 +441,7 @@ void tst_gps_edit::file_edited_twice_keeps_first_record()
     QVERIFY(!path.isEmpty());
     const QByteArray before = gps_state(path);
     gps_edit::undo_records records;
-    gps_edit edit(cache, records, gps_edit::undo_record);
+    gps_edit edit(cache, records, from_store());
     QVERIFY(edit.edit(path, gps_edit::sync_tags(position("20", "30"), false, false)));
     QVERIFY(edit.edit(path, gps_edit::removal_tags()));
     QVERIFY(edit.undo(path));
@@ -358,7 +489,9 @@ void tst_gps_edit::write_cut_off()
     qputenv("FAKE_EXIFTOOL_STATE", dir.filePath("died").toUtf8());
     qputenv("FAKE_EXIFTOOL_DIE_AT", die_at);
 
-    const vtl::exif_tag_map record = {{"GPS:*", ""}, {"XMP-exif:GPS*", ""}};
+    undo_record record;
+    record.restore = {{"GPS:*", ""}, {"XMP-exif:GPS*", ""}};
+    undo_store::stamp(path, record);
     exif_cache cache;
     gps_edit::undo_records records;
     if (undo)
@@ -376,6 +509,201 @@ void tst_gps_edit::write_cut_off()
     QCOMPARE(edit.failed(), QStringList{path});
     QVERIFY2(edit.reasons().value(0).contains(told), qPrintable(edit.reasons().value(0)));
     QCOMPARE(records.count(path), std::size_t(record_kept));
+}
+
+void tst_gps_edit::every_edit_undone_exactly_data()
+{
+    QTest::addColumn<QString>("corpus_file");
+    QTest::addColumn<QStringList>("assignments");
+    QTest::addColumn<QString>("crafting");
+    QTest::addColumn<QString>("suffix");
+
+    const QStringList exif = {"-GPS:GPSLatitude=12 34 56.789012345", "-GPS:GPSLatitudeRef=N",
+                              "-GPS:GPSLongitude=98.7654321987", "-GPS:GPSLongitudeRef=W"};
+    QTest::newRow("made JPEG without metadata") << QString() << QStringList() << QString() << "jpg";
+    QTest::newRow("seconds of 0/0") << QString()
+                                    << QStringList{"-GPS:GPSLatitude=48 53.32358 0.5", "-GPS:GPSLatitudeRef=N"}
+                                    << "undefined seconds"
+                                    << "jpg";
+    QTest::newRow("line break and blanks in GPS text")
+        << QString()
+        << exif + QStringList{"-GPS:GPSProcessingMethod=first line\nsecond line", "-GPS:GPSAreaInformation= padded ",
+                              "-XMP-exif:GPSMapDatum=  WGS-84  ", "-XMP-exif:GPSLatitude=1.5"}
+        << QString() << "jpg";
+    QTest::newRow("XMP altitude with many digits, maker's XMP position")
+        << QString()
+        << QStringList{"-XMP-exif:GPSAltitude=1875.25598144531", "-XMP-exif:GPSLatitude=47.25",
+                       "-XMP-drone-dji:GPSLatitude=47.2500001", "-XMPToolkit=Camera 1.0"}
+        << QString() << "jpg";
+    QTest::newRow("GPS tag the tool does not know") << QString() << exif << "unknown tag"
+                                                    << "jpg";
+
+    const char* corpus_files[][2] = {
+        {"Apple_iPhone_6.jpg", "jpg"},
+        {"HTC_Desire.jpg", "jpg"},
+        {"Kodak_CX7530.jpg", "jpg"},
+        {"Canon_40D.jpg", "jpg"},
+        {"Samsung_GT-I9000_Galaxy_S.jpg", "jpg"},
+        {"FujiFilm_DX-5.jpg", "jpg"},
+        {"xmp_BlueSquare.jpg", "jpg"},
+        {"photoshop-8x12-rgb24-all-metadata.png", "png"},
+        {"exif-at-eof.heic", "heic"},
+        {"with-gps.mp4", "mp4"},
+        {"Issue_515.mp4", "mp4"},
+        {"sample.3gp", "3gp"},
+        {"Issue_151.tif", "tif"},
+        {"Arbitro.tiff", "tiff"},
+    };
+    for (const auto& [name, suffix] : corpus_files)
+        QTest::newRow(name) << QString(name) << QStringList() << QString() << suffix;
+    QTest::newRow("TIFF with a line break and blanks in GPS text")
+        << "Issue_151.tif"
+        << QStringList{"-GPS:GPSProcessingMethod=first line\nsecond line", "-GPS:GPSAreaInformation= padded ",
+                       "-GPS:GPSAltitude=244927/940"}
+        << QString() << "tif";
+}
+
+// Each edit an action makes, then its undo: the file reads back as before, tag by tag, and its EXIF and XMP
+// blocks byte for byte. A TIFF's EXIF is the file's own structure; there only the tool's re-encoding of
+// rationals may move a number, within 1e-9.
+void tst_gps_edit::every_edit_undone_exactly()
+{
+    QFETCH(QString, corpus_file);
+    QFETCH(QStringList, assignments);
+    QFETCH(QString, crafting);
+    QFETCH(QString, suffix);
+    if (!corpus_file.isEmpty())
+        SKIP_WITHOUT_CORPUS();
+    const bool own_structure = suffix.startsWith("tif");
+
+    QString config;
+    if (crafting == "unknown tag") {
+        // Written through a definition the program does not have: it reads the tag as unknown.
+        config = dir.filePath("gps_tag.config");
+        QFile file(config);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("%Image::ExifTool::UserDefined = ('Image::ExifTool::GPS::Main' => {\n"
+                   "  0xd000 => { Name => 'GPSTestPrivate', Writable => 'int16u' } });\n1;\n");
+    }
+
+    for (const edit_kind kind : {edit_kind::position, edit_kind::set_position, edit_kind::clear, edit_kind::removal}) {
+        const QString path = prepare(QStringLiteral("exact.") + suffix, corpus_file, assignments);
+        QVERIFY(!path.isEmpty());
+        if (crafting == "undefined seconds")
+            QVERIFY(undefine_latitude_seconds(path));
+        if (!config.isEmpty())
+            QVERIFY(test_support::run_tool({"-config", config, "-GPSTestPrivate=7", "-overwrite_original", path})
+                        .contains("1 image files updated"));
+        exif_cache cache;
+        cache.load(path);
+        const bool has_xmp_gps = cache.value(path, "has_xmp_gps") == QLatin1String("true");
+        const QStringList before = metadata_lines(path);
+        const QByteArrayList blocks = metadata_blocks(path, dir.path());
+
+        gps_edit::undo_records records;
+        gps_edit edit(cache, records, from_store());
+        QVERIFY(edit.edit(path, edit_tags(kind, has_xmp_gps)));
+        QVERIFY(edit.undo(path));
+        QCOMPARE(edit.failed(), QStringList());
+
+        const QStringList changed = differences(before, metadata_lines(path), own_structure);
+        QVERIFY2(changed.isEmpty(), qPrintable(QString::number(int(kind)) + ": " + changed.join('\n')));
+        const QByteArrayList blocks_after = metadata_blocks(path, dir.path());
+        QVERIFY2(blocks_after.at(0) == blocks.at(0), "EXIF block");
+        QVERIFY2(blocks_after.at(1) == blocks.at(1), "XMP block");
+    }
+}
+
+void tst_gps_edit::file_changed_since_edit_not_restored()
+{
+    exif_cache cache;
+    const QString path = loaded_gps_photo("changed.jpg", cache);
+    QVERIFY(!path.isEmpty());
+    gps_edit::undo_records records;
+    gps_edit edit(cache, records, from_store());
+    QVERIFY(edit.edit(path, gps_edit::sync_tags(position("20", "30"), false, false)));
+    QVERIFY(test_support::run_tool({"-Artist=Someone else", "-overwrite_original_in_place", path})
+                .contains("1 image files updated"));
+    const QByteArray changed = file_contents(path);
+
+    QVERIFY(!edit.undo(path));
+    QCOMPARE(edit.failed(), QStringList{path});
+    QVERIFY2(edit.reasons().at(0).contains("changed by another program"), qPrintable(edit.reasons().at(0)));
+    QCOMPARE(file_contents(path), changed);
+    QVERIFY(records.empty());
+}
+
+// A file whose IFD0 the tool cannot read would be written only by deleting IFD0 (make, model, orientation);
+// one whose maker notes it cannot parse is written as it stands.
+void tst_gps_edit::file_written_only_by_dropping_metadata_left_alone()
+{
+    SKIP_WITHOUT_CORPUS();
+    const QString damaged = prepare("damaged.jpg", "Canon_40D.jpg", {});
+    QVERIFY(!damaged.isEmpty());
+    QVERIFY(misplace_ifd0(damaged));
+    const QString maker_notes = prepare("maker_notes.jpg", "Samsung_GT-I9000_Galaxy_S.jpg", {});
+    QVERIFY(!maker_notes.isEmpty());
+    exif_cache cache;
+    cache.load(damaged);
+    cache.load(maker_notes);
+    const QByteArray bytes = file_contents(damaged);
+
+    gps_edit::undo_records records;
+    gps_edit edit(cache, records, from_store());
+    for (const vtl::exif_tag_map& tags :
+         {gps_edit::sync_tags(position("1", "2"), false, false), gps_edit::removal_tags()}) {
+        QVERIFY(!edit.edit(damaged, tags));
+        QVERIFY(edit.edit(maker_notes, tags));
+    }
+    QCOMPARE(edit.failed(), QStringList({damaged, damaged}));
+    QCOMPARE(edit.reasons().at(0),
+             QStringLiteral("the metadata tool could not write it (Error: [minor] Bad IFD0 directory); the file was "
+                            "left as it was"));
+    QCOMPARE(file_contents(damaged), bytes);
+    QCOMPARE(records.count(damaged), std::size_t(0));
+    QCOMPARE(records.count(maker_notes), std::size_t(1));
+}
+
+// The tool takes a PPM for writable but puts no GPS into it.
+void tst_gps_edit::file_the_tool_leaves_unchanged_named()
+{
+    const QString path = dir.filePath("picture.ppm");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("P6\n2 2\n255\n") + QByteArray(12, '\x7f'));
+    file.close();
+    const QByteArray bytes = file_contents(path);
+    exif_cache cache;
+    cache.load(path);
+
+    gps_edit::undo_records records;
+    gps_edit edit(cache, records, from_store());
+    QVERIFY(!edit.edit(path, gps_edit::sync_tags(position("1", "2"), false, false)));
+    QCOMPARE(edit.failed(), QStringList{path});
+    QCOMPARE(edit.reasons().at(0), QStringLiteral("the metadata tool wrote nothing into it"));
+    QVERIFY(records.empty());
+    QCOMPARE(file_contents(path), bytes);
+}
+
+void tst_gps_edit::undo_blocks_in_private_folder()
+{
+    exif_cache cache;
+    const QString path = loaded_gps_photo("private.jpg", cache);
+    QVERIFY(!path.isEmpty());
+    QString folder;
+    {
+        undo_store blocks;
+        const undo_record record = blocks.take(path);
+        folder = blocks.folder();
+        QCOMPARE(QFileInfo(folder).permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                                    QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
+                 QFile::Permissions());
+        QCOMPARE(record.block_files.size(), 1);
+        QVERIFY(record.block_files.at(0).startsWith(folder + '/'));
+        undo_store::release(record);
+        QVERIFY(!QFile::exists(record.block_files.at(0)));
+    }
+    QVERIFY(!QFileInfo::exists(folder));
 }
 
 ORBALIN_TEST_GUILESS_MAIN(tst_gps_edit)

@@ -153,6 +153,7 @@ class tst_program_sync : public QObject
 private slots:
     void initTestCase();
     void sync_and_undo_as_a_user();
+    void removal_and_undo_as_a_user();
     void unreadable_latitude_writes_nothing();
     void gpx_without_times_warns();
     void table_dark_while_the_first_load_runs();
@@ -200,6 +201,8 @@ void tst_program_sync::sync_and_undo_as_a_user()
     QVERIFY(test_support::make_tagged_jpeg(near, {"-DateTimeOriginal=2020:05:01 10:01:00"}));
     QVERIFY(test_support::make_tagged_jpeg(far, {"-DateTimeOriginal=2020:05:02 10:00:00"}));
     const QByteArray own_bytes = file_contents(own), far_bytes = file_contents(far), near_before = gps_state(near);
+    const QByteArray near_exif = test_support::run_tool({"-b", "-EXIF", near});
+    QVERIFY(!near_exif.isEmpty());
 
     test_support::program_on_display program(display_name);
     program.start(QStringLiteral(ORBALIN_PROGRAM), {own, near, far});
@@ -236,6 +239,7 @@ void tst_program_sync::sync_and_undo_as_a_user()
 
     click_at(display.get(), window, undo);
     QVERIFY(within(30000, [&] { return gps_state(near) == near_before; }));
+    QCOMPARE(test_support::run_tool({"-b", "-EXIF", near}), near_exif);
     QCOMPARE(file_contents(own), own_bytes);
     QCOMPARE(file_contents(far), far_bytes);
 
@@ -412,6 +416,60 @@ void tst_program_sync::table_dark_while_the_first_load_runs()
     QVERIFY(!(hints[1] & function_close));
 
     test_support::send_close(display.get(), main);
+    QVERIFY(program.waitForFinished(30000));
+    QCOMPARE(program.exitCode(), 0);
+}
+
+void tst_program_sync::removal_and_undo_as_a_user()
+{
+    int event_base = 0, error_base = 0, major = 0, minor = 0;
+    if (!XTestQueryExtension(display.get(), &event_base, &error_base, &major, &minor))
+        QSKIP("the X server has no XTEST extension to click with");
+
+    MainWindow layout(nullptr);
+    layout.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&layout));
+    const auto centre = [&layout](QWidget* widget) { return widget->mapTo(&layout, widget->rect().center()); };
+    const QPoint remove = centre(layout.button_delete_gps);
+    const QPoint undo = centre(layout.button_undo);
+    const QRect table(layout.table_view->mapTo(&layout, QPoint(0, 0)), layout.table_view->size());
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString first = dir.filePath("1_first.jpg"), second = dir.filePath("2_second.jpg");
+    for (const QString& path : {first, second})
+        QVERIFY(test_support::make_tagged_jpeg(path, {"-DateTimeOriginal=2020:05:01 10:00:00", "-GPS:GPSLatitude=10.5",
+                                                      "-GPS:GPSLatitudeRef=S", "-GPS:GPSAltitude=244927/940",
+                                                      "-XMP-exif:GPSLatitude=-10.5",
+                                                      "-XMP-exif:GPSAltitude=1875.25598144531"}));
+    const QByteArray exif_before = test_support::run_tool({"-b", "-EXIF", first});
+    const QByteArray xmp_before = test_support::run_tool({"-b", "-XMP", first});
+    const QByteArray second_before = gps_state(second);
+
+    test_support::program_on_display program(display_name);
+    program.start(QStringLiteral(ORBALIN_PROGRAM), {first, second});
+    QVERIFY(program.waitForStarted(10000));
+    QList<Window> windows;
+    QTRY_VERIFY_WITH_TIMEOUT((windows = program_windows(display.get(), "Orbalin")).size() == 1, 30000);
+    const Window window = windows.first();
+    QVERIFY(within(30000, [&] { return test_support::count_pixels(display.get(), window, table, 0x444444) > 5000; }));
+
+    click_at(display.get(), window, remove);
+    QVERIFY(within(10000, [&] { return shows_window(display.get(), "Confirm"); }));
+    // Return takes the focused answer, Yes.
+    QVERIFY(within(10000, [&] {
+        press_key(display.get(), XK_Return);
+        QTest::qWait(200);
+        return !shows_window(display.get(), "Confirm");
+    }));
+    QVERIFY(within(30000, [&] { return gps_state(first).isEmpty() && gps_state(second).isEmpty(); }));
+
+    click_at(display.get(), window, undo);
+    QVERIFY(within(30000, [&] { return gps_state(second) == second_before; }));
+    QCOMPARE(test_support::run_tool({"-b", "-EXIF", first}), exif_before);
+    QCOMPARE(test_support::run_tool({"-b", "-XMP", first}), xmp_before);
+
+    test_support::send_close(display.get(), window);
     QVERIFY(program.waitForFinished(30000));
     QCOMPARE(program.exitCode(), 0);
 }

@@ -15,6 +15,8 @@
 
 #include <deque>
 
+#include <unistd.h>
+
 #include "gps_files.h"
 #include "test_main.h"
 
@@ -151,6 +153,9 @@ private slots:
     void failed_writes_named();
     void failed_undo_stays_undoable();
     void write_cut_off_in_a_sync_stays_undoable();
+    void damaged_and_unchanged_files_named_with_reason();
+    void file_changed_after_sync_named_by_undo();
+    void hard_link_is_one_row();
     void many_failures_listed_in_short();
     void unreadable_file_never_written_data();
     void unreadable_file_never_written();
@@ -422,7 +427,9 @@ void tst_sync_undo::sync_questions()
     for (const QString& path : paths)
         bytes.push_back(file_contents(path));
     load(paths);
-    window->undo_info = {{"/earlier/edit.jpg", {{"GPS:*", ""}}}};
+    undo_record earlier_edit;
+    earlier_edit.restore = {{"GPS:*", ""}};
+    window->undo_info = {{"/earlier/edit.jpg", earlier_edit}};
     window->button_undo->setEnabled(true);
     const auto earlier = window->undo_info;
 
@@ -563,8 +570,8 @@ void tst_sync_undo::undo_record_read_just_before_the_edit_data()
     sync_and_removal_rows();
 }
 
-// The file changes after it was loaded: the record holds what it held right before the edit, as exact numbers
-// under their groups, not what the table read at load time.
+// The file changes after it was loaded: the record holds what it held right before the edit, as its metadata
+// blocks, not what the table read at load time.
 void tst_sync_undo::undo_record_read_just_before_the_edit()
 {
     QFETCH(bool, removal);
@@ -575,6 +582,8 @@ void tst_sync_undo::undo_record_read_just_before_the_edit()
         test_support::run_tool({"-GPS:GPSLatitude=3.25", "-XMP-exif:GPSLongitude=-4.125", "-overwrite_original", path})
             .contains("1 image files updated"));
     const QByteArray changed = gps_state(path);
+    const QByteArray changed_exif = test_support::run_tool({"-b", "-EXIF", path});
+    const QByteArray changed_xmp = test_support::run_tool({"-b", "-XMP", path});
 
     if (removal) {
         click(window->button_delete_gps, {answer::yes});
@@ -583,15 +592,11 @@ void tst_sync_undo::undo_record_read_just_before_the_edit()
         click(window->button_sync, {answer::yes});
     }
     QCOMPARE(window->undo_info.size(), std::size_t(1));
-    const vtl::exif_tag_map& record = window->undo_info.at(path);
-    const auto recorded = [&record](const char* name) {
-        const auto found = record.find(name);
-        return found == record.end() ? QStringLiteral("(missing)") : found->second;
-    };
-    QCOMPARE(recorded("GPS:GPSLatitude#"), QStringLiteral("3.25"));
-    QCOMPARE(recorded("GPS:GPSLatitudeRef#"), QStringLiteral("S"));
-    QCOMPARE(recorded("XMP-exif:GPSLongitude#"), QStringLiteral("-4.125"));
-
+    // The record keeps the EXIF and XMP blocks the file held right before the edit.
+    const undo_record& record = window->undo_info.at(path);
+    QCOMPARE(record.block_files.size(), 2);
+    QCOMPARE(file_contents(record.block_files.at(0)), changed_exif);
+    QCOMPARE(file_contents(record.block_files.at(1)), changed_xmp);
     click(window->button_undo, {});
     QCOMPARE(QString::fromUtf8(gps_state(path)), QString::fromUtf8(changed));
 }
@@ -724,6 +729,82 @@ void tst_sync_undo::write_cut_off_in_a_sync_stays_undoable()
     QVERIFY(window->button_undo->isEnabled());
 }
 
+// A file the tool would write only by deleting its unreadable IFD0, and one it takes for writable but puts no GPS
+// into: neither is written, and the warning gives the reason for each.
+void tst_sync_undo::damaged_and_unchanged_files_named_with_reason()
+{
+    const QString good = photo("good.jpg", "2020:05:01 10:00:00");
+    const QString damaged = photo("bad_ifd0.jpg", "2020:05:01 10:01:00", {"-Make=Maker", "-Model=Camera"});
+    QVERIFY(!good.isEmpty() && !damaged.isEmpty());
+    QVERIFY(test_support::misplace_ifd0(damaged));
+    const QString ppm = dir.filePath("picture.ppm");
+    QFile file(ppm);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("P6\n2 2\n255\n") + QByteArray(12, '\x7f'));
+    file.close();
+    const QByteArray damaged_bytes = file_contents(damaged), ppm_bytes = file_contents(ppm);
+    load({good, damaged, ppm});
+
+    set_order(table_data_model::sync_set_position, typed_position("7", "8"));
+    const std::vector<shown_box> seen = click(window->button_sync, {answer::yes, answer::yes});
+    QVERIFY(!seen.empty());
+    const QString warning = seen.back().text;
+    QVERIFY2(warning.contains(native(damaged) + QString::fromUtf8(" \u2014 ") +
+                              "the metadata tool could not write it (Error: [minor] Bad IFD0 directory)"),
+             qPrintable(warning));
+    QVERIFY2(warning.contains(native(ppm) + QString::fromUtf8(" \u2014 the metadata tool wrote nothing into it")),
+             qPrintable(warning));
+    QVERIFY(!warning.contains(native(good)));
+    QCOMPARE(file_contents(damaged), damaged_bytes);
+    QCOMPARE(file_contents(ppm), ppm_bytes);
+    QCOMPARE(window->undo_info.size(), std::size_t(1));
+    QCOMPARE(window->undo_info.count(good), std::size_t(1));
+}
+
+void tst_sync_undo::file_changed_after_sync_named_by_undo()
+{
+    const QString kept = photo("kept.jpg", "2020:05:01 10:00:00", {"-GPS:GPSLatitude=1.5", "-GPS:GPSLatitudeRef=N"});
+    const QString changed = photo("changed.jpg", "2020:05:01 10:01:00");
+    QVERIFY(!kept.isEmpty() && !changed.isEmpty());
+    const QByteArray kept_before = file_contents(kept);
+    load({kept, changed});
+    set_order(table_data_model::sync_set_position, typed_position("7", "8"));
+    click(window->button_sync, {answer::yes, answer::yes});
+    QCOMPARE(window->undo_info.size(), std::size_t(2));
+
+    QVERIFY(test_support::run_tool({"-Artist=Another program", "-overwrite_original_in_place", changed})
+                .contains("1 image files updated"));
+    const QByteArray changed_bytes = file_contents(changed);
+    const std::vector<shown_box> seen = click(window->button_undo, {});
+    QCOMPARE(seen.size(), std::size_t(1));
+    QVERIFY2(
+        seen.front().text.contains(native(changed) + QString::fromUtf8(" \u2014 it was changed by another program")),
+        qPrintable(seen.front().text));
+    QVERIFY(!seen.front().text.contains(native(kept)));
+    QCOMPARE(file_contents(changed), changed_bytes);
+    QCOMPARE(file_contents(kept), kept_before);
+    QVERIFY(window->undo_info.empty());
+}
+
+// Two names of one inode are one file: loaded once, written once, and Undo gives it back.
+void tst_sync_undo::hard_link_is_one_row()
+{
+    const QString path = photo("linked.jpg", "2020:05:01 10:00:00");
+    QVERIFY(!path.isEmpty());
+    const QString second = dir.filePath("second_name.jpg");
+    QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(second).constData()), 0);
+    const QByteArray before = file_contents(path);
+    QVERIFY(QMetaObject::invokeMethod(window, "load_files", Q_ARG(QStringList, QStringList({path, second}))));
+    QCOMPARE(window->model->rowCount(), 1);
+
+    set_order(table_data_model::sync_set_position, typed_position("7", "8"));
+    click(window->button_sync, {answer::yes, answer::yes});
+    QCOMPARE(window->undo_info.size(), std::size_t(1));
+    QVERIFY(gps_state(second).contains("GPSLatitude=7\n"));
+    click(window->button_undo, {});
+    QCOMPARE(file_contents(second), before);
+}
+
 void tst_sync_undo::many_failures_listed_in_short()
 {
     QStringList paths;
@@ -845,7 +926,9 @@ void tst_sync_undo::files_arriving_during_sync_loaded_afterwards()
 
 void tst_sync_undo::empty_table_does_nothing()
 {
-    window->undo_info = {{"/earlier/edit.jpg", {{"GPS:*", ""}}}};
+    undo_record earlier_edit;
+    earlier_edit.restore = {{"GPS:*", ""}};
+    window->undo_info = {{"/earlier/edit.jpg", earlier_edit}};
     QVERIFY(click(window->button_sync, {}).empty());
     window->button_delete_gps->click();
     QCOMPARE(window->undo_info.size(), std::size_t(1));

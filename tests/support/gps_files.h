@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QString>
+#include <QtEndian>
 
 #include <unistd.h>
 
@@ -70,5 +71,26 @@ private:
     QString path;
     bool immutable = false;
 };
+
+// Moves the IFD0 pointer of a JPEG's EXIF past the end of its block.
+inline bool misplace_ifd0(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    QByteArray bytes = file.readAll();
+    const int exif = bytes.indexOf(QByteArray("Exif\0\0", 6));
+    if (exif < 2)
+        return false;
+    const quint16 segment = qFromBigEndian<quint16>(reinterpret_cast<const uchar*>(bytes.constData() + exif - 2));
+    const int tiff = exif + 6;
+    QByteArray pointer(4, '\0');
+    if (bytes.mid(tiff, 2) == "II")
+        qToLittleEndian<quint32>(segment + 100, reinterpret_cast<uchar*>(pointer.data()));
+    else
+        qToBigEndian<quint32>(segment + 100, reinterpret_cast<uchar*>(pointer.data()));
+    bytes.replace(tiff + 4, 4, pointer);
+    return file.seek(0) && file.write(bytes) == bytes.size();
+}
 
 } // namespace test_support

@@ -14,7 +14,8 @@
 #                 of the temporary file written), "copy" (half of the copy back done), "copied" (the copy done,
 #                 the temporary file still there), "deleted" (all done but the answer), "copy_locked" (as "copy",
 #                 but the file is made read-only, and immutable for root, first). FAKE_EXIFTOOL_DIE_HOW "hang"
-#                 hangs there instead of ending. Other commands get the answer "-File:FileType=JPEG".
+#                 hangs there instead of ending. Other commands get the answer "-File:FileType=JPEG" (as JSON
+#                 when they ask for it with -j).
 # FAKE_EXIFTOOL_PID, if set, names a file that receives the process id; FAKE_EXIFTOOL_SEEN one that receives a
 # line for every command read (its number) and for the close command ("close"), so that tests can wait for them.
 use strict;
@@ -39,7 +40,12 @@ sub seen {
 }
 
 my $previous = '';
-my @arguments;
+my (@arguments, @echo4);
+
+sub done_echo {
+    print STDERR "$_\n" for @echo4;
+    @echo4 = ();
+}
 while (my $line = <STDIN>) {
     chomp $line;
     if ($previous eq '-stay_open' && $line eq '0') {
@@ -53,14 +59,25 @@ while (my $line = <STDIN>) {
     }
     my $id = $1;
     seen($id);
-    my $last = @arguments ? $arguments[-1] : '';
-    my $command = join("\n", @arguments);
-    my @command_arguments = @arguments;
-    @arguments = ();
+    # The texts of -echo2 go to standard error as the command is read, those of -echo4 once it is done.
+    my (@command_arguments, @echo2);
+    @echo4 = ();
+    while (@arguments) {
+        my $argument = shift @arguments;
+        if ($argument =~ /^-echo([24])$/ && @arguments) {
+            push @{$1 eq '2' ? \@echo2 : \@echo4}, shift @arguments;
+        } else {
+            push @command_arguments, $argument;
+        }
+    }
+    my $last = @command_arguments ? $command_arguments[-1] : '';
+    my $command = join("\n", @command_arguments);
+    print STDERR "$_\n" for @echo2;
     if ($mode eq 'hang' && index($command, $ENV{FAKE_EXIFTOOL_HANG}) >= 0) {
         sleep 600;
         exit 0;
     }
+    done_echo() unless $mode eq 'write';
     if ($mode eq 'echo' || $mode eq 'hang') {
         print "-Echo=$last\n{ready$id}\n";
     } elsif ($mode eq 'canned') {
@@ -76,7 +93,12 @@ while (my $line = <STDIN>) {
         if (grep { $_ eq '-overwrite_original_in_place' } @command_arguments) {
             write_in_place($command_arguments[0], $id);
         } else {
-            print "-File:FileType=JPEG\n{ready$id}\n";
+            done_echo();
+            if (grep { $_ eq '-j' } @command_arguments) {
+                print "[{\"SourceFile\": \"$last\", \"File:FileType\": \"JPEG\"}]\n{ready$id}\n";
+            } else {
+                print "-File:FileType=JPEG\n{ready$id}\n";
+            }
         }
     } elsif ($mode eq 'die_once') {
         my $state = $ENV{FAKE_EXIFTOOL_STATE};
@@ -98,6 +120,7 @@ sub write_in_place {
     my $temporary = "${file}_exiftool_tmp";
     if (-e $temporary) {
         print STDERR "Error: Temporary file already exists: $temporary\n";
+        done_echo();
         print "    0 image files updated\n    1 files weren't updated due to errors\n{ready$id}\n";
         return;
     }
@@ -133,6 +156,7 @@ sub write_in_place {
     end_here() if $die_at eq 'copied';
     unlink($temporary);
     end_here() if $die_at eq 'deleted';
+    done_echo();
     print "    1 image files updated\n{ready$id}\n";
 }
 

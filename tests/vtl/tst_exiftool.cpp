@@ -1,3 +1,4 @@
+#include "gps_files.h"
 #include "message_catcher.h"
 #include "test_main.h"
 #include "tool_fixture.h"
@@ -7,6 +8,9 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -137,6 +141,11 @@ private slots:
     void write_gps_and_read_back();
     void failed_write_data();
     void failed_write();
+    void write_verdict_data();
+    void write_verdict();
+    void messages_belong_to_their_command();
+    void text_reaches_the_tool_exactly_data();
+    void text_reaches_the_tool_exactly();
     void non_ascii_path();
     void threads_get_their_own_replies();
     void value_ending_in_marker();
@@ -287,6 +296,110 @@ void tst_exiftool::failed_write()
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(warning)));
     QVERIFY(!vtl::exiftool::write_tags(path, {{tag, "1"}}));
     QCOMPARE(file_bytes(content == "<folder>" ? inside : path), before);
+}
+
+void tst_exiftool::write_verdict_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("tag");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("ignore_minor_errors");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<QString>("message");
+    using verdict = vtl::exif_write_result::verdict;
+    QTest::newRow("written") << "jpeg"
+                             << "GPSLatitude#"
+                             << "1.5" << false << int(verdict::updated) << QString();
+    QTest::newRow("nothing to delete") << "jpeg"
+                                       << "GPS:all"
+                                       << "" << false << int(verdict::unchanged) << QString();
+    QTest::newRow("tag the format cannot hold") << "ppm"
+                                                << "GPSLatitude#"
+                                                << "1.5" << true << int(verdict::unchanged) << QString();
+    QTest::newRow("missing file") << "missing"
+                                  << "GPSLatitude#"
+                                  << "1.5" << true << int(verdict::failed) << "Error: File not found";
+    QTest::newRow("minor error refused") << "bad IFD0"
+                                         << "GPSLatitude#"
+                                         << "1.5" << false << int(verdict::failed)
+                                         << "Error: [minor] Bad IFD0 directory";
+    QTest::newRow("minor error ignored when asked")
+        << "bad IFD0"
+        << "GPSLatitude#"
+        << "1.5" << true << int(verdict::updated) << "Warning: Deleted bad IFD0 directory";
+}
+
+// The tool's verdict and its own words for the one file, without the file name it appends.
+void tst_exiftool::write_verdict()
+{
+    QFETCH(QString, setup);
+    QFETCH(QString, tag);
+    QFETCH(QString, value);
+    QFETCH(bool, ignore_minor_errors);
+    QFETCH(int, outcome);
+    QFETCH(QString, message);
+    QString path = dir.filePath(QTest::currentDataTag() + QStringLiteral(".jpg"));
+    if (setup == "jpeg") {
+        QVERIFY(test_support::make_jpeg(path));
+    } else if (setup == "ppm") {
+        path = dir.filePath("picture.ppm");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("P6\n2 2\n255\n") + QByteArray(12, '\x7f'));
+    } else if (setup == "bad IFD0") {
+        QVERIFY(test_support::make_tagged_jpeg(path, {"-Make=Maker"}));
+        QVERIFY(test_support::misplace_ifd0(path));
+    }
+    const vtl::exif_write_result result = vtl::exiftool::write_tags_verdict(path, {{tag, value}}, ignore_minor_errors);
+    QCOMPARE(int(result.outcome), outcome);
+    if (message.isEmpty())
+        QCOMPARE(result.messages, QStringList());
+    else
+        QVERIFY2(!result.messages.isEmpty() && result.messages.first().startsWith(message),
+                 qPrintable(result.messages.join('\n')));
+    for (const QString& line : result.messages)
+        QVERIFY2(!line.contains(QFileInfo(path).fileName()), qPrintable(line));
+}
+
+// A read whose error arrives late does not slip into the messages of the write after it.
+void tst_exiftool::messages_belong_to_their_command()
+{
+    const QString path = dir.filePath("clean.jpg");
+    QVERIFY(test_support::make_jpeg(path));
+    for (int i = 0; i < 5; ++i) {
+        vtl::exiftool::read_tags(dir.filePath(QStringLiteral("absent%1.jpg").arg(i)));
+        const vtl::exif_write_result result =
+            vtl::exiftool::write_tags_verdict(path, {{"GPSLatitude#", QString::number(i + 1)}}, false);
+        QCOMPARE(int(result.outcome), int(vtl::exif_write_result::verdict::updated));
+        QCOMPARE(result.messages, QStringList());
+    }
+    const vtl::exif_command_result run = vtl::exiftool::run_arguments({"-echo2", "said", "-ver"});
+    QVERIFY(run.answered);
+    QCOMPARE(run.messages, QByteArray("said\n"));
+    QVERIFY(run.output.startsWith("12."));
+}
+
+void tst_exiftool::text_reaches_the_tool_exactly_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::newRow("line break") << "first\nsecond";
+    QTest::newRow("carriage return") << "first\r\nsecond";
+    QTest::newRow("blanks at both ends") << "  padded  ";
+    QTest::newRow("backslashes and escapes") << "C:\\new\\table \\n \\\\";
+    QTest::newRow("quotes, dollar and at") << "say \"$HOME\" @ 5";
+    QTest::newRow("equals sign with blanks") << "a = b";
+}
+
+// Values the tool would trim or split as plain argument lines arrive as they are.
+void tst_exiftool::text_reaches_the_tool_exactly()
+{
+    QFETCH(QString, value);
+    const QString path = dir.filePath("text.jpg");
+    QVERIFY(test_support::make_jpeg(path));
+    QCOMPARE(int(vtl::exiftool::write_tags_verdict(path, {{"EXIF:ImageDescription", value}}, false).outcome),
+             int(vtl::exif_write_result::verdict::updated));
+    const vtl::exif_command_result read = vtl::exiftool::run_arguments({"-j", "-EXIF:ImageDescription", path});
+    QCOMPARE(QJsonDocument::fromJson(read.output).array().at(0).toObject().value("ImageDescription").toString(), value);
 }
 
 void tst_exiftool::non_ascii_path()

@@ -58,6 +58,22 @@ QString tool_path(const char* function, const QString& path)
     return info.absoluteFilePath();
 }
 
+// One argument as one line. The tool trims a plain line, and white space around its first "=", and a line break
+// would end it; such an argument goes as a C string, whose escapes the tool undoes.
+QString as_argument_line(const QString& argument)
+{
+    const int eq = argument.indexOf(QLatin1Char('='));
+    const auto blank = [&argument](int i) { return i >= 0 && i < argument.size() && argument.at(i).isSpace(); };
+    if (is_single_line(argument) && !blank(0) && !blank(argument.size() - 1) &&
+        !(eq >= 0 && (blank(eq - 1) || blank(eq + 1))))
+        return argument;
+    QString escaped = argument;
+    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+        .replace(QLatin1Char('\n'), QStringLiteral("\\n"))
+        .replace(QLatin1Char('\r'), QStringLiteral("\\r"));
+    return QStringLiteral("#[CSTR]") + escaped;
+}
+
 QString reply_text(const QByteArray& reply)
 {
     const int nul = reply.indexOf('\0');
@@ -108,7 +124,7 @@ void bring_up()
 }
 
 // Hands a command to the worker, bringing the bridge up first when asked. The caller owns the response.
-exif_response* launch(const QByteArray& command, bool start_bridge)
+exif_response* launch(const QByteArray& command, bool start_bridge, bool capture_errors = false)
 {
     auto* response = new exif_response(command_counter.fetch_add(1));
     std::lock_guard<std::mutex> lock(bridge_mutex);
@@ -118,9 +134,8 @@ exif_response* launch(const QByteArray& command, bool start_bridge)
     // through its link, so the caller goes straight on to its wait.
     if (!worker || !QMetaObject::invokeMethod(
                        worker,
-                       [target = worker, link = response->get_link(), id = response->get_id(), command] {
-                           target->queue_task(link, id, command);
-                       },
+                       [target = worker, link = response->get_link(), id = response->get_id(), command,
+                        capture_errors] { target->queue_task(link, id, command, capture_errors); },
                        Qt::QueuedConnection)) {
         qWarning("%s: Failed to invoke add_task method in exiftool worker.",
                  "static vtl::exif_response* vtl::exiftool::start_task(const QByteArray&)");
@@ -138,10 +153,12 @@ void end_hung_command(int id)
         QMetaObject::invokeMethod(worker, "end_command", Qt::BlockingQueuedConnection, Q_ARG(int, id));
 }
 
-// The reply of a command, or nothing when it failed or timed out (then timed_out, when given, says which).
-bool run_command(const QByteArray& command, QByteArray* reply, bool* timed_out = nullptr)
+// The reply of a command, or nothing when it failed or timed out (then timed_out, when given, says which); its
+// messages too when asked for.
+bool run_command(const QByteArray& command, QByteArray* reply, QByteArray* messages = nullptr,
+                 bool* timed_out = nullptr)
 {
-    const std::unique_ptr<exif_response> response(launch(command, true));
+    const std::unique_ptr<exif_response> response(launch(command, true, messages != nullptr));
     if (!response->await(exiftool::command_timeout())) {
         if (timed_out)
             *timed_out = response->timed_out();
@@ -150,17 +167,20 @@ bool run_command(const QByteArray& command, QByteArray* reply, bool* timed_out =
         return false;
     }
     *reply = response->get_data();
+    if (messages)
+        *messages = response->get_messages();
     return true;
 }
 
 } // namespace
 
-void exif_response_link::deliver(QByteArray data)
+void exif_response_link::deliver(QByteArray data, QByteArray messages)
 {
     std::lock_guard<std::recursive_mutex> lock(mutex);
     if (!response)
         return;
     response->set_data(std::move(data));
+    response->set_messages(std::move(messages));
     response->mark_ready();
 }
 
@@ -223,6 +243,18 @@ void exif_response::set_data(QByteArray bytes)
 {
     std::lock_guard<std::recursive_mutex> lock(link->mutex);
     data = std::move(bytes);
+}
+
+QByteArray exif_response::get_messages() const
+{
+    std::lock_guard<std::recursive_mutex> lock(link->mutex);
+    return messages;
+}
+
+void exif_response::set_messages(QByteArray bytes)
+{
+    std::lock_guard<std::recursive_mutex> lock(link->mutex);
+    messages = std::move(bytes);
 }
 
 void exif_response::abort()
@@ -380,7 +412,7 @@ exif_write_outcome exiftool::write_file(const QString& path, const exif_tag_map&
 
     QByteArray raw;
     bool timed_out = false;
-    if (!run_command(command.toUtf8(), &raw, &timed_out))
+    if (!run_command(command.toUtf8(), &raw, nullptr, &timed_out))
         return guard.recover(timed_out ? tr("the metadata tool gave no answer in time and was ended")
                                        : tr("the metadata tool ended during the write"));
     const QString reply = reply_text(raw);
@@ -406,6 +438,74 @@ exif_write_outcome exiftool::write_file(const QString& path, const exif_tag_map&
     outcome.state =
         guard.changed() ? exif_write_outcome::file_state::changed : exif_write_outcome::file_state::unchanged;
     return outcome;
+}
+
+exif_write_result exiftool::write_tags_verdict(const QString& path, const exif_tag_map& tags, bool ignore_minor_errors)
+{
+    exif_write_result result;
+    exiftool_worker_init();
+    const QString file = tool_path(Q_FUNC_INFO, path);
+    if (file.isEmpty()) {
+        result.reason = tr("the metadata tool cannot take this path; not written");
+        return result;
+    }
+    QStringList arguments = {file, QStringLiteral("-overwrite_original_in_place")};
+    if (ignore_minor_errors)
+        arguments << QStringLiteral("-m");
+    for (const auto& [key, value] : tags)
+        arguments << QLatin1Char('-') + key + QLatin1Char('=') + value;
+
+    in_place_write guard(file);
+    result.reason = guard.prepare();
+    if (!result.reason.isEmpty())
+        return result;
+    const exif_command_result run = run_arguments(arguments);
+    if (!run.answered) {
+        const exif_write_outcome recovered =
+            guard.recover(run.timed_out ? tr("the metadata tool gave no answer in time and was ended")
+                                        : tr("the metadata tool ended during the write"));
+        result.state = recovered.state;
+        result.reason = recovered.reason;
+        return result;
+    }
+    // The tool ends each message with " - " and the file name.
+    const QString suffix = QStringLiteral(" - ") + file;
+    for (QString line : reply_text(run.messages).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (line.endsWith(suffix))
+            line.chop(suffix.size());
+        result.messages << line.trimmed();
+    }
+    const QString reply = reply_text(run.output);
+    if (reply.contains(QLatin1String("1 image files updated")))
+        result.outcome = exif_write_result::verdict::updated;
+    else if (reply.contains(QLatin1String("1 image files unchanged")))
+        result.outcome = exif_write_result::verdict::unchanged;
+    if (result.outcome == exif_write_result::verdict::failed && result.messages.isEmpty())
+        result.messages << reply.simplified();
+    if (!guard.changed())
+        return result;
+    result.state = exif_write_outcome::file_state::changed;
+    if (result.outcome == exif_write_result::verdict::failed) {
+        result.state = exif_write_outcome::file_state::incomplete;
+        result.reason = tr("the metadata tool reported an error, but changed the file; it may be damaged");
+    }
+    return result;
+}
+
+exif_command_result exiftool::run_arguments(const QStringList& arguments)
+{
+    exif_command_result result;
+    exiftool_worker_init();
+    QString command;
+    for (const QString& argument : arguments) {
+        if (argument.contains(QChar(0))) {
+            qWarning("%s: Refusing an argument holding a zero character.", Q_FUNC_INFO);
+            return result;
+        }
+        command += as_argument_line(argument) + QLatin1Char('\n');
+    }
+    result.answered = run_command(command.toUtf8(), &result.output, &result.messages, &result.timed_out);
+    return result;
 }
 
 void exiftool::set_application_info(exif_tag_map& tags)

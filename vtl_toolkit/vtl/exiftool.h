@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <map>
@@ -49,7 +50,7 @@ public:
     explicit exif_response_link(exif_response* response) : response(response) {}
 
     // Hand the reply or the failure over unless the response is gone.
-    void deliver(QByteArray data);
+    void deliver(QByteArray data, QByteArray messages = QByteArray());
     void fail(exif_error e);
 
 private:
@@ -74,6 +75,8 @@ public:
     bool is_ready() const;
     bool is_aborted() const;
     QByteArray get_data() const;
+    // What the tool printed on standard error for this command, when the command asked for it.
+    QByteArray get_messages() const;
     void abort();
     // Waits for the reply for at most ms milliseconds, handling the thread's events other than user input
     // meanwhile; true when the reply arrived and the response was not aborted.
@@ -83,6 +86,7 @@ public:
 
     // Called by the worker thread.
     void set_data(QByteArray bytes);
+    void set_messages(QByteArray bytes);
     void mark_ready();
     void mark_error(vtl::exif_error e);
 
@@ -109,9 +113,37 @@ private:
     bool failed_flag = false;
     bool timeout_flag = false;
     QByteArray data;
+    QByteArray messages;
     const qint64 created_ms;
     // The event dispatcher of the thread inside await.
     QAbstractEventDispatcher* waiting_dispatcher = nullptr;
+};
+
+// The tool's answer to one write.
+struct exif_write_result
+{
+    enum class verdict
+    {
+        updated,   // the tool wrote the file
+        unchanged, // the tool left the file as it was, finding nothing to change
+        failed,    // the tool refused or could not write the file, or gave no answer
+    };
+    verdict outcome = verdict::failed;
+    // The tool's errors and warnings for this file, one per line, without the file name it appends.
+    QStringList messages;
+    // What became of the file: a write cut off in the middle may leave it changed all the same.
+    exif_write_outcome::file_state state = exif_write_outcome::file_state::unchanged;
+    // Why the write was not done, when the tool had no say: a path it cannot take, or the tool ended meanwhile.
+    QString reason;
+};
+
+// The tool's answer to a command given as arguments.
+struct exif_command_result
+{
+    bool answered = false;
+    bool timed_out = false; // no answer in time, and the tool was ended
+    QByteArray output;
+    QByteArray messages; // standard error of this command alone
 };
 
 // Blocking calls into the one stay-open metadata tool process, which runs on the worker thread.
@@ -125,6 +157,12 @@ public:
     static exif_tag_map read_specific_tags(const QString& path, const std::vector<QString>& tags);
     // When given, outcome receives what became of the file, with the reason for a failure.
     static bool write_tags(const QString& path, const exif_tag_map& tags, exif_write_outcome* outcome = nullptr);
+    // Writes like write_tags and tells what the tool did and said. Minor errors are ignored only when asked:
+    // otherwise the tool refuses a file it could write only by ignoring them, and leaves it untouched.
+    static exif_write_result write_tags_verdict(const QString& path, const exif_tag_map& tags,
+                                                bool ignore_minor_errors);
+    // Runs one command of arguments (none may hold a line break), with the tool's messages for it.
+    static exif_command_result run_arguments(const QStringList& arguments);
     static void set_application_info(exif_tag_map& tags);
     static bool write_application_info_to_exif(const QString& path);
     static exif_tag_map remove_nonwriteable_tags(const exif_tag_map& tags, bool keep_file_location);

@@ -45,6 +45,15 @@ private:
     const pid_t parent_pid = ::getpid();
 };
 
+// Where a line that starts with text begins, at or after from; -1 when there is none yet.
+int line_index(const QByteArray& buffer, const QByteArray& text, int from)
+{
+    int p = buffer.indexOf(text, from);
+    while (p > 0 && buffer.at(p - 1) != '\n')
+        p = buffer.indexOf(text, p + 1);
+    return p;
+}
+
 } // namespace
 
 exiftool_worker::exiftool_worker(QObject* parent) : QObject(parent), process(new tool_process(this))
@@ -59,9 +68,7 @@ exiftool_worker::exiftool_worker(QObject* parent) : QObject(parent), process(new
     process->setArguments({tool_script_path(), "-stay_open", "1", "-@", "-", "-common_args", "-charset",
                            "filename=utf8", "-args", "-sort", "-fast", "-userParam", owner});
 
-    QProcess* p = process;
-    connect(process, &QProcess::readyReadStandardError, this,
-            [p] { qDebug("exiftool cerr: '%s'", p->readAllStandardError().constData()); });
+    connect(process, &QProcess::readyReadStandardError, this, &exiftool_worker::read_errors);
 }
 
 exiftool_worker::~exiftool_worker()
@@ -89,6 +96,7 @@ bool exiftool_worker::ensure_running()
         return false;
     qInfo("%s: exiftool is not running, starting it again.", Q_FUNC_INFO);
     output_buffer.clear();
+    error_buffer.clear();
     return start();
 }
 
@@ -137,9 +145,10 @@ void exiftool_worker::add_task(vtl::exif_response* response, QByteArray data)
     queue_task(response->get_link(), response->get_id(), std::move(data));
 }
 
-void exiftool_worker::queue_task(std::shared_ptr<exif_response_link> response, int id, QByteArray command)
+void exiftool_worker::queue_task(std::shared_ptr<exif_response_link> response, int id, QByteArray command,
+                                 bool capture_errors)
 {
-    tasks.append(new exiftool_task{std::move(response), id, std::move(command)});
+    tasks.append(new exiftool_task{std::move(response), id, std::move(command), capture_errors});
     execute_task();
 }
 
@@ -157,6 +166,7 @@ void exiftool_worker::end_command(int id)
     busy = false;
     expected_marker.clear();
     output_buffer.clear();
+    reset_error_capture();
     ending_hung_tool = true;
     process->kill();
     process->waitForFinished(5000);
@@ -184,7 +194,16 @@ void exiftool_worker::execute_task()
         exiftool_task* task = tasks.first();
         busy = true;
         expected_marker = gen_marker(task->id);
-        if (!write(QString::fromUtf8(task->command + gen_execute(task->id)))) {
+        QByteArray command = task->command;
+        if (task->capture_errors) {
+            // The tool echoes the first text as it reads the command and the second once the command is done,
+            // both to standard error: what lies between is this command's own messages, whatever an earlier
+            // command printed late.
+            error_begin_marker = "{messages" + QByteArray::number(task->id) + "}\n";
+            error_end_marker = "{messages_end" + QByteArray::number(task->id) + "}\n";
+            command = "-echo2\n" + error_begin_marker + command + "\n-echo4\n" + error_end_marker;
+        }
+        if (!write(QString::fromUtf8(command + gen_execute(task->id)))) {
             qWarning("%s: Command %d could not be sent to exiftool.", Q_FUNC_INFO, task->id);
             fail_head_task();
         } else {
@@ -219,7 +238,6 @@ void exiftool_worker::read_output()
                 qCritical("%s: Got expected output marker but the command queue is empty?", Q_FUNC_INFO);
                 return;
             }
-            exiftool_task* task = tasks.takeFirst();
             QByteArray reply;
             // Usually the marker ends the buffer: the reply then takes the buffer over instead of a copy.
             if (p + expected_marker.size() == output_buffer.size()) {
@@ -230,14 +248,56 @@ void exiftool_worker::read_output()
                 reply = output_buffer.left(p);
                 output_buffer.remove(0, p + expected_marker.size());
             }
-            busy = false;
             expected_marker.clear();
-            task->response->deliver(std::move(reply));
-            delete task;
             from = 0;
-            execute_task();
+            pending_reply = std::move(reply);
+            reply_complete = true;
+            complete_head_task();
         }
     }
+}
+
+void exiftool_worker::read_errors()
+{
+    const QByteArray text = process->readAllStandardError();
+    if (error_end_marker.isEmpty()) {
+        qDebug("exiftool cerr: '%s'", text.constData());
+        return;
+    }
+    error_buffer.append(text);
+    complete_head_task();
+}
+
+void exiftool_worker::complete_head_task()
+{
+    if (!reply_complete || tasks.isEmpty())
+        return;
+    QByteArray messages;
+    if (tasks.first()->capture_errors) {
+        // Both markers stand at the start of a line; text before the first belongs to earlier commands.
+        const int begin = line_index(error_buffer, error_begin_marker, 0);
+        const int end = begin < 0 ? -1 : line_index(error_buffer, error_end_marker, begin);
+        if (end < 0)
+            return;
+        const int from = begin + error_begin_marker.size();
+        messages = error_buffer.mid(from, end - from);
+    }
+    exiftool_task* task = tasks.takeFirst();
+    QByteArray reply = std::move(pending_reply);
+    busy = false;
+    reset_error_capture();
+    task->response->deliver(std::move(reply), std::move(messages));
+    delete task;
+    execute_task();
+}
+
+void exiftool_worker::reset_error_capture()
+{
+    reply_complete = false;
+    pending_reply = QByteArray();
+    error_buffer.clear();
+    error_begin_marker.clear();
+    error_end_marker.clear();
 }
 
 void exiftool_worker::process_finished()
@@ -255,6 +315,7 @@ void exiftool_worker::process_finished()
     busy = false;
     expected_marker.clear();
     output_buffer.clear();
+    reset_error_capture();
     fail_all_tasks("exiftool ended before answering");
 }
 
@@ -263,6 +324,7 @@ void exiftool_worker::fail_head_task()
     exiftool_task* task = tasks.takeFirst();
     busy = false;
     expected_marker.clear();
+    reset_error_capture();
     task->response->fail(exif_error::failed);
     delete task;
 }

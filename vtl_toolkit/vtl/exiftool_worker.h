@@ -18,6 +18,8 @@ struct exiftool_task
     std::shared_ptr<exif_response_link> response; // reaches the response while its owner keeps it
     int id;
     QByteArray command; // argument lines in UTF-8, each ending with a line break
+    // Whether the reply also carries what the tool printed on standard error for this command.
+    bool capture_errors = false;
 };
 
 // Owns the one stay-open process of the metadata tool and runs the commands through it one at a time, in the
@@ -32,7 +34,8 @@ public:
 
     bool write(const QString& text);
     // On the worker thread: append a command whose response is reached through its link.
-    void queue_task(std::shared_ptr<exif_response_link> response, int id, QByteArray command);
+    void queue_task(std::shared_ptr<exif_response_link> response, int id, QByteArray command,
+                    bool capture_errors = false);
     QByteArray gen_execute(int id) const;
     QByteArray gen_marker(int id) const;
 
@@ -61,6 +64,10 @@ private:
     bool ensure_running();
     void fail_all_tasks(const char* reason);
     void fail_head_task();
+    void read_errors();
+    // Hands the head task its reply once the reply and, when it asked for them, its messages are in.
+    void complete_head_task();
+    void reset_error_capture();
 
     QProcess* process;
     const QIODevice::OpenMode restart_mode = QIODevice::ReadWrite | QIODevice::Text | QIODevice::Unbuffered;
@@ -68,6 +75,12 @@ private:
     bool busy = false;
     QByteArray expected_marker;
     QByteArray output_buffer;
+    // Standard error of the command in flight, kept only for a command that asked for its messages.
+    QByteArray error_buffer;
+    QByteArray error_begin_marker;
+    QByteArray error_end_marker;
+    bool reply_complete = false;
+    QByteArray pending_reply;
     bool shutting_down = false;
     bool draining = false;
     bool ending_hung_tool = false;
