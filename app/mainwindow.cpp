@@ -8,6 +8,7 @@
 #include "engine/table_data_model.h"
 #include "engine/track_merge.h"
 #include "engine/typed_coordinate.h"
+#include "paint_hold.h"
 
 #include "vtl/application_information_box.h"
 #include "vtl/application_log.h"
@@ -187,52 +188,6 @@ void warn_with_file_list(QWidget* parent, const QString& text, const QStringList
 }
 
 } // namespace
-
-number_validator::number_validator(QObject* parent) : QValidator(parent)
-{
-    inner.setBottom(0);
-    inner.setLocale(QLocale::c());
-}
-
-QValidator::State number_validator::validate(QString& input, int&) const
-{
-    if (input.contains(QLatin1Char(',')) || input.contains(QLatin1Char('.')))
-        return Invalid;
-    if (input.isEmpty())
-        return Intermediate;
-    // The text is read back with QString::toInt in base 10: only what reads as a number is a number, so a locale's
-    // own digits or group marks, or a value beyond int, cannot silently turn into "no limit".
-    for (const QChar c : input)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return Invalid;
-    bool ok = false;
-    input.toInt(&ok, 10);
-    return ok ? Acceptable : Invalid;
-}
-
-void number_validator::fixup(QString& input) const
-{
-    input.remove(QLatin1Char('.'));
-    input.remove(QLatin1Char(','));
-    inner.fixup(input);
-}
-
-paint_hold::paint_hold(QWidget* widget) : QObject(widget), widget(widget)
-{
-    widget->installEventFilter(this);
-}
-
-void paint_hold::hold(bool on)
-{
-    held = on;
-    if (!held)
-        widget->update();
-}
-
-bool paint_hold::eventFilter(QObject*, QEvent* event)
-{
-    return held && event->type() == QEvent::Paint;
-}
 
 MainWindow::MainWindow(QWidget* parent) : vtl::main_window(parent)
 {
