@@ -4,18 +4,14 @@
 #include "drop_files_widget.h"
 #include "engine/file_paths.h"
 #include "engine/gps_edit.h"
-#include "engine/gpx_parser.h"
 #include "engine/table_data_model.h"
-#include "engine/track_merge.h"
-#include "engine/typed_coordinate.h"
+#include "file_batch.h"
+#include "paint_hold.h"
 
-#include "vtl/application_information_box.h"
 #include "vtl/application_log.h"
 #include "vtl/button_dark.h"
 #include "vtl/dark_palette.h"
 #include "vtl/dark_theme.h"
-#include "vtl/datetime_format_selector.h"
-#include "vtl/dialog_about.h"
 #include "vtl/form_widgets.h"
 #include "vtl/language.h"
 #include "vtl/layout.h"
@@ -23,12 +19,6 @@
 
 #include <QApplication>
 #include <QButtonGroup>
-#include <QCloseEvent>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFileDialog>
-#include <QFileInfo>
-#include <QFileOpenEvent>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -38,20 +28,21 @@
 #include <QPixmap>
 #include <QProgressBar>
 #include <QProgressDialog>
-#include <QSettings>
-#include <QShortcut>
-#include <QStandardPaths>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTableView>
 
-#include <functional>
 #include <iostream>
 #include <optional>
+#include <vector>
 
 const QString radio_tooltip_style = vtl::dark_theme::tooltip_rule;
 
 namespace {
+
+// For the sync, undo and removal actions at the end of this file.
+using file_batch::run_with_progress;
+using file_batch::warn_with_file_list;
 
 namespace p = vtl::qt::property;
 namespace palette = vtl::dark_palette;
@@ -119,120 +110,7 @@ QLabel* picture(const QString& path)
     return label;
 }
 
-// A coordinate field that holds text it cannot read gets a warning colour and says which forms it takes; an
-// empty field is no error, as clearing both fields clears the position.
-void mark_coordinate_field(vtl::lineedit* edit, bool is_latitude)
-{
-    QString text = edit->text();
-    text.remove(QLatin1Char(' '));
-    const bool unreadable = !text.isEmpty() && !read_typed_coordinate(text, is_latitude);
-    const QColor border = unreadable ? QColor(224, 82, 64) : edit->default_border_color;
-    if (edit->border_color == border)
-        return;
-    edit->border_color = border;
-    edit->update_style();
-    if (unreadable)
-        edit->setStyleSheet(edit->styleSheet() + QStringLiteral("vtl--lineedit{color:rgb(224,82,64);}"));
-    edit->setToolTip(!unreadable ? QString()
-                     : is_latitude
-                         ? MainWindow::tr("This latitude cannot be read. Type degrees from -90 to 90 as a decimal "
-                                          "number (-19.178194) or in degrees, minutes and seconds with N or S "
-                                          "(19°10'41.5\"S).")
-                         : MainWindow::tr("This longitude cannot be read. Type degrees from -180 to 180 as a decimal "
-                                          "number (46.501222) or in degrees, minutes and seconds with E or W "
-                                          "(46°30'4.4\"E)."));
-}
-
-int time_limit(const QString& text)
-{
-    bool ok = false;
-    const int minutes = text.toInt(&ok, 10);
-    return ok && minutes != 0 ? minutes : -1;
-}
-
-// Runs step for 0 .. count-1 under the progress dialog; no dialog for nothing, as a range of 0..0 would show a
-// busy bar that never completes. Between files only events other than user input go through, so the dialog
-// repaints and dropped files are kept for later while clicks and keys wait for the end.
-void run_with_progress(QProgressDialog* progress, int count, const std::function<void(int)>& step)
-{
-    if (count == 0)
-        return;
-    progress->setRange(0, count);
-    progress->setValue(0);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    QElapsedTimer since_shown;
-    since_shown.start();
-    for (int i = 0; i < count; ++i) {
-        step(i);
-        // Drawing the dialog costs more than reading or writing a small file: the count moves on once a frame.
-        if (i + 1 == count || since_shown.elapsed() >= 20) {
-            progress->setValue(i + 1);
-            since_shown.restart();
-        }
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 50);
-    }
-}
-
-// A warning listing files, one a line: the first ten in the text, all of them in the details when there are more.
-void warn_with_file_list(QWidget* parent, const QString& text, const QStringList& lines)
-{
-    constexpr int listed = 10;
-    QString shown = text + QStringLiteral("\n\n") + QStringList(lines.mid(0, listed)).join(QLatin1Char('\n'));
-    if (lines.size() > listed)
-        shown += QLatin1Char('\n') + MainWindow::tr("and %1 more").arg(lines.size() - listed);
-    vtl::message_box box(QMessageBox::Warning, MainWindow::tr("Warning"), shown, QMessageBox::Ok, parent);
-    if (lines.size() > listed)
-        box.setDetailedText(lines.join(QLatin1Char('\n')));
-    box.exec();
-}
-
 } // namespace
-
-number_validator::number_validator(QObject* parent) : QValidator(parent)
-{
-    inner.setBottom(0);
-    inner.setLocale(QLocale::c());
-}
-
-QValidator::State number_validator::validate(QString& input, int&) const
-{
-    if (input.contains(QLatin1Char(',')) || input.contains(QLatin1Char('.')))
-        return Invalid;
-    if (input.isEmpty())
-        return Intermediate;
-    // The text is read back with QString::toInt in base 10: only what reads as a number is a number, so a locale's
-    // own digits or group marks, or a value beyond int, cannot silently turn into "no limit".
-    for (const QChar c : input)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return Invalid;
-    bool ok = false;
-    input.toInt(&ok, 10);
-    return ok ? Acceptable : Invalid;
-}
-
-void number_validator::fixup(QString& input) const
-{
-    input.remove(QLatin1Char('.'));
-    input.remove(QLatin1Char(','));
-    inner.fixup(input);
-}
-
-paint_hold::paint_hold(QWidget* widget) : QObject(widget), widget(widget)
-{
-    widget->installEventFilter(this);
-}
-
-void paint_hold::hold(bool on)
-{
-    held = on;
-    if (!held)
-        widget->update();
-}
-
-bool paint_hold::eventFilter(QObject*, QEvent* event)
-{
-    return held && event->type() == QEvent::Paint;
-}
 
 MainWindow::MainWindow(QWidget* parent) : vtl::main_window(parent)
 {
@@ -560,319 +438,6 @@ void MainWindow::setup_load_images_progress_dialog()
 void MainWindow::setup_syncing_progress_dialog()
 {
     progress_syncing = make_progress_dialog(tr("Syncing GPS data"));
-}
-
-void MainWindow::setup_connections()
-{
-    connect(button_settings, &QAbstractButton::clicked, this, &MainWindow::on_button_settings_clicked);
-    connect(button_about, &QAbstractButton::clicked, this, &MainWindow::on_button_about_clicked);
-    connect(button_help, &QAbstractButton::clicked, this, &MainWindow::on_button_help_clicked);
-    connect(button_load_files, &QAbstractButton::clicked, this, &MainWindow::on_button_load_files_clicked);
-    connect(button_load_gpx, &QAbstractButton::clicked, this, &MainWindow::on_button_load_gpx_clicked);
-    connect(button_reset, &QAbstractButton::clicked, this, &MainWindow::on_button_reset_clicked);
-    connect(button_sync, &QAbstractButton::clicked, this, &MainWindow::on_button_sync_clicked);
-    connect(button_undo, &QAbstractButton::clicked, this, &MainWindow::on_button_undo_clicked);
-    connect(drop_widget, &drop_files_widget::files_dropped, this, &MainWindow::load_files);
-    connect(
-        model, &table_data_model::sort_order_override, model,
-        [this](int column, Qt::SortOrder order) { sort_indicator_handler(column, order); }, Qt::DirectConnection);
-    connect(
-        model, &table_data_model::cache_rebuilt, model,
-        [this](int assigned, int not_assigned, int total) { warning_handler(assigned, not_assigned, total); },
-        Qt::DirectConnection);
-    connect(radio_previous, &QAbstractButton::clicked, this, &MainWindow::on_radio_gps_use_prev_clicked);
-    connect(radio_following, &QAbstractButton::clicked, this, &MainWindow::on_radio_gps_use_next_clicked);
-    connect(radio_closest, &QAbstractButton::clicked, this, &MainWindow::on_radio_gps_use_closest_clicked);
-    connect(radio_set_position, &QAbstractButton::clicked, this, &MainWindow::on_radio_gps_set);
-    connect(radio_gpx, &QAbstractButton::clicked, this, &MainWindow::on_radio_gps_gpx);
-    connect(button_delete_gps, &QAbstractButton::clicked, this, &MainWindow::on_button_delete_gps_clicked);
-    connect(edit_latitude, &QLineEdit::textChanged, this, &MainWindow::on_lat_lon_text_changed);
-    connect(edit_longitude, &QLineEdit::textChanged, this, &MainWindow::on_lat_lon_text_changed);
-    connect(edit_max_diff_photos, &QLineEdit::textChanged, this, &MainWindow::on_max_timedelta_changed);
-    connect(edit_max_diff_gpx, &QLineEdit::textChanged, this, &MainWindow::on_max_timedelta_changed);
-}
-
-void MainWindow::setup_shortcuts()
-{
-    vtl::application_information_box::install(this, QMap<QString, QString>());
-    const auto add = [this](const QKeySequence& keys, void (MainWindow::*handler)()) {
-        auto* shortcut = new QShortcut(keys, this);
-        shortcut->setContext(Qt::WindowShortcut);
-        connect(shortcut, &QShortcut::activated, this, handler);
-    };
-    add(QKeySequence::Open, &MainWindow::shortcut_open_handler);
-    add(QKeySequence(Qt::Key_F1), &MainWindow::shortcut_help_handler);
-    add(QKeySequence(Qt::CTRL + Qt::Key_Question), &MainWindow::shortcut_help_handler);
-    add(QKeySequence(Qt::CTRL + Qt::Key_Q), &MainWindow::shortcut_quit_handler);
-}
-
-void MainWindow::load_application_settings()
-{
-    QSettings settings;
-    last_image_load_path = settings
-                               .value(QStringLiteral("last_image_load_path"),
-                                      QStandardPaths::writableLocation(QStandardPaths::PicturesLocation))
-                               .toString();
-    last_gpx_load_path = settings
-                             .value(QStringLiteral("last_gpx_load_path"),
-                                    QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-                             .toString();
-    sync_order = settings.value(QStringLiteral("sync_order"), 2u).toUInt();
-    // An order this program never writes would leave no mode chosen and every source input disabled.
-    if (sync_order > table_data_model::sync_gpx) {
-        sync_order = table_data_model::sync_closest;
-        settings.setValue(QStringLiteral("sync_order"), int(sync_order));
-    }
-
-    vtl::radio* const radios[] = {radio_previous, radio_following, radio_closest, radio_set_position, radio_gpx};
-    radios[sync_order]->setChecked(true);
-
-    update_ui_state();
-
-    model->gps_sync_order_changed(int(sync_order));
-    model->gps_datetime_format_changed(settings_dialog->format_selector->get_datetime_format());
-}
-
-void MainWindow::on_max_timedelta_changed(QString)
-{
-    model->gps_max_time_difference(time_limit(edit_max_diff_photos->text()), time_limit(edit_max_diff_gpx->text()));
-}
-
-void MainWindow::closeEvent(QCloseEvent* event)
-{
-    // Deleting the window while an action pumps events would pull the files and the undo records from under it.
-    if (running_actions.running()) {
-        event->ignore();
-        return;
-    }
-    vtl::main_window::closeEvent(event);
-}
-
-void MainWindow::on_button_settings_clicked()
-{
-    const QString previous = vtl::get_language_suffix(QStringLiteral("lang"));
-    settings_dialog->exec();
-    model->gps_datetime_format_changed(settings_dialog->format_selector->get_datetime_format());
-    vtl::ask_for_application_restart_if_language_changed(this, previous);
-}
-
-void MainWindow::on_button_about_clicked()
-{
-    vtl::dialog_about about(this, true, QStringLiteral("#logobg{ background-image:url(:/images/Head.png);}"), 97, 10);
-    about.default_3rdparty_libs(true, false);
-    about.exec_centered_on(this);
-}
-
-void MainWindow::on_button_help_clicked()
-{
-    vtl::open_help(QStringLiteral(":/help/index_%1.html"));
-}
-
-void MainWindow::shortcut_open_handler()
-{
-    emit button_load_files->clicked(false);
-}
-
-void MainWindow::shortcut_help_handler()
-{
-    emit button_help->clicked(false);
-}
-
-void MainWindow::shortcut_quit_handler()
-{
-    if (running_actions.running()) {
-        QCoreApplication::postEvent(qApp, new QEvent(QEvent::Quit));
-        return;
-    }
-    QCoreApplication::quit();
-}
-
-// Loading files
-
-bool MainWindow::event(QEvent* e)
-{
-    if (e->type() != QEvent::FileOpen)
-        return vtl::main_window::event(e);
-    load_files(expand_paths({static_cast<QFileOpenEvent*>(e)->file()}));
-    return true;
-}
-
-void MainWindow::load_files(QStringList files)
-{
-    // Drops and open-file requests pass the event pumps of a running action; loading them there would add rows
-    // under a sync that reads rows by index, or start a second load inside the first.
-    if (running_actions.running()) {
-        pending_loads.add(files);
-        return;
-    }
-    action_state::scope running(running_actions);
-
-    file_identity_set loaded;
-    for (int row = 0; row < model->rowCount(); ++row)
-        loaded.insert(model->data(model->index(row, 0), Qt::UserRole).toString());
-    // Repainting the table for every added row took a fifth of a fast load: its rows are drawn again once sorted.
-    table_rows_hold->hold(true);
-    QStringList refused;
-    run_with_progress(progress_loading, files.size(), [&](int i) {
-        const QString& path = files.at(i);
-        if (!has_writable_extension(path))
-            return;
-        const QString reason = unusable_file_reason(path);
-        if (!reason.isEmpty())
-            refused.append(escaped_path(path) + QStringLiteral(" \u2014 ") + reason);
-        else if (loaded.insert(path))
-            model->add_file(path, true);
-    });
-    table_rows_hold->hold(false);
-
-    model->resort();
-    button_sync->setEnabled(model->rowCount() > 0);
-    if (!refused.isEmpty()) {
-        std::cerr << "Files not loaded:\n" << refused.join(QLatin1Char('\n')).toStdString() << std::endl;
-        warn_with_file_list(this, tr("These files were not loaded:"), refused);
-    }
-}
-
-void MainWindow::load_pending_files()
-{
-    pending_loads.drain([this] { return running_actions.running(); },
-                        [this](const QStringList& files) { load_files(files); });
-}
-
-void MainWindow::on_button_load_files_clicked()
-{
-    const QString filter = tr("All supported files ") + QLatin1Char('(') + writable_file_patterns() + QLatin1Char(')');
-    const QStringList files = QFileDialog::getOpenFileNames(this, tr("Select files"), last_image_load_path, filter);
-    if (files.isEmpty())
-        return;
-    last_image_load_path = QFileInfo(files.first()).absolutePath();
-    save_application_settings();
-    load_files(files);
-}
-
-// Source choice
-
-void MainWindow::on_radio_gps_use_prev_clicked(bool checked)
-{
-    choose_sync_order(checked, table_data_model::sync_previous);
-}
-
-void MainWindow::on_radio_gps_use_next_clicked(bool checked)
-{
-    choose_sync_order(checked, table_data_model::sync_following);
-}
-
-void MainWindow::on_radio_gps_use_closest_clicked(bool checked)
-{
-    choose_sync_order(checked, table_data_model::sync_closest);
-}
-
-void MainWindow::on_radio_gps_set(bool checked)
-{
-    choose_sync_order(checked, table_data_model::sync_set_position);
-}
-
-void MainWindow::on_radio_gps_gpx(bool checked)
-{
-    choose_sync_order(checked, table_data_model::sync_gpx);
-}
-
-void MainWindow::choose_sync_order(bool checked, unsigned int order)
-{
-    if (checked) {
-        model->gps_sync_order_changed(int(order));
-        sync_order = order;
-        save_application_settings();
-    }
-    update_ui_state();
-}
-
-void MainWindow::update_ui_state()
-{
-    edit_latitude->setEnabled(sync_order == table_data_model::sync_set_position);
-    edit_longitude->setEnabled(sync_order == table_data_model::sync_set_position);
-    edit_max_diff_photos->setEnabled(sync_order < table_data_model::sync_set_position);
-    edit_max_diff_gpx->setEnabled(sync_order == table_data_model::sync_gpx);
-    edit_gpx_path->setEnabled(sync_order == table_data_model::sync_gpx);
-    button_load_gpx->setEnabled(sync_order == table_data_model::sync_gpx);
-}
-
-void MainWindow::save_application_settings()
-{
-    QSettings settings;
-    settings.setValue(QStringLiteral("last_image_load_path"), last_image_load_path);
-    settings.setValue(QStringLiteral("last_gpx_load_path"), last_gpx_load_path);
-    settings.setValue(QStringLiteral("sync_order"), int(sync_order));
-}
-
-void MainWindow::on_lat_lon_text_changed(QString)
-{
-    mark_coordinate_field(edit_latitude, true);
-    mark_coordinate_field(edit_longitude, false);
-    if (const std::optional<gps_pos> position = typed_position(edit_latitude->text(), edit_longitude->text()))
-        model->gps_set_pos_changed(*position);
-    else
-        model->gps_set_no_position();
-}
-
-void MainWindow::on_button_load_gpx_clicked()
-{
-    const QString path =
-        QFileDialog::getOpenFileName(this, tr("Select gpx file"), last_gpx_load_path, tr("GPX files (*.gpx)"));
-    if (path.isEmpty())
-        return;
-    last_gpx_load_path = QFileInfo(path).absolutePath();
-    save_application_settings();
-
-    const gpx_parser parser(path, nullptr);
-    // A track without a single timed point cannot place any file: such a track is not offered.
-    const QList<track_data> tracks = timed_tracks(parser.tracks);
-    if (tracks.isEmpty()) {
-        const QString reason = parser.error_text();
-        vtl::message_box::warning(
-            this, tr("Error"),
-            reason.isEmpty()
-                ? tr("It looks like there are no tracks in the selected gpx file. Please select a different one.")
-                : reason,
-            QMessageBox::Ok, QMessageBox::NoButton);
-        return;
-    }
-
-    track_data track = tracks.first();
-    if (tracks.size() > 1) {
-        QStringList items{tr("Load all tracks")};
-        for (const track_data& each : tracks)
-            items << each.name + tr(" (%1 Points)").arg(each.points.size());
-        bool ok = false;
-        const QString choice = vtl::input_dialog::get_item(
-            this, tr("Select track"), tr("There are multiple tracks inside the selected gpx file. Please select one."),
-            items, 0, false, &ok);
-        const int index = items.indexOf(choice);
-        if (!ok || index < 0)
-            return;
-        track = index == 0 ? merge_tracks(tracks, tr("Merged Track")) : tracks.at(index - 1);
-    }
-
-    edit_gpx_path->setText(path);
-    model->set_gpx_information(track);
-}
-
-void MainWindow::show_warning(bool visible, const QString& tooltip)
-{
-    label_warning->setVisible(visible);
-    label_warning->setToolTip(tooltip);
-}
-
-void MainWindow::sort_indicator_handler(int column, Qt::SortOrder order)
-{
-    table_view->horizontalHeader()->setSortIndicator(column, order);
-}
-
-void MainWindow::warning_handler(int assigned, int not_assigned, int total_entries)
-{
-    show_warning(total_entries != 0 && not_assigned > 0 && assigned == 0,
-                 tr("There are no images with assigned GPS coordinate.\n\nIf you are sure the GPS source belongs "
-                    "to the loaded photos,please consult the manual."));
 }
 
 // Sync, undo, GPS removal and reset

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "action_state.h"
+#include "number_validator.h"
 #include "pending_files.h"
 
 #include "engine/undo_store.h"
@@ -8,10 +9,8 @@
 #include "vtl/exiftool.h"
 #include "vtl/main_window.h"
 
-#include <QIntValidator>
 #include <QString>
 #include <QStringList>
-#include <QValidator>
 
 #include <map>
 #include <memory>
@@ -25,6 +24,7 @@ class dialog_settings;
 class drop_files_widget;
 class exif_cache;
 class gps_edit;
+class paint_hold;
 class table_data_model;
 
 namespace vtl {
@@ -36,37 +36,6 @@ namespace qt {
 class layout;
 }
 } // namespace vtl
-
-// Accepts only unsigned numbers written with ASCII digits that fit into an int, so the text a field shows is read
-// back as the same number.
-class number_validator : public QValidator
-{
-public:
-    explicit number_validator(QObject* parent = nullptr);
-
-    State validate(QString& input, int& pos) const override;
-    void fixup(QString& input) const override;
-
-private:
-    QIntValidator inner;
-};
-
-// Keeps a widget (a child of it) from drawing its contents while held. Unlike a widget whose updates are off, one
-// that fills its background automatically still does, so a repaint of the window never shows the window's own
-// light background in its place.
-class paint_hold : public QObject
-{
-public:
-    explicit paint_hold(QWidget* widget);
-    void hold(bool on);
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    QWidget* widget;
-    bool held = false;
-};
 
 // The tooltip rule put in front of the mode radios' own style sheets.
 extern const QString radio_tooltip_style;

@@ -1,0 +1,45 @@
+#include "file_batch.h"
+
+#include "mainwindow.h"
+
+#include "vtl/message_box.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProgressDialog>
+
+namespace file_batch {
+
+void run_with_progress(QProgressDialog* progress, int count, const std::function<void(int)>& step)
+{
+    if (count == 0)
+        return;
+    progress->setRange(0, count);
+    progress->setValue(0);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QElapsedTimer since_shown;
+    since_shown.start();
+    for (int i = 0; i < count; ++i) {
+        step(i);
+        // Drawing the dialog costs more than reading or writing a small file: the count moves on once a frame.
+        if (i + 1 == count || since_shown.elapsed() >= 20) {
+            progress->setValue(i + 1);
+            since_shown.restart();
+        }
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 50);
+    }
+}
+
+void warn_with_file_list(QWidget* parent, const QString& text, const QStringList& lines)
+{
+    constexpr int listed = 10;
+    QString shown = text + QStringLiteral("\n\n") + QStringList(lines.mid(0, listed)).join(QLatin1Char('\n'));
+    if (lines.size() > listed)
+        shown += QLatin1Char('\n') + MainWindow::tr("and %1 more").arg(lines.size() - listed);
+    vtl::message_box box(QMessageBox::Warning, MainWindow::tr("Warning"), shown, QMessageBox::Ok, parent);
+    if (lines.size() > listed)
+        box.setDetailedText(lines.join(QLatin1Char('\n')));
+    box.exec();
+}
+
+} // namespace file_batch

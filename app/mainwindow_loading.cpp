@@ -1,0 +1,75 @@
+#include "mainwindow.h"
+
+#include "engine/file_paths.h"
+#include "engine/table_data_model.h"
+#include "file_batch.h"
+#include "paint_hold.h"
+
+#include "vtl/button_dark.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFileOpenEvent>
+
+#include <iostream>
+
+bool MainWindow::event(QEvent* e)
+{
+    if (e->type() != QEvent::FileOpen)
+        return vtl::main_window::event(e);
+    load_files(expand_paths({static_cast<QFileOpenEvent*>(e)->file()}));
+    return true;
+}
+
+void MainWindow::load_files(QStringList files)
+{
+    // Drops and open-file requests pass the event pumps of a running action; loading them there would add rows
+    // under a sync that reads rows by index, or start a second load inside the first.
+    if (running_actions.running()) {
+        pending_loads.add(files);
+        return;
+    }
+    action_state::scope running(running_actions);
+
+    file_identity_set loaded;
+    for (int row = 0; row < model->rowCount(); ++row)
+        loaded.insert(model->data(model->index(row, 0), Qt::UserRole).toString());
+    // Repainting the table for every added row took a fifth of a fast load: its rows are drawn again once sorted.
+    table_rows_hold->hold(true);
+    QStringList refused;
+    file_batch::run_with_progress(progress_loading, files.size(), [&](int i) {
+        const QString& path = files.at(i);
+        if (!has_writable_extension(path))
+            return;
+        const QString reason = unusable_file_reason(path);
+        if (!reason.isEmpty())
+            refused.append(escaped_path(path) + QStringLiteral(" \u2014 ") + reason);
+        else if (loaded.insert(path))
+            model->add_file(path, true);
+    });
+    table_rows_hold->hold(false);
+
+    model->resort();
+    button_sync->setEnabled(model->rowCount() > 0);
+    if (!refused.isEmpty()) {
+        std::cerr << "Files not loaded:\n" << refused.join(QLatin1Char('\n')).toStdString() << std::endl;
+        file_batch::warn_with_file_list(this, tr("These files were not loaded:"), refused);
+    }
+}
+
+void MainWindow::load_pending_files()
+{
+    pending_loads.drain([this] { return running_actions.running(); },
+                        [this](const QStringList& files) { load_files(files); });
+}
+
+void MainWindow::on_button_load_files_clicked()
+{
+    const QString filter = tr("All supported files ") + QLatin1Char('(') + writable_file_patterns() + QLatin1Char(')');
+    const QStringList files = QFileDialog::getOpenFileNames(this, tr("Select files"), last_image_load_path, filter);
+    if (files.isEmpty())
+        return;
+    last_image_load_path = QFileInfo(files.first()).absolutePath();
+    save_application_settings();
+    load_files(files);
+}
