@@ -31,9 +31,6 @@ void MainWindow::load_files(QStringList files)
     }
     action_state::scope running(running_actions);
 
-    file_identity_set loaded;
-    for (int row = 0; row < model->rowCount(); ++row)
-        loaded.insert(model->data(model->index(row, 0), Qt::UserRole).toString());
     // Repainting the table for every added row took a fifth of a fast load: its rows are drawn again once sorted.
     table_rows_hold->hold(true);
     QStringList refused;
@@ -44,8 +41,8 @@ void MainWindow::load_files(QStringList files)
         const QString reason = unusable_file_reason(path);
         if (!reason.isEmpty())
             refused.append(escaped_path(path) + QStringLiteral(" \u2014 ") + reason);
-        else if (loaded.insert(path))
-            model->add_file(path, true);
+        else
+            model->add_file(path, true); // a file already listed, by this path or another, is not read again
     });
     table_rows_hold->hold(false);
 
