@@ -94,8 +94,8 @@ public:
         too_large
     };
 
-    gpx_reader(QIODevice* device, qint64 memory_limit, QList<track_data>& tracks, track_data& waypoints)
-        : reader(device), limit(memory_limit), tracks(tracks), waypoints(waypoints)
+    gpx_reader(QIODevice* device, qint64 memory_limit, QList<track_data>& read_tracks, track_data& read_waypoints)
+        : reader(device), limit(memory_limit), tracks(read_tracks), waypoints(read_waypoints)
     {
         reader.setNamespaceProcessing(false);
     }

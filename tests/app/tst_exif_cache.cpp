@@ -289,11 +289,11 @@ void tst_exif_cache::files_sharing_texts_keep_their_own_values()
     cache->load(second);
     // As lines, so that a failure names the tag; every read moves the access date.
     const auto lines = [](const vtl::exif_tag_map& tags) {
-        QStringList lines;
+        QStringList shown;
         for (const auto& tag : tags)
             if (!tag.first.endsWith(QLatin1String("FileAccessDate")))
-                lines << tag.first + QLatin1Char('=') + tag.second;
-        return lines;
+                shown << tag.first + QLatin1Char('=') + tag.second;
+        return shown;
     };
     for (const QString& path : {first, second}) {
         QCOMPARE(lines(cache->tags.at(path)), lines(vtl::exiftool::read_specific_tags(path, {QStringLiteral("all")})));

@@ -49,7 +49,7 @@ struct shown_box
 class box_answers
 {
 public:
-    explicit box_answers(std::deque<answer> answers) : answers(std::move(answers))
+    explicit box_answers(std::deque<answer> queue) : answers(std::move(queue))
     {
         QObject::connect(&poll, &QTimer::timeout, [this] { look(); });
         poll.start(5);

@@ -191,8 +191,8 @@ void exif_response_link::fail(exif_error e)
         response->mark_error(e);
 }
 
-exif_response::exif_response(int id)
-    : id(id), link(std::make_shared<exif_response_link>(this)), created_ms(QDateTime::currentMSecsSinceEpoch())
+exif_response::exif_response(int command_id)
+    : id(command_id), link(std::make_shared<exif_response_link>(this)), created_ms(QDateTime::currentMSecsSinceEpoch())
 {
     ++live_responses;
 }

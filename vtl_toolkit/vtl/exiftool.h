@@ -47,7 +47,7 @@ class exif_response;
 class exif_response_link
 {
 public:
-    explicit exif_response_link(exif_response* response) : response(response) {}
+    explicit exif_response_link(exif_response* target) : response(target) {}
 
     // Hand the reply or the failure over unless the response is gone.
     void deliver(QByteArray data, QByteArray messages = QByteArray());
@@ -68,7 +68,7 @@ class exif_response : public QObject
     Q_OBJECT
 
 public:
-    explicit exif_response(int id);
+    explicit exif_response(int command_id);
     ~exif_response() override;
 
     int get_id() const { return id; }

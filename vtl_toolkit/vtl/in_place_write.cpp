@@ -60,7 +60,7 @@ qint64 name_limit(const QString& folder)
 
 } // namespace
 
-in_place_write::in_place_write(const QString& path) : path(path), temporary(temporary_path(path)) {}
+in_place_write::in_place_write(const QString& file) : path(file), temporary(temporary_path(file)) {}
 
 QString in_place_write::temporary_path(const QString& path)
 {

@@ -19,8 +19,8 @@ class in_place_write
     Q_DECLARE_TR_FUNCTIONS(vtl::in_place_write)
 
 public:
-    // path: absolute, as the tool gets it.
-    explicit in_place_write(const QString& path);
+    // file: absolute, as the tool gets it.
+    explicit in_place_write(const QString& file);
 
     static QString temporary_path(const QString& path);
 
