@@ -100,17 +100,15 @@ vtl::exif_tag_map gps_edit::removal_tags()
 
 namespace {
 
-QString text(const char* source)
-{
-    return QCoreApplication::translate("gps_edit", source);
-}
-
 // A write the tool refused, which leaves the file as it was, with the tool's own word for why.
 QString refused(const QString& tool_says)
 {
     if (tool_says.isEmpty())
-        return text("the metadata tool could not write it; the file was left as it was");
-    return text("the metadata tool could not write it (%1); the file was left as it was").arg(tool_says);
+        return QCoreApplication::translate("gps_edit",
+                                           "the metadata tool could not write it; the file was left as it was");
+    return QCoreApplication::translate("gps_edit",
+                                       "the metadata tool could not write it (%1); the file was left as it was")
+        .arg(tool_says);
 }
 
 } // namespace
@@ -118,11 +116,11 @@ QString refused(const QString& tool_says)
 bool gps_edit::edit(const QString& path, const vtl::exif_tag_map& tags)
 {
     if (cache.value(path, QStringLiteral("read_failed")) == QLatin1String("true"))
-        return fail(path, text("its metadata could not be read when it was loaded; not written"));
+        return fail(path, tr("its metadata could not be read when it was loaded; not written"));
     undo_record record = record_of(path);
     if (record.empty())
-        return fail(path, QFileInfo::exists(path) ? text("its metadata could not be read; not written")
-                                                  : text("the file is not there any more"));
+        return fail(path, QFileInfo::exists(path) ? tr("its metadata could not be read; not written")
+                                                  : tr("the file is not there any more"));
     // A write that sets a value must change the file; one that only deletes may find nothing to delete.
     const bool sets_value =
         std::any_of(tags.begin(), tags.end(), [](const auto& tag) { return !tag.second.isEmpty(); });
@@ -153,11 +151,11 @@ bool gps_edit::undo(const QString& path)
     if (!undo_store::unchanged_since_stamp(path, record->second)) {
         undo_store::release(record->second);
         records.erase(record);
-        return fail(path, text("it was changed by another program since the edit; not restored"));
+        return fail(path, tr("it was changed by another program since the edit; not restored"));
     }
     const write_failure failure = write(path, record->second.restore, false);
     if (!failure.reason.isEmpty() && failure.state != vtl::exif_write_outcome::file_state::changed)
-        return fail(path, failure.reason + text("; Undo stays available for it"));
+        return fail(path, failure.reason + tr("; Undo stays available for it"));
     // Done, or cut off once the file held the restored data: undone all the same.
     undo_store::release(record->second);
     records.erase(record);
@@ -187,7 +185,7 @@ gps_edit::write_failure gps_edit::write(const QString& path, const vtl::exif_tag
     case vtl::exif_write_result::verdict::updated:
         return {};
     case vtl::exif_write_result::verdict::unchanged:
-        return {change_expected ? text("the metadata tool wrote nothing into it") : QString(), result.state};
+        return {change_expected ? tr("the metadata tool wrote nothing into it") : QString(), result.state};
     case vtl::exif_write_result::verdict::failed:
         break;
     }

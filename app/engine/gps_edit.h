@@ -5,6 +5,7 @@
 #include "engine/undo_store.h"
 #include "vtl/exiftool.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
@@ -18,6 +19,8 @@
 // the reason in reasons().
 class gps_edit
 {
+    Q_DECLARE_TR_FUNCTIONS(gps_edit)
+
 public:
     // Per file path, what undoes the last edit of that file.
     using undo_records = std::map<QString, undo_record>;

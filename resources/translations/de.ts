@@ -262,11 +262,7 @@ Wenn Sie sicher sind, dass die GPS-Quelle zu den geladenen Fotos gehört, lesen 
     <name>gps_edit</name>
     <message>
         <source>its metadata could not be read when it was loaded; not written</source>
-        <translation>seine Metadaten konnten beim Laden nicht gelesen werden; nicht geschrieben</translation>
-    </message>
-    <message>
-        <source>its GPS data could not be read; not written</source>
-        <translation>seine GPS-Daten konnten nicht gelesen werden; nicht geschrieben</translation>
+        <translation>ihre Metadaten konnten beim Laden nicht gelesen werden; nicht geschrieben</translation>
     </message>
     <message>
         <source>the file is not there any more</source>
@@ -275,6 +271,26 @@ Wenn Sie sicher sind, dass die GPS-Quelle zu den geladenen Fotos gehört, lesen 
     <message>
         <source>; Undo stays available for it</source>
         <translation>; Rückgängig bleibt für sie verfügbar</translation>
+    </message>
+    <message>
+        <source>the metadata tool could not write it; the file was left as it was</source>
+        <translation>das Metadaten-Werkzeug konnte sie nicht schreiben; die Datei blieb unverändert</translation>
+    </message>
+    <message>
+        <source>the metadata tool could not write it (%1); the file was left as it was</source>
+        <translation>das Metadaten-Werkzeug konnte sie nicht schreiben (%1); die Datei blieb unverändert</translation>
+    </message>
+    <message>
+        <source>its metadata could not be read; not written</source>
+        <translation>ihre Metadaten konnten nicht gelesen werden; nicht geschrieben</translation>
+    </message>
+    <message>
+        <source>it was changed by another program since the edit; not restored</source>
+        <translation>sie wurde seit der Änderung von einem anderen Programm verändert; nicht wiederhergestellt</translation>
+    </message>
+    <message>
+        <source>the metadata tool wrote nothing into it</source>
+        <translation>das Metadaten-Werkzeug hat nichts in sie geschrieben</translation>
     </message>
 </context>
 <context>
