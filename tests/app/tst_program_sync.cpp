@@ -164,6 +164,23 @@ private:
     // One connection for the whole run: the server resets when its last client leaves, and refuses connections
     // while it does.
     test_support::display_ptr display;
+    bool can_click = false;
+    // Where the controls lie: the same window, built here on the offscreen platform.
+    std::unique_ptr<MainWindow> layout;
+
+    QPoint centre(QWidget* widget) const { return widget->mapTo(layout.get(), widget->rect().center()); }
+    QRect table_area() const
+    {
+        return QRect(layout->table_view->mapTo(layout.get(), QPoint(0, 0)), layout->table_view->size());
+    }
+    // The program's one main window once it shows; 0 when none does in time.
+    Window program_window() const
+    {
+        QList<Window> windows;
+        const bool shown =
+            QTest::qWaitFor([&] { return (windows = program_windows(display.get(), "Orbalin")).size() == 1; }, 30000);
+        return shown ? windows.first() : 0;
+    }
 };
 
 void tst_program_sync::initTestCase()
@@ -174,23 +191,22 @@ void tst_program_sync::initTestCase()
     QVERIFY(!display_name.isEmpty());
     display.reset(XOpenDisplay(display_name.toLatin1().constData()));
     QVERIFY2(display, qPrintable(display_name));
+    int event_base = 0, error_base = 0, major = 0, minor = 0;
+    can_click = XTestQueryExtension(display.get(), &event_base, &error_base, &major, &minor);
+    layout = std::make_unique<MainWindow>(nullptr);
+    layout->show();
+    QVERIFY(QTest::qWaitForWindowExposed(layout.get()));
 }
 
 void tst_program_sync::sync_and_undo_as_a_user()
 {
-    int event_base = 0, error_base = 0, major = 0, minor = 0;
-    if (!XTestQueryExtension(display.get(), &event_base, &error_base, &major, &minor))
+    if (!can_click)
         QSKIP("the X server has no XTEST extension to click with");
 
-    // Where the controls lie: the same window, built here on the offscreen platform.
-    MainWindow layout(nullptr);
-    layout.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&layout));
-    const auto centre = [&layout](QWidget* widget) { return widget->mapTo(&layout, widget->rect().center()); };
-    const QPoint radio_previous = centre(layout.radio_previous);
-    const QPoint sync = centre(layout.button_sync);
-    const QPoint undo = centre(layout.button_undo);
-    const QRect table(layout.table_view->mapTo(&layout, QPoint(0, 0)), layout.table_view->size());
+    const QPoint radio_previous = centre(layout->radio_previous);
+    const QPoint sync = centre(layout->button_sync);
+    const QPoint undo = centre(layout->button_undo);
+    const QRect table = table_area();
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -208,9 +224,8 @@ void tst_program_sync::sync_and_undo_as_a_user()
     program.start(QStringLiteral(ORBALIN_PROGRAM), {own, near, far});
     QVERIFY(program.waitForStarted(10000));
 
-    QList<Window> windows;
-    QTRY_VERIFY_WITH_TIMEOUT((windows = program_windows(display.get(), "Orbalin")).size() == 1, 30000);
-    const Window window = windows.first();
+    const Window window = program_window();
+    QVERIFY(window);
 
     // The files are listed once the table's second row shows its alternate background, rgb(68,68,68); a click
     // before that would find Sync still disabled.
@@ -250,17 +265,12 @@ void tst_program_sync::sync_and_undo_as_a_user()
 
 void tst_program_sync::unreadable_latitude_writes_nothing()
 {
-    int event_base = 0, error_base = 0, major = 0, minor = 0;
-    if (!XTestQueryExtension(display.get(), &event_base, &error_base, &major, &minor))
+    if (!can_click)
         QSKIP("the X server has no XTEST extension to click with");
 
-    MainWindow layout(nullptr);
-    layout.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&layout));
-    const auto centre = [&layout](QWidget* widget) { return widget->mapTo(&layout, widget->rect().center()); };
-    const QPoint latitude = centre(layout.edit_latitude);
-    const QPoint sync = centre(layout.button_sync);
-    const QRect table(layout.table_view->mapTo(&layout, QPoint(0, 0)), layout.table_view->size());
+    const QPoint latitude = centre(layout->edit_latitude);
+    const QPoint sync = centre(layout->button_sync);
+    const QRect table = table_area();
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -277,9 +287,8 @@ void tst_program_sync::unreadable_latitude_writes_nothing()
     use_settings_folder(program, config);
     program.start(QStringLiteral(ORBALIN_PROGRAM), {own, none});
     QVERIFY(program.waitForStarted(10000));
-    QList<Window> windows;
-    QTRY_VERIFY_WITH_TIMEOUT((windows = program_windows(display.get(), "Orbalin")).size() == 1, 30000);
-    const Window window = windows.first();
+    const Window window = program_window();
+    QVERIFY(window);
     QVERIFY(within(30000, [&] { return test_support::count_pixels(display.get(), window, table, 0x444444) > 5000; }));
 
     // A latitude the reader refuses, the longitude not typed yet: no position, not "clear the GPS data".
@@ -307,14 +316,10 @@ void tst_program_sync::unreadable_latitude_writes_nothing()
 
 void tst_program_sync::gpx_without_times_warns()
 {
-    int event_base = 0, error_base = 0, major = 0, minor = 0;
-    if (!XTestQueryExtension(display.get(), &event_base, &error_base, &major, &minor))
+    if (!can_click)
         QSKIP("the X server has no XTEST extension to click with");
 
-    MainWindow layout(nullptr);
-    layout.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&layout));
-    const QPoint load_gpx = layout.button_load_gpx->mapTo(&layout, layout.button_load_gpx->rect().center());
+    const QPoint load_gpx = centre(layout->button_load_gpx);
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -331,9 +336,8 @@ void tst_program_sync::gpx_without_times_warns()
     use_settings_folder(program, config);
     program.start(QStringLiteral(ORBALIN_PROGRAM), QStringList());
     QVERIFY(program.waitForStarted(10000));
-    QList<Window> windows;
-    QTRY_VERIFY_WITH_TIMEOUT((windows = program_windows(display.get(), "Orbalin")).size() == 1, 30000);
-    const Window window = windows.first();
+    const Window window = program_window();
+    QVERIFY(window);
     QTRY_VERIFY_WITH_TIMEOUT(test_support::count_pixels(display.get(), window, QRect(0, 0, 925, 600), 0x2F2F2F) > 0,
                              20000);
 
@@ -362,11 +366,7 @@ void tst_program_sync::gpx_without_times_warns()
 
 void tst_program_sync::table_dark_while_the_first_load_runs()
 {
-
-    MainWindow layout(nullptr);
-    layout.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&layout));
-    const QRect table(layout.table_view->mapTo(&layout, QPoint(0, 0)), layout.table_view->size());
+    const QRect table = table_area();
 
     // Enough files that the load lasts well beyond the first frames.
     QTemporaryDir dir;
@@ -422,17 +422,12 @@ void tst_program_sync::table_dark_while_the_first_load_runs()
 
 void tst_program_sync::removal_and_undo_as_a_user()
 {
-    int event_base = 0, error_base = 0, major = 0, minor = 0;
-    if (!XTestQueryExtension(display.get(), &event_base, &error_base, &major, &minor))
+    if (!can_click)
         QSKIP("the X server has no XTEST extension to click with");
 
-    MainWindow layout(nullptr);
-    layout.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&layout));
-    const auto centre = [&layout](QWidget* widget) { return widget->mapTo(&layout, widget->rect().center()); };
-    const QPoint remove = centre(layout.button_delete_gps);
-    const QPoint undo = centre(layout.button_undo);
-    const QRect table(layout.table_view->mapTo(&layout, QPoint(0, 0)), layout.table_view->size());
+    const QPoint remove = centre(layout->button_delete_gps);
+    const QPoint undo = centre(layout->button_undo);
+    const QRect table = table_area();
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -449,9 +444,8 @@ void tst_program_sync::removal_and_undo_as_a_user()
     test_support::program_on_display program(display_name);
     program.start(QStringLiteral(ORBALIN_PROGRAM), {first, second});
     QVERIFY(program.waitForStarted(10000));
-    QList<Window> windows;
-    QTRY_VERIFY_WITH_TIMEOUT((windows = program_windows(display.get(), "Orbalin")).size() == 1, 30000);
-    const Window window = windows.first();
+    const Window window = program_window();
+    QVERIFY(window);
     QVERIFY(within(30000, [&] { return test_support::count_pixels(display.get(), window, table, 0x444444) > 5000; }));
 
     click_at(display.get(), window, remove);
