@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include <deque>
+#include <map>
 
 #include <unistd.h>
 
@@ -104,6 +105,8 @@ private:
     std::vector<answered_box> click(vtl::button_dark* button, std::deque<box_answer> answers);
 
     QTemporaryDir dir;
+    QTemporaryDir originals;
+    std::map<QString, QString> made; // the tool's arguments to the photo it made with them
     MainWindow* window = nullptr;
     int files_made = 0;
 };
@@ -111,6 +114,7 @@ private:
 void tst_sync_undo::initTestCase()
 {
     QVERIFY(dir.isValid());
+    QVERIFY(originals.isValid());
     QVERIFY(!QStandardPaths::findExecutable(QStringLiteral("exiftool")).isEmpty());
 }
 
@@ -139,7 +143,16 @@ QString tst_sync_undo::photo(const QString& name, const QString& taken, const QS
     QStringList tags = assignments;
     if (!taken.isEmpty())
         tags.append(QStringLiteral("-DateTimeOriginal=") + taken);
-    return test_support::make_tagged_jpeg(path, tags) ? path : QString();
+    // The tool makes each kind of photo once; the tests get byte copies of it.
+    const QString key = tags.join(QLatin1Char('\n'));
+    auto original = made.find(key);
+    if (original == made.end()) {
+        const QString first = originals.filePath(QString::number(made.size()) + QStringLiteral(".jpg"));
+        if (!test_support::make_tagged_jpeg(first, tags))
+            return QString();
+        original = made.emplace(key, first).first;
+    }
+    return QFile::copy(original->second, path) ? path : QString();
 }
 
 // Loads the files as the loading action leaves them: rows in the table, Sync enabled.
