@@ -333,9 +333,10 @@ void tst_gps_edit::exact_undo()
         gps_edit edit(cache, records, from_store());
         QVERIFY(edit.edit(path, edit_tags(kind, has_xmp_gps)));
         QCOMPARE(records.size(), std::size_t(1));
-        const QByteArray edited = gps_state(path);
-        if (kind == edit_kind::position || kind == edit_kind::set_position)
+        if (kind == edit_kind::position || kind == edit_kind::set_position) {
+            const QByteArray edited = gps_state(path);
             QVERIFY2(edited != before, edited.constData());
+        }
 
         QVERIFY(edit.undo(path));
         QCOMPARE(edit.failed(), QStringList());

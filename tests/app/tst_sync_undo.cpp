@@ -497,8 +497,10 @@ void tst_sync_undo::exact_undo_after_sync_and_removal()
 
     if (removal) {
         click(window->button_delete_gps, {box_answer::yes, box_answer::yes});
-        for (const QString& path : paths)
-            QVERIFY2(!gps_state(path).contains("-GPS:") && !gps_state(path).contains("-XMP-exif:"), qPrintable(path));
+        for (const QString& path : paths) {
+            const QByteArray removed = gps_state(path);
+            QVERIFY2(!removed.contains("-GPS:") && !removed.contains("-XMP-exif:"), qPrintable(path));
+        }
     } else {
         set_order(table_data_model::sync_set_position, typed_position("-1.25", "2.5"));
         click(window->button_sync, {box_answer::yes, box_answer::yes, box_answer::yes});
