@@ -196,6 +196,8 @@ private slots:
 private:
     // A copy of the corpus file, or a generated JPEG, with the tool's assignments applied; empty on failure.
     QString prepare(const QString& name, const QString& corpus_file, const QStringList& assignments);
+    // A byte copy of the file under a fresh name in the test's folder; empty on failure.
+    QString copy_of(const QString& original);
     // A generated JPEG with EXIF GPS, loaded into the cache; empty on failure.
     QString loaded_gps_photo(const QString& name, exif_cache& cache);
 
@@ -232,6 +234,13 @@ QString tst_gps_edit::prepare(const QString& name, const QString& corpus_file, c
         !test_support::run_tool(assignments + QStringList{"-overwrite_original", path}).contains("1 image files"))
         return QString();
     return path;
+}
+
+QString tst_gps_edit::copy_of(const QString& original)
+{
+    const QString path = dir.filePath(QString::number(++files_made) + QLatin1Char('_') +
+                                      QFileInfo(original).fileName().section(QLatin1Char('_'), 1));
+    return QFile::copy(original, path) ? path : QString();
 }
 
 QString tst_gps_edit::loaded_gps_photo(const QString& name, exif_cache& cache)
@@ -309,21 +318,25 @@ void tst_gps_edit::exact_undo()
     if (!corpus_file.isEmpty() && !QFile::exists(QDir(corpus_photos()).filePath(corpus_file)))
         QSKIP("the corpus of real files is not there");
 
+    // Each edit starts from a byte copy of one prepared file, so one reading of its GPS serves them all.
+    const QString original = prepare(QStringLiteral("file.") + suffix, corpus_file, assignments);
+    QVERIFY(!original.isEmpty());
+    const QByteArray before = gps_state(original);
     for (const edit_kind kind : {edit_kind::position, edit_kind::set_position, edit_kind::clear, edit_kind::removal}) {
-        const QString path = prepare(QStringLiteral("file.") + suffix, corpus_file, assignments);
+        const QString path = copy_of(original);
         QVERIFY(!path.isEmpty());
         exif_cache cache;
         cache.load(path);
         const bool has_xmp_gps = cache.value(path, "has_xmp_gps") == QLatin1String("true");
-        const QByteArray before = gps_state(path);
 
         gps_edit::undo_records records;
         gps_edit edit(cache, records, from_store());
         QVERIFY(edit.edit(path, edit_tags(kind, has_xmp_gps)));
         QCOMPARE(records.size(), std::size_t(1));
-        const QByteArray edited = gps_state(path);
-        if (kind == edit_kind::position || kind == edit_kind::set_position)
+        if (kind == edit_kind::position || kind == edit_kind::set_position) {
+            const QByteArray edited = gps_state(path);
             QVERIFY2(edited != before, edited.constData());
+        }
 
         QVERIFY(edit.undo(path));
         QCOMPARE(edit.failed(), QStringList());
@@ -586,19 +599,23 @@ void tst_gps_edit::every_edit_undone_exactly()
                    "  0xd000 => { Name => 'GPSTestPrivate', Writable => 'int16u' } });\n1;\n");
     }
 
+    // Each edit starts from a byte copy of one prepared file, so one reading of its tags and blocks serves them all.
+    const QString original = prepare(QStringLiteral("exact.") + suffix, corpus_file, assignments);
+    QVERIFY(!original.isEmpty());
+    if (crafting == "undefined seconds")
+        QVERIFY(undefine_latitude_seconds(original));
+    if (!config.isEmpty())
+        QVERIFY(test_support::run_tool({"-config", config, "-GPSTestPrivate=7", "-overwrite_original", original})
+                    .contains("1 image files updated"));
+    const QStringList before = metadata_lines(original);
+    const QByteArrayList blocks = metadata_blocks(original, dir.path());
+
     for (const edit_kind kind : {edit_kind::position, edit_kind::set_position, edit_kind::clear, edit_kind::removal}) {
-        const QString path = prepare(QStringLiteral("exact.") + suffix, corpus_file, assignments);
+        const QString path = copy_of(original);
         QVERIFY(!path.isEmpty());
-        if (crafting == "undefined seconds")
-            QVERIFY(undefine_latitude_seconds(path));
-        if (!config.isEmpty())
-            QVERIFY(test_support::run_tool({"-config", config, "-GPSTestPrivate=7", "-overwrite_original", path})
-                        .contains("1 image files updated"));
         exif_cache cache;
         cache.load(path);
         const bool has_xmp_gps = cache.value(path, "has_xmp_gps") == QLatin1String("true");
-        const QStringList before = metadata_lines(path);
-        const QByteArrayList blocks = metadata_blocks(path, dir.path());
 
         gps_edit::undo_records records;
         gps_edit edit(cache, records, from_store());

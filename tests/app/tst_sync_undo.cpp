@@ -6,18 +6,18 @@
 #include "vtl/button_dark.h"
 #include "vtl/form_widgets.h"
 
-#include <QMessageBox>
-#include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <deque>
+#include <map>
 
 #include <unistd.h>
 
 #include "gps_files.h"
+#include "modal_dialog.h"
 #include "test_main.h"
 
 using test_support::file_contents;
@@ -25,72 +25,6 @@ using test_support::gps_state;
 using test_support::read_only_file;
 
 namespace {
-
-enum class answer
-{
-    yes,
-    no,
-    dismiss, // Escape
-};
-
-// What a message box showed.
-struct shown_box
-{
-    QString title;
-    QString text;
-    QString yes_text;
-    QString no_text;
-    QString details;
-    bool yes_is_default = false;
-};
-
-// Answers the message boxes as they show, in order, and records what each showed. A box beyond the given
-// answers is dismissed.
-class box_answers
-{
-public:
-    explicit box_answers(std::deque<answer> queue) : answers(std::move(queue))
-    {
-        QObject::connect(&poll, &QTimer::timeout, [this] { look(); });
-        poll.start(5);
-    }
-
-    std::vector<shown_box> seen;
-
-private:
-    void look()
-    {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible() || box == handled)
-            return;
-        handled = box;
-        shown_box shown;
-        shown.title = box->windowTitle();
-        shown.text = box->text();
-        shown.details = box->detailedText();
-        if (QAbstractButton* yes = box->button(QMessageBox::Yes)) {
-            shown.yes_text = yes->text();
-            shown.yes_is_default = box->defaultButton() == yes;
-        }
-        if (QAbstractButton* no = box->button(QMessageBox::No))
-            shown.no_text = no->text();
-        seen.push_back(shown);
-
-        const answer next = answers.empty() ? answer::dismiss : answers.front();
-        if (!answers.empty())
-            answers.pop_front();
-        if (next == answer::yes && box->button(QMessageBox::Yes))
-            box->button(QMessageBox::Yes)->click();
-        else if (next == answer::no && box->button(QMessageBox::No))
-            box->button(QMessageBox::No)->click();
-        else
-            QTest::keyClick(box, Qt::Key_Escape);
-    }
-
-    std::deque<answer> answers;
-    QTimer poll;
-    QPointer<QMessageBox> handled;
-};
 
 gps_pos typed_position(const QString& latitude, const QString& longitude)
 {
@@ -125,7 +59,7 @@ const QString would_overwrite = QStringLiteral("Some loaded images already had G
 
 } // namespace
 
-Q_DECLARE_METATYPE(answer)
+Q_DECLARE_METATYPE(box_answer)
 
 class tst_sync_undo : public QObject
 {
@@ -168,9 +102,11 @@ private:
     QString photo(const QString& name, const QString& taken, const QStringList& assignments = {});
     void load(const QStringList& paths);
     void set_order(int order, const gps_pos& pos = gps_pos());
-    std::vector<shown_box> click(vtl::button_dark* button, std::deque<answer> answers);
+    std::vector<answered_box> click(vtl::button_dark* button, std::deque<box_answer> answers);
 
     QTemporaryDir dir;
+    QTemporaryDir originals;
+    std::map<QString, QString> made; // the tool's arguments to the photo it made with them
     MainWindow* window = nullptr;
     int files_made = 0;
 };
@@ -178,6 +114,7 @@ private:
 void tst_sync_undo::initTestCase()
 {
     QVERIFY(dir.isValid());
+    QVERIFY(originals.isValid());
     QVERIFY(!QStandardPaths::findExecutable(QStringLiteral("exiftool")).isEmpty());
 }
 
@@ -206,7 +143,16 @@ QString tst_sync_undo::photo(const QString& name, const QString& taken, const QS
     QStringList tags = assignments;
     if (!taken.isEmpty())
         tags.append(QStringLiteral("-DateTimeOriginal=") + taken);
-    return test_support::make_tagged_jpeg(path, tags) ? path : QString();
+    // The tool makes each kind of photo once; the tests get byte copies of it.
+    const QString key = tags.join(QLatin1Char('\n'));
+    auto original = made.find(key);
+    if (original == made.end()) {
+        const QString first = originals.filePath(QString::number(made.size()) + QStringLiteral(".jpg"));
+        if (!test_support::make_tagged_jpeg(first, tags))
+            return QString();
+        original = made.emplace(key, first).first;
+    }
+    return QFile::copy(original->second, path) ? path : QString();
 }
 
 // Loads the files as the loading action leaves them: rows in the table, Sync enabled.
@@ -222,11 +168,11 @@ void tst_sync_undo::set_order(int order, const gps_pos& pos)
     window->model->gps_sync_order_changed(order);
 }
 
-std::vector<shown_box> tst_sync_undo::click(vtl::button_dark* button, std::deque<answer> answers)
+std::vector<answered_box> tst_sync_undo::click(vtl::button_dark* button, std::deque<box_answer> answers)
 {
-    box_answers boxes(std::move(answers));
+    const message_box_answers boxes(std::move(answers));
     button->click();
-    return boxes.seen;
+    return boxes.seen();
 }
 
 void tst_sync_undo::sync_in_each_order_data()
@@ -272,7 +218,7 @@ void tst_sync_undo::sync_in_each_order()
     load(paths);
     set_order(order, typed_position(latitude, longitude));
 
-    click(window->button_sync, {answer::yes, answer::yes, answer::yes});
+    click(window->button_sync, {box_answer::yes, box_answer::yes, box_answer::yes});
     QCOMPARE(window->model->rowCount(), 0);
     QVERIFY(!window->button_sync->isEnabled());
 
@@ -353,7 +299,8 @@ void tst_sync_undo::typed_fields_then_sync()
     for (int row = 0; row < window->model->rowCount(); ++row)
         QCOMPARE(window->model->data(window->model->index(row, 2)).toString().startsWith('?'), unchanged);
 
-    const std::vector<shown_box> boxes = click(window->button_sync, {answer::yes, answer::yes, answer::yes});
+    const std::vector<answered_box> boxes =
+        click(window->button_sync, {box_answer::yes, box_answer::yes, box_answer::yes});
     QVERIFY(!boxes.empty());
     QCOMPARE(boxes.front().text, unchanged ? could_not_assign : would_overwrite);
     QCOMPARE(window->model->rowCount(), 0);
@@ -377,19 +324,19 @@ void tst_sync_undo::typed_fields_then_sync()
 void tst_sync_undo::sync_questions_data()
 {
     QTest::addColumn<QString>("question");
-    QTest::addColumn<answer>("reply");
+    QTest::addColumn<box_answer>("reply");
 
     for (const char* question : {"not assigned", "overwrite", "quicktime"}) {
-        QTest::addRow("%s, yes", question) << question << answer::yes;
-        QTest::addRow("%s, no", question) << question << answer::no;
-        QTest::addRow("%s, dismissed", question) << question << answer::dismiss;
+        QTest::addRow("%s, yes", question) << question << box_answer::yes;
+        QTest::addRow("%s, no", question) << question << box_answer::no;
+        QTest::addRow("%s, dismissed", question) << question << box_answer::dismiss;
     }
 }
 
 void tst_sync_undo::sync_questions()
 {
     QFETCH(QString, question);
-    QFETCH(answer, reply);
+    QFETCH(box_answer, reply);
 
     const QStringList own_gps = {"-GPS:GPSLatitude=1.5", "-GPS:GPSLatitudeRef=N", "-GPS:GPSLongitude=2.5",
                                  "-GPS:GPSLongitudeRef=E"};
@@ -433,7 +380,7 @@ void tst_sync_undo::sync_questions()
     window->button_undo->setEnabled(true);
     const auto earlier = window->undo_info;
 
-    const std::vector<shown_box> seen = click(window->button_sync, {reply});
+    const std::vector<answered_box> seen = click(window->button_sync, {reply});
     QCOMPARE(int(seen.size()), 1);
     QCOMPARE(seen[0].title, QStringLiteral("Continue?"));
     QCOMPARE(seen[0].text, text);
@@ -441,7 +388,7 @@ void tst_sync_undo::sync_questions()
     QCOMPARE(seen[0].no_text, no_text);
     QVERIFY(seen[0].yes_is_default);
 
-    if (reply == answer::yes) {
+    if (reply == box_answer::yes) {
         QCOMPARE(window->model->rowCount(), 0);
         QVERIFY(!window->undo_info.empty());
         QVERIFY(window->undo_info.count("/earlier/edit.jpg") == 0);
@@ -459,23 +406,23 @@ void tst_sync_undo::sync_questions()
 void tst_sync_undo::removal_questions_data()
 {
     QTest::addColumn<bool>("quicktime");
-    QTest::addColumn<answer>("first");
-    QTest::addColumn<answer>("second");
+    QTest::addColumn<box_answer>("first");
+    QTest::addColumn<box_answer>("second");
     QTest::addColumn<bool>("removed");
 
-    QTest::newRow("yes") << false << answer::yes << answer::dismiss << true;
-    QTest::newRow("no") << false << answer::no << answer::dismiss << false;
-    QTest::newRow("dismissed") << false << answer::dismiss << answer::dismiss << false;
-    QTest::newRow("quicktime, yes and continue") << true << answer::yes << answer::yes << true;
-    QTest::newRow("quicktime, yes and abort") << true << answer::yes << answer::no << false;
-    QTest::newRow("quicktime, yes and dismissed") << true << answer::yes << answer::dismiss << false;
+    QTest::newRow("yes") << false << box_answer::yes << box_answer::dismiss << true;
+    QTest::newRow("no") << false << box_answer::no << box_answer::dismiss << false;
+    QTest::newRow("dismissed") << false << box_answer::dismiss << box_answer::dismiss << false;
+    QTest::newRow("quicktime, yes and continue") << true << box_answer::yes << box_answer::yes << true;
+    QTest::newRow("quicktime, yes and abort") << true << box_answer::yes << box_answer::no << false;
+    QTest::newRow("quicktime, yes and dismissed") << true << box_answer::yes << box_answer::dismiss << false;
 }
 
 void tst_sync_undo::removal_questions()
 {
     QFETCH(bool, quicktime);
-    QFETCH(answer, first);
-    QFETCH(answer, second);
+    QFETCH(box_answer, first);
+    QFETCH(box_answer, second);
     QFETCH(bool, removed);
 
     QStringList paths = QStringList{
@@ -489,8 +436,8 @@ void tst_sync_undo::removal_questions()
     QVERIFY(!paths.contains(QString()));
     load(paths);
 
-    const std::vector<shown_box> seen = click(window->button_delete_gps, {first, second});
-    QCOMPARE(int(seen.size()), first == answer::yes && quicktime ? 2 : 1);
+    const std::vector<answered_box> seen = click(window->button_delete_gps, {first, second});
+    QCOMPARE(int(seen.size()), first == box_answer::yes && quicktime ? 2 : 1);
     QCOMPARE(seen[0].title, QStringLiteral("Confirm"));
     QCOMPARE(seen[0].text, QStringLiteral("Do you really want to delete all GPS information from all currently "
                                           "loaded (%1) images?")
@@ -549,12 +496,14 @@ void tst_sync_undo::exact_undo_after_sync_and_removal()
     load(paths);
 
     if (removal) {
-        click(window->button_delete_gps, {answer::yes, answer::yes});
-        for (const QString& path : paths)
-            QVERIFY2(!gps_state(path).contains("-GPS:") && !gps_state(path).contains("-XMP-exif:"), qPrintable(path));
+        click(window->button_delete_gps, {box_answer::yes, box_answer::yes});
+        for (const QString& path : paths) {
+            const QByteArray removed = gps_state(path);
+            QVERIFY2(!removed.contains("-GPS:") && !removed.contains("-XMP-exif:"), qPrintable(path));
+        }
     } else {
         set_order(table_data_model::sync_set_position, typed_position("-1.25", "2.5"));
-        click(window->button_sync, {answer::yes, answer::yes, answer::yes});
+        click(window->button_sync, {box_answer::yes, box_answer::yes, box_answer::yes});
         for (const QString& path : paths)
             QVERIFY2(gps_state(path).contains("GPSLongitude=2.5\n"), qPrintable(path));
     }
@@ -586,10 +535,10 @@ void tst_sync_undo::undo_record_read_just_before_the_edit()
     const QByteArray changed_xmp = test_support::run_tool({"-b", "-XMP", path});
 
     if (removal) {
-        click(window->button_delete_gps, {answer::yes});
+        click(window->button_delete_gps, {box_answer::yes});
     } else {
         set_order(table_data_model::sync_set_position, typed_position("7", "8"));
-        click(window->button_sync, {answer::yes});
+        click(window->button_sync, {box_answer::yes});
     }
     QCOMPARE(window->undo_info.size(), std::size_t(1));
     // The record keeps the EXIF and XMP blocks the file held right before the edit.
@@ -630,15 +579,15 @@ void tst_sync_undo::failed_writes_named()
     const QByteArray locked_bytes = file_contents(locked), damaged_bytes = file_contents(damaged),
                      long_name_bytes = file_contents(long_name);
 
-    std::vector<shown_box> seen;
+    std::vector<answered_box> seen;
     if (removal) {
-        seen = click(window->button_delete_gps, {answer::yes, answer::yes});
+        seen = click(window->button_delete_gps, {box_answer::yes, box_answer::yes});
     } else {
         set_order(table_data_model::sync_set_position, typed_position("7", "8"));
-        seen = click(window->button_sync, {answer::yes, answer::yes});
+        seen = click(window->button_sync, {box_answer::yes, box_answer::yes});
     }
     QVERIFY(!seen.empty());
-    const shown_box& warning = seen.back();
+    const answered_box& warning = seen.back();
     QCOMPARE(warning.title, QStringLiteral("Warning"));
     // Each file on a line of its own, with the reason.
     const QStringList lines = warning.text.split('\n');
@@ -669,14 +618,14 @@ void tst_sync_undo::failed_undo_stays_undoable()
     const QByteArray first_before = gps_state(first), locked_before = gps_state(locked);
     load({first, locked});
     set_order(table_data_model::sync_set_position, typed_position("7", "8"));
-    click(window->button_sync, {answer::yes});
+    click(window->button_sync, {box_answer::yes});
     QCOMPARE(window->undo_info.size(), std::size_t(2));
 
     read_only_file read_only(locked);
     if (!read_only.holds())
         QSKIP("this system lets the test user write into read-only files");
     const auto locked_record = window->undo_info.at(locked);
-    const std::vector<shown_box> seen = click(window->button_undo, {});
+    const std::vector<answered_box> seen = click(window->button_undo, {});
     QCOMPARE(int(seen.size()), 1);
     QVERIFY2(seen[0].text.contains(native(locked)), qPrintable(seen[0].text));
     QVERIFY(!seen[0].text.contains(native(first)));
@@ -712,7 +661,7 @@ void tst_sync_undo::write_cut_off_in_a_sync_stays_undoable()
     qputenv("FAKE_EXIFTOOL_STATE", dir.filePath("died").toUtf8());
     qputenv("FAKE_EXIFTOOL_DIE_AT", "copy");
 
-    const std::vector<shown_box> seen = click(window->button_sync, {});
+    const std::vector<answered_box> seen = click(window->button_sync, {});
 
     vtl::exiftool::shutdown();
     for (const char* name : {"VTL_EXIFTOOL_SCRIPT", "FAKE_EXIFTOOL_MODE", "FAKE_EXIFTOOL_NEW", "FAKE_EXIFTOOL_STATE",
@@ -746,7 +695,7 @@ void tst_sync_undo::damaged_and_unchanged_files_named_with_reason()
     load({good, damaged, ppm});
 
     set_order(table_data_model::sync_set_position, typed_position("7", "8"));
-    const std::vector<shown_box> seen = click(window->button_sync, {answer::yes, answer::yes});
+    const std::vector<answered_box> seen = click(window->button_sync, {box_answer::yes, box_answer::yes});
     QVERIFY(!seen.empty());
     const QString warning = seen.back().text;
     QVERIFY2(warning.contains(native(damaged) + QString::fromUtf8(" \u2014 ") +
@@ -769,13 +718,13 @@ void tst_sync_undo::file_changed_after_sync_named_by_undo()
     const QByteArray kept_before = file_contents(kept);
     load({kept, changed});
     set_order(table_data_model::sync_set_position, typed_position("7", "8"));
-    click(window->button_sync, {answer::yes, answer::yes});
+    click(window->button_sync, {box_answer::yes, box_answer::yes});
     QCOMPARE(window->undo_info.size(), std::size_t(2));
 
     QVERIFY(test_support::run_tool({"-Artist=Another program", "-overwrite_original_in_place", changed})
                 .contains("1 image files updated"));
     const QByteArray changed_bytes = file_contents(changed);
-    const std::vector<shown_box> seen = click(window->button_undo, {});
+    const std::vector<answered_box> seen = click(window->button_undo, {});
     QCOMPARE(seen.size(), std::size_t(1));
     QVERIFY2(
         seen.front().text.contains(native(changed) + QString::fromUtf8(" \u2014 it was changed by another program")),
@@ -798,7 +747,7 @@ void tst_sync_undo::hard_link_is_one_row()
     QCOMPARE(window->model->rowCount(), 1);
 
     set_order(table_data_model::sync_set_position, typed_position("7", "8"));
-    click(window->button_sync, {answer::yes, answer::yes});
+    click(window->button_sync, {box_answer::yes, box_answer::yes});
     QCOMPARE(window->undo_info.size(), std::size_t(1));
     QVERIFY(gps_state(second).contains("GPSLatitude=7\n"));
     click(window->button_undo, {});
@@ -815,7 +764,7 @@ void tst_sync_undo::many_failures_listed_in_short()
     for (const QString& path : paths)
         QVERIFY(QFile::remove(path));
 
-    const std::vector<shown_box> seen = click(window->button_delete_gps, {answer::yes});
+    const std::vector<answered_box> seen = click(window->button_delete_gps, {box_answer::yes});
 
     QCOMPARE(int(seen.size()), 2);
     const QString text = seen[1].text;
@@ -843,14 +792,14 @@ void tst_sync_undo::unreadable_file_never_written()
     exif_cache::instance()->info[unread]["read_failed"] = "true";
     const QByteArray bytes = file_contents(unread);
 
-    std::vector<shown_box> seen;
+    std::vector<answered_box> seen;
     if (removal) {
-        seen = click(window->button_delete_gps, {answer::yes});
+        seen = click(window->button_delete_gps, {box_answer::yes});
         QVERIFY(!seen.empty());
         QVERIFY2(seen.back().text.contains(native(unread)), qPrintable(seen.back().text));
     } else {
         set_order(table_data_model::sync_set_position, typed_position("7", "8"));
-        click(window->button_sync, {answer::yes});
+        click(window->button_sync, {box_answer::yes});
     }
     QCOMPARE(file_contents(unread), bytes);
     QCOMPARE(window->undo_info.count(unread), std::size_t(0));
@@ -883,7 +832,7 @@ void tst_sync_undo::reset_keeps_undo()
     const QByteArray before = gps_state(path);
     set_order(table_data_model::sync_set_position, typed_position("7", "8"));
     load({path});
-    click(window->button_sync, {answer::yes});
+    click(window->button_sync, {box_answer::yes});
     load({photo("other.jpg", "2020:05:01 10:00:00")});
 
     window->button_reset->click();
