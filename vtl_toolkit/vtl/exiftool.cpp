@@ -80,6 +80,13 @@ QString reply_text(const QByteArray& reply)
     return QString::fromUtf8(reply.constData(), nul < 0 ? reply.size() : nul);
 }
 
+// Why a write got no answer, for the recovery of what the tool left.
+QString how_the_tool_ended(bool timed_out)
+{
+    return timed_out ? exiftool::tr("the metadata tool gave no answer in time and was ended")
+                     : exiftool::tr("the metadata tool ended during the write");
+}
+
 exif_tag_map parse_reply(const QByteArray& reply)
 {
     exif_tag_map tags;
@@ -413,8 +420,7 @@ exif_write_outcome exiftool::write_file(const QString& path, const exif_tag_map&
     QByteArray raw;
     bool timed_out = false;
     if (!run_command(command.toUtf8(), &raw, nullptr, &timed_out))
-        return guard.recover(timed_out ? tr("the metadata tool gave no answer in time and was ended")
-                                       : tr("the metadata tool ended during the write"));
+        return guard.recover(how_the_tool_ended(timed_out));
     const QString reply = reply_text(raw);
     // Success needs the tool's own word that the file was written (or needed no change): a reply that
     // says neither is not taken for success.
@@ -461,9 +467,7 @@ exif_write_result exiftool::write_tags_verdict(const QString& path, const exif_t
         return result;
     const exif_command_result run = run_arguments(arguments);
     if (!run.answered) {
-        const exif_write_outcome recovered =
-            guard.recover(run.timed_out ? tr("the metadata tool gave no answer in time and was ended")
-                                        : tr("the metadata tool ended during the write"));
+        const exif_write_outcome recovered = guard.recover(how_the_tool_ended(run.timed_out));
         result.state = recovered.state;
         result.reason = recovered.reason;
         return result;
