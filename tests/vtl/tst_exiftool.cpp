@@ -1099,32 +1099,38 @@ void tst_exiftool::cut_off_write_that_cannot_be_finished_keeps_the_copy()
 
 void tst_exiftool::copy_left_by_an_earlier_write_data()
 {
-    // What a program that ended in the middle of a write left: the file (old, new, or the new head on the old
-    // tail) and NAME_exiftool_tmp beside it, written before or after the file last changed.
+    // What a write that ended in the middle left: the file (old, new, or the new head on the old tail) and
+    // NAME_exiftool_tmp beside it. Which of the two is whole cannot be told from the files alone: the temporary
+    // file is never copied over the file; it goes only when it holds what the file holds, and is set aside
+    // otherwise, so that the write can go ahead.
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("copy");
-    QTest::addColumn<bool>("copy_newer");
-    QTest::addColumn<QString>("after"); // "old", "new" or "refused"
+    QTest::addColumn<QString>("copy_after"); // "removed", "kept" or "in the way"
     QTest::newRow("copy back done, copy not yet deleted") << "new"
-                                                          << "new" << false << "new";
+                                                          << "new"
+                                                          << "removed";
     QTest::newRow("copy unfinished, file untouched") << "old"
-                                                     << "new head" << true << "old";
+                                                     << "new head"
+                                                     << "kept";
     QTest::newRow("copy complete, copy back not begun") << "old"
-                                                        << "new" << true << "old";
+                                                        << "new"
+                                                        << "kept";
     QTest::newRow("copy back cut off in the middle") << "mixed"
-                                                     << "new" << false << "new";
+                                                     << "new"
+                                                     << "kept";
     QTest::newRow("file changed since, unlike the copy") << "other"
-                                                         << "new" << false << "refused";
+                                                         << "new"
+                                                         << "kept";
     QTest::newRow("folder in the way") << "old"
-                                       << "folder" << false << "refused";
+                                       << "folder"
+                                       << "in the way";
 }
 
 void tst_exiftool::copy_left_by_an_earlier_write()
 {
     QFETCH(QString, file);
     QFETCH(QString, copy);
-    QFETCH(bool, copy_newer);
-    QFETCH(QString, after);
+    QFETCH(QString, copy_after);
     QTemporaryDir folder;
     const QString path = folder.filePath("left.jpg");
     const QString copy_path = path + "_exiftool_tmp";
@@ -1152,32 +1158,33 @@ void tst_exiftool::copy_left_by_an_earlier_write()
         QVERIFY(out.open(QIODevice::WriteOnly));
         out.write(contents[what]);
     }
-    // Which was written last, beyond doubt of the clock's ticks.
-    if (copy != "folder") {
-        QFile stamp(copy_path);
-        QVERIFY(stamp.open(QIODevice::ReadWrite));
-        QVERIFY(stamp.setFileTime(QDateTime::currentDateTime().addSecs(copy_newer ? 10 : -10),
-                                  QFileDevice::FileModificationTime));
-    }
     const QByteArray file_before = file_bytes(path);
 
-    vtl::exif_write_outcome outcome;
-    const bool written = vtl::exiftool::write_tags(path, {{"GPSLatitude#", "1"}, {"GPSLatitudeRef", "N"}}, &outcome);
-    QCOMPARE(written, after != "refused");
-    if (after == "refused") {
-        // Which of the two is whole cannot be told: both stay, and the user hears of the copy.
+    const vtl::exif_write_result result =
+        vtl::exiftool::write_tags_verdict(path, {{"GPSLatitude#", "1"}, {"GPSLatitudeRef", "N"}}, false);
+    if (copy_after == "in the way") {
         QCOMPARE(file_bytes(path), file_before);
-        QVERIFY(QFileInfo::exists(copy_path));
-        QCOMPARE(outcome.state, vtl::exif_write_outcome::file_state::unchanged);
-        QVERIFY2(outcome.reason.contains("left.jpg_exiftool_tmp"), qPrintable(outcome.reason));
+        QVERIFY(QFileInfo(copy_path).isDir());
+        QCOMPARE(result.outcome, vtl::exif_write_result::verdict::failed);
+        QVERIFY2(result.reason.contains("left.jpg_exiftool_tmp"), qPrintable(result.reason));
         return;
     }
     QVERIFY(!QFileInfo::exists(copy_path));
-    // A whole picture of the version the file was settled on, with the new position.
+    if (copy_after == "kept") {
+        QCOMPARE(file_bytes(copy_path + ".kept"), contents[copy]);
+        QVERIFY2(result.note.contains("left.jpg_exiftool_tmp") && result.note.contains("left.jpg_exiftool_tmp.kept"),
+                 qPrintable(result.note));
+    } else {
+        QCOMPARE(result.note, QString());
+    }
+    // The file was written as it stood, never replaced by the temporary file.
+    if (copy_after == "kept")
+        QVERIFY(!file_bytes(path).startsWith(contents[copy]));
+    if (file == "mixed" || file == "other")
+        return;
+    QCOMPARE(result.outcome, vtl::exif_write_result::verdict::updated);
     const vtl::exif_tag_map tags = vtl::exiftool::read_tags(path);
-    QCOMPARE(tags.at("Comment"), after);
-    QCOMPARE(tags.at("ImageWidth"), QString(after == "new" ? "48" : "32"));
-    QCOMPARE(tags.count("Warning"), size_t(0));
+    QCOMPARE(tags.at("Comment"), file);
     QCOMPARE(tags.at("GPSLatitude"), QString("1 deg 0' 0.00\" N"));
     QVERIFY(!QImage(path).isNull());
 }

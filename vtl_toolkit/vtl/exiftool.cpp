@@ -30,6 +30,10 @@ std::atomic<int> command_counter{0};
 std::atomic<int> timeout_ms{60000};
 std::atomic<int> live_responses{0};
 
+// Reads skip what lies after the metadata, which is what makes loading fast. Writes never do: the tool would then
+// copy a PNG's text chunks that stand after its image data once more in front of it.
+const QLatin1String fast_read("-fast\n");
+
 void exiftool_shutdown_on_quit()
 {
     exiftool::shutdown();
@@ -353,7 +357,8 @@ exif_tag_map exiftool::read_tags(const QString& path, bool group_names, bool deb
         return {};
     // Every tag with its family-0 group ("IPTC:TimeCreated", "XMP:GPSLatitude"), duplicates included, so the
     // XMP copy of a tag that EXIF also holds is there too.
-    const QString command = (group_names ? QStringLiteral("-a\n-G\n") : QString()) + file + QLatin1Char('\n');
+    const QString command =
+        fast_read + (group_names ? QStringLiteral("-a\n-G\n") : QString()) + file + QLatin1Char('\n');
     QByteArray reply;
     exif_tag_map tags;
     if (run_command(command.toUtf8(), &reply))
@@ -369,7 +374,7 @@ exif_tag_map exiftool::read_specific_tags(const QString& path, const std::vector
     const QString file = tool_path(Q_FUNC_INFO, path);
     if (file.isEmpty())
         return {};
-    QString command;
+    QString command(fast_read);
     for (const QString& tag : tags) {
         if (!is_single_line(tag)) {
             qWarning("%s: Refusing a tag name holding a line break.", Q_FUNC_INFO);
@@ -463,6 +468,7 @@ exif_write_result exiftool::write_tags_verdict(const QString& path, const exif_t
 
     in_place_write guard(file);
     result.reason = guard.prepare();
+    result.note = guard.note();
     if (!result.reason.isEmpty())
         return result;
     const exif_command_result run = run_arguments(arguments);

@@ -135,6 +135,8 @@ struct exif_write_result
     exif_write_outcome::file_state state = exif_write_outcome::file_state::unchanged;
     // Why the write was not done, when the tool had no say: a path it cannot take, or the tool ended meanwhile.
     QString reason;
+    // What else the user should hear of: a temporary file left beside the file by an earlier write, set aside.
+    QString note;
 };
 
 // The tool's answer to a command given as arguments.

@@ -66,7 +66,7 @@ exiftool_worker::exiftool_worker(QObject* parent) : QObject(parent), process(new
     const QString owner = QStringLiteral("processOwner=%1").arg(QCoreApplication::applicationName());
     process->setProgram(QStringLiteral("perl"));
     process->setArguments({tool_script_path(), "-stay_open", "1", "-@", "-", "-common_args", "-charset",
-                           "filename=utf8", "-args", "-sort", "-fast", "-userParam", owner});
+                           "filename=utf8", "-args", "-sort", "-userParam", owner});
 
     connect(process, &QProcess::readyReadStandardError, this, &exiftool_worker::read_errors);
 }

@@ -1,5 +1,7 @@
 #include "vtl/in_place_write.h"
 
+#include "vtl/file_copy.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -8,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vtl {
@@ -16,40 +19,17 @@ namespace {
 
 const char* const suffix = "_exiftool_tmp";
 
-bool same_time(const timespec& a, const timespec& b)
-{
-    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
-bool after(const timespec& a, const timespec& b)
-{
-    return a.tv_sec > b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec > b.tv_nsec);
-}
-
 // File times come from a clock that advances in ticks: a change within the tick of the last one could leave
 // the change time as it was. Once the clock has passed the stamp, every later change shows.
-void wait_for_clock_past(const timespec& time)
+void wait_for_clock_past(qint64 time_ns)
 {
     for (int i = 0; i < 100; ++i) {
         timespec now{};
         clock_gettime(CLOCK_REALTIME_COARSE, &now);
-        if (after(now, time))
+        if (qint64(now.tv_sec) * 1000000000 + now.tv_nsec > time_ns)
             return;
         QThread::usleep(500);
     }
-}
-
-bool same_contents(const QString& a, const QString& b)
-{
-    QFile first(a), second(b);
-    if (!first.open(QIODevice::ReadOnly) || !second.open(QIODevice::ReadOnly) || first.size() != second.size())
-        return false;
-    while (!first.atEnd()) {
-        const QByteArray chunk = first.read(1 << 16);
-        if (chunk.isEmpty() || second.read(chunk.size()) != chunk)
-            return false;
-    }
-    return true;
 }
 
 qint64 name_limit(const QString& folder)
@@ -65,6 +45,25 @@ in_place_write::in_place_write(const QString& file) : path(file), temporary(temp
 QString in_place_write::temporary_path(const QString& path)
 {
     return path + QLatin1String(suffix);
+}
+
+QString in_place_write::set_aside(const QString& file, const QString& label)
+{
+    const QByteArray from = QFile::encodeName(file);
+    for (int n = 1; n < 1000; ++n) {
+        const QString to = file + QLatin1Char('.') + label + (n > 1 ? QStringLiteral("-%1").arg(n) : QString());
+        const QByteArray target = QFile::encodeName(to);
+        // A hard link under the new name first: unlike a rename, it never replaces a file of that name.
+        if (::link(from.constData(), target.constData()) == 0) {
+            if (::unlink(from.constData()) == 0)
+                return to;
+            ::unlink(target.constData());
+            return QString();
+        }
+        if (errno != EEXIST)
+            return QString();
+    }
+    return QString();
 }
 
 QString in_place_write::prepare()
@@ -83,80 +82,48 @@ QString in_place_write::prepare()
         return in_the_way;
 
     // Without a stamp (no such file, say) the tool says what is wrong, and nothing it leaves is touched.
-    stamped = stat(QFile::encodeName(path).constData(), &stamp) == 0;
-    if (!stamped)
-        return QString();
-    wait_for_clock_past(stamp.st_ctim);
+    stamp = file_stamp::of(path);
+    if (stamp.exists)
+        wait_for_clock_past(stamp.changed_ns);
     return QString();
 }
 
-QString in_place_write::settle_leftover() const
+QString in_place_write::settle_leftover()
 {
     const QByteArray temporary_name = QFile::encodeName(temporary);
     struct stat leftover
     {};
-    struct stat original
-    {};
     if (lstat(temporary_name.constData(), &leftover) != 0)
         return QString();
-    const QString refusal = tr("%1 lies beside it, left by an earlier write that was cut off; not written, so that "
-                               "neither is lost (keep the one that is whole)")
-                                .arg(QFileInfo(temporary).fileName());
-    if (!S_ISREG(leftover.st_mode) || stat(QFile::encodeName(path).constData(), &original) != 0)
-        return refusal;
-
-    if (same_contents(path, temporary)) {
-        if (!QFile::remove(temporary))
-            return refusal;
-        qInfo("%s: Removed '%s', a finished copy of the file left by an earlier write.", Q_FUNC_INFO,
+    const QString name = QFileInfo(temporary).fileName();
+    // Which of the two is whole cannot be told from the files alone: the file is written only once the other is
+    // out of the tool's way, and neither is lost.
+    if (S_ISREG(leftover.st_mode) && file_copy::same_contents(path, temporary) && QFile::remove(temporary)) {
+        qInfo("%s: Removed '%s', a copy of the file left by an earlier write.", Q_FUNC_INFO,
               temporary_name.constData());
         return QString();
     }
-    // The tool changes the file only after its copy is complete: a file changed before the copy was last written
-    // is as it was, and the copy may be unfinished.
-    if (after(leftover.st_mtim, original.st_ctim)) {
-        if (!QFile::remove(temporary))
-            return refusal;
-        qWarning("%s: Removed '%s', left unfinished by an earlier write.", Q_FUNC_INFO, temporary_name.constData());
-        return QString();
-    }
-    // Changed since: the copy back had begun, so the file starts as the copy does; the tool's first block of the
-    // copy back is larger than what is compared.
-    QFile file(path), copy(temporary);
-    if (!file.open(QIODevice::ReadOnly) || !copy.open(QIODevice::ReadOnly))
-        return refusal;
-    const QByteArray head = copy.read(64);
-    if (file.read(head.size()) != head)
-        return refusal;
-    file.close();
-    copy.close();
-    QString error;
-    if (!finish_copy(&error) || !QFile::remove(temporary)) {
-        qCritical("%s: Could not finish copying '%s' over '%s': %s", Q_FUNC_INFO, temporary_name.constData(),
-                  qUtf8Printable(path), qUtf8Printable(error));
-        return refusal;
-    }
-    qWarning("%s: Finished copying '%s' over '%s', cut off in an earlier write.", Q_FUNC_INFO,
-             temporary_name.constData(), qUtf8Printable(path));
+    const QString kept = S_ISREG(leftover.st_mode) ? set_aside(temporary, QStringLiteral("kept")) : QString();
+    if (kept.isEmpty())
+        return tr("%1 lies beside it, left by an earlier write that was cut off, and could not be set aside; not "
+                  "written, so that neither is lost")
+            .arg(name);
+    set_aside_note = tr("%1 lay beside it, left by an earlier write that was cut off; it was kept as %2, the file as "
+                        "it was")
+                         .arg(name, QFileInfo(kept).fileName());
+    qWarning("%s: Set '%s' aside as '%s'.", Q_FUNC_INFO, temporary_name.constData(), qUtf8Printable(kept));
     return QString();
 }
 
 bool in_place_write::changed() const
 {
-    if (!stamped)
-        return false;
-    struct stat now
-    {};
-    if (stat(QFile::encodeName(path).constData(), &now) != 0)
-        return true;
-    return now.st_dev != stamp.st_dev || now.st_ino != stamp.st_ino || now.st_size != stamp.st_size ||
-           !same_time(now.st_ctim, stamp.st_ctim) || !same_time(now.st_mtim, stamp.st_mtim);
+    return stamp.exists && file_stamp::of(path) != stamp;
 }
 
 exif_write_outcome in_place_write::recover(const QString& why) const
 {
     exif_write_outcome outcome;
-    if (!stamped) {
+    if (!stamp.exists) {
         outcome.reason = why;
         return outcome;
     }
@@ -214,48 +181,7 @@ exif_write_outcome in_place_write::recover(const QString& why) const
 bool in_place_write::finish_copy(QString* error) const
 {
     // As the tool copies: over the original in place, so that the file keeps its inode, links and attributes.
-    QFile source(temporary), target(path);
-    if (!source.open(QIODevice::ReadOnly)) {
-        *error = source.errorString();
-        return false;
-    }
-    if (!target.open(QIODevice::ReadWrite)) {
-        *error = target.errorString();
-        return false;
-    }
-    qint64 copied = 0;
-    while (!source.atEnd()) {
-        const QByteArray chunk = source.read(1 << 16);
-        if (chunk.isEmpty()) {
-            if (source.error() == QFileDevice::NoError)
-                break;
-            *error = source.errorString();
-            return false;
-        }
-        if (target.write(chunk) != chunk.size()) {
-            *error = target.errorString();
-            return false;
-        }
-        copied += chunk.size();
-    }
-    if (copied != source.size()) {
-        *error = QStringLiteral("%1 of %2 bytes read").arg(copied).arg(source.size());
-        return false;
-    }
-    if (!target.resize(copied) || !target.flush()) {
-        *error = target.errorString();
-        return false;
-    }
-    if (fsync(target.handle()) != 0) {
-        *error = QString::fromLocal8Bit(std::strerror(errno));
-        return false;
-    }
-    target.close();
-    if (target.error() != QFileDevice::NoError) {
-        *error = target.errorString();
-        return false;
-    }
-    return true;
+    return file_copy::copy_over(temporary, path, error, -1, true);
 }
 
 } // namespace vtl

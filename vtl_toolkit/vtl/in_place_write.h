@@ -1,11 +1,10 @@
 #pragma once
 
 #include "vtl/exiftool.h"
+#include "vtl/file_stamp.h"
 
 #include <QCoreApplication>
 #include <QString>
-
-#include <sys/stat.h>
 
 namespace vtl {
 
@@ -13,7 +12,8 @@ namespace vtl {
 // "NAME_exiftool_tmp", and only once that file is complete copies it over the original (same inode), truncates
 // and deletes it. A stamp of the original taken before the write tells, after a tool that ended in the middle,
 // whether that copy had begun: if not, the original is whole and the temporary file is dropped; if so, the
-// temporary file is complete and the copy is finished here.
+// temporary file is complete and the copy is finished here. A temporary file found beside the file before the
+// write, left by someone else's write or a program that ended, is never copied over it.
 class in_place_write
 {
     Q_DECLARE_TR_FUNCTIONS(vtl::in_place_write)
@@ -23,9 +23,14 @@ public:
     explicit in_place_write(const QString& file);
 
     static QString temporary_path(const QString& path);
+    // Renames the file to a free name beside it, made of its name and the label; never replaces a file. The new
+    // path, or an empty text when it could not be renamed.
+    static QString set_aside(const QString& file, const QString& label);
 
     // Checks that the tool can write the file and stamps it. Empty when the write may start, otherwise why not.
     QString prepare();
+    // What prepare did beside the write that the user should hear of: a temporary file it set aside.
+    QString note() const { return set_aside_note; }
     // Whether the original no longer matches the stamp; false when there is no stamp.
     bool changed() const;
     // After the tool ended without answering: makes the file whole again, removes the temporary file and says
@@ -33,17 +38,15 @@ public:
     exif_write_outcome recover(const QString& why) const;
 
 private:
-    // Settles what an earlier write that was cut off left beside the file, telling by which of the two changed
-    // last whether the copy back had begun; empty when nothing is left in the way, otherwise why the file is not
-    // written.
-    QString settle_leftover() const;
+    // Clears the way of a temporary file left beside the file: removed when it holds what the file holds, set
+    // aside otherwise; empty when the way is clear, otherwise why the file is not written.
+    QString settle_leftover();
     bool finish_copy(QString* error) const;
 
     const QString path;
     const QString temporary;
-    bool stamped = false;
-    struct stat stamp
-    {};
+    file_stamp stamp;
+    QString set_aside_note;
 };
 
 } // namespace vtl

@@ -1,0 +1,48 @@
+#include "vtl/file_stamp.h"
+
+#include <QFile>
+
+#include <sys/stat.h>
+
+namespace vtl {
+
+namespace {
+
+qint64 nanoseconds(const timespec& time)
+{
+    return qint64(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
+file_stamp from_status(const struct stat& status)
+{
+    file_stamp stamp;
+    stamp.exists = true;
+    stamp.device = status.st_dev;
+    stamp.inode = status.st_ino;
+    stamp.size = qint64(status.st_size);
+    stamp.modified_ns = nanoseconds(status.st_mtim);
+    stamp.changed_ns = nanoseconds(status.st_ctim);
+    return stamp;
+}
+
+} // namespace
+
+file_stamp file_stamp::of(const QString& path)
+{
+    struct stat status
+    {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return {};
+    return from_status(status);
+}
+
+file_stamp file_stamp::of_descriptor(int fd)
+{
+    struct stat status
+    {};
+    if (::fstat(fd, &status) != 0)
+        return {};
+    return from_status(status);
+}
+
+} // namespace vtl
