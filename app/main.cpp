@@ -10,7 +10,8 @@ int main(int argc, char* argv[])
     startup::install_style();
     startup::install_translators(vtl::get_language_suffix(QStringLiteral("lang")));
     vtl::application_log::init(&app);
-    startup::show_main_window(app);
+    MainWindow* window = startup::show_main_window(app);
+    startup::settle_abandoned_writes(window);
     startup::post_file_open_requests(app, QCoreApplication::arguments());
     return app.exec();
 }

@@ -4,7 +4,7 @@
 #include "number_validator.h"
 #include "pending_files.h"
 
-#include "engine/undo_store.h"
+#include "engine/undo_copies.h"
 
 #include "vtl/exiftool.h"
 #include "vtl/main_window.h"
@@ -89,8 +89,8 @@ public:
     QProgressDialog* progress_loading = nullptr;
     QProgressDialog* progress_syncing = nullptr;
     std::map<QString, undo_record> undo_info;
-    // The blocks the undo records read; removed with the window.
-    std::unique_ptr<undo_store> undo_blocks = std::make_unique<undo_store>();
+    // The copies the undo records give back; removed with the window.
+    std::unique_ptr<undo_copies> undo_files = std::make_unique<undo_copies>();
     dialog_settings* settings_dialog = nullptr;
     QString last_image_load_path;
     QString last_gpx_load_path;
@@ -150,9 +150,9 @@ private:
     void on_button_undo_clicked();
     void on_button_delete_gps_clicked();
     void on_button_reset_clicked();
-    // The undo record of one file: its metadata blocks as they stand just before it is written.
-    undo_record create_undo_info(const QString& path) const;
-    // Edits files, keeping each file's record from create_undo_info in undo_info.
+    // Forgets the undo records of the last sync or removal, and their copies.
+    void release_undo_info();
+    // Edits files, keeping each changed file's record in undo_info.
     gps_edit edit_recording_undo_info(const exif_cache& cache);
 
     QProgressDialog* make_progress_dialog(const QString& label);

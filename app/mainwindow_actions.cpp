@@ -75,9 +75,7 @@ void MainWindow::on_button_sync_clicked()
     if (model->has_any_quicktime() && !confirm_sync(this, quicktime_text(), tr("Continue"), tr("Abort")))
         return;
 
-    for (const auto& record : undo_info)
-        undo_store::release(record.second);
-    undo_info.clear();
+    release_undo_info();
     button_undo->setEnabled(false);
 
     const exif_cache cache = *exif_cache::instance();
@@ -118,6 +116,7 @@ void MainWindow::on_button_undo_clicked()
         paths.push_back(record.first);
     gps_edit edit = edit_recording_undo_info(*exif_cache::instance());
     file_batch::run_with_progress(progress_syncing, int(paths.size()), [&](int i) { edit.undo(paths[i]); });
+    undo_files->restores_done();
 
     // A file whose restore failed keeps its record, so Undo can try it again; one changed since by another
     // program does not.
@@ -140,9 +139,7 @@ void MainWindow::on_button_delete_gps_clicked()
                                                                  tr("Abort")) != QMessageBox::Yes)
         return;
 
-    for (const auto& record : undo_info)
-        undo_store::release(record.second);
-    undo_info.clear();
+    release_undo_info();
     button_undo->setEnabled(false);
 
     std::vector<QString> paths;
@@ -167,12 +164,14 @@ void MainWindow::on_button_reset_clicked()
     button_sync->setEnabled(false);
 }
 
-undo_record MainWindow::create_undo_info(const QString& path) const
+void MainWindow::release_undo_info()
 {
-    return undo_blocks->take(path);
+    for (auto& record : undo_info)
+        undo_files->release(record.second);
+    undo_info.clear();
 }
 
 gps_edit MainWindow::edit_recording_undo_info(const exif_cache& cache)
 {
-    return gps_edit(cache, undo_info, [this](const QString& path) { return create_undo_info(path); });
+    return gps_edit(cache, undo_info, *undo_files);
 }

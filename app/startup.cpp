@@ -1,12 +1,18 @@
 #include "startup.h"
 
+#include "engine/undo_copies.h"
+#include "file_batch.h"
+
 #include "vtl/message_handler.h"
 #include "vtl/proxy_style.h"
 
 #include <QFileInfo>
 #include <QFileOpenEvent>
 #include <QLibraryInfo>
+#include <QTimer>
 #include <QTranslator>
+
+#include <iostream>
 
 MainWindow* main_window_factory::operator()() const
 {
@@ -59,6 +65,18 @@ MainWindow* show_main_window(orbalin_application& app)
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
     return window;
+}
+
+void settle_abandoned_writes(MainWindow* window)
+{
+    const QStringList settled = undo_copies::settle_abandoned();
+    if (settled.isEmpty())
+        return;
+    std::cerr << "Writes of an earlier run settled:\n" << settled.join(QLatin1Char('\n')).toStdString() << std::endl;
+    QTimer::singleShot(0, window, [window, settled] {
+        file_batch::warn_with_file_list(
+            window, MainWindow::tr("The program ended during a write last time. What became of these files:"), settled);
+    });
 }
 
 void post_file_open_requests(QCoreApplication& app, const QStringList& arguments)

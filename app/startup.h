@@ -30,6 +30,9 @@ void install_style();
 std::vector<QTranslator*> install_translators(const QString& lang);
 // Creates the main window through the factory, lets it delete itself on close and shows it.
 MainWindow* show_main_window(orbalin_application& app);
+// Settles the writes that a run of the program which ended without cleaning up left in flight, and tells the user
+// once the window shows what became of each file.
+void settle_abandoned_writes(MainWindow* window);
 // Hands each existing path among the arguments (the program name first) to the application as an open-file
 // request, the way a desktop asks to open files.
 void post_file_open_requests(QCoreApplication& app, const QStringList& arguments);

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QColor>
 #include <QCoreApplication>
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QStringList>
@@ -48,15 +49,40 @@ inline QStringList make_files(const QString& dir, int count, int width = 640, in
     return paths;
 }
 
-// The two commands the bridge sends for a plain and a grouped read.
+// JPEGs of about the size a camera writes (3 MB: noise compresses badly), with a recording time and a camera.
+inline QStringList make_camera_files(const QString& dir, int count)
+{
+    QImage image(2048, 1536, QImage::Format_RGB32);
+    quint32 state = 2024;
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            line[x] = (state = state * 1664525u + 1013904223u) >> 8;
+    }
+    const QString first = dir + QStringLiteral("/camera_0000.jpg");
+    image.save(first, "JPG", 92);
+    QStringList paths{first};
+    for (int i = 1; i < count; ++i) {
+        paths << QStringLiteral("%1/camera_%2.jpg").arg(dir).arg(i, 4, 10, QLatin1Char('0'));
+        QFile::copy(first, paths.last());
+    }
+    QProcess tool;
+    tool.start("perl", {tool_script(), "-q", "-overwrite_original", "-DateTimeOriginal=2024:05:06 07:08:09",
+                        "-Make=Bench", "-Model=Camera", "-Artist=Someone", dir});
+    tool.waitForFinished(-1);
+    return paths;
+}
+
+// The two commands the bridge sends for a plain and a grouped read; reads, unlike writes, skip what lies after
+// the metadata.
 inline QByteArray plain_read(const QString& path)
 {
-    return path.toUtf8() + "\n";
+    return "-fast\n" + path.toUtf8() + "\n";
 }
 
 inline QByteArray grouped_read(const QString& path)
 {
-    return "-a\n-G\n" + path.toUtf8() + "\n";
+    return "-fast\n-a\n-G\n" + path.toUtf8() + "\n";
 }
 
 // One stay-open tool process started with the bridge's arguments; run() writes a command and blocks on the pipe
@@ -67,7 +93,7 @@ public:
     explicit stay_open_tool(const QString& script = tool_script())
     {
         tool.start("perl", {script, "-stay_open", "1", "-@", "-", "-common_args", "-charset", "filename=utf8", "-args",
-                            "-sort", "-fast"});
+                            "-sort"});
         tool.waitForStarted();
         run("-ver\n");
     }
@@ -116,7 +142,7 @@ public:
     // coordinates as numbers.
     void read_like_the_cache(const QString& path)
     {
-        run("-all\n-GPSPosition#\n-XMP:GPSLatitude#\n-XMP:GPSLongitude#\n" + plain_read(path));
+        run("-fast\n-all\n-GPSPosition#\n-XMP:GPSLatitude#\n-XMP:GPSLongitude#\n" + path.toUtf8() + "\n");
         run(grouped_read(path));
     }
 

@@ -1,5 +1,7 @@
 #include "engine/exif_cache.h"
 
+#include "engine/file_paths.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
@@ -100,6 +102,8 @@ bool parse_coordinate(const QString& piece, const QString& positive, QString& va
 
 void exif_cache::load(const QString& path)
 {
+    // The file as it is read: a write goes ahead only while the path still leads to this one.
+    const QString identity = file_identity_set::identity(path);
     // The plain read also asks for the coordinates as numbers ("GPSPosition#", and XMP's own), so that a copied
     // position keeps the precision the tool has without a read of its own. They are not kept among the tags.
     vtl::exif_tag_map& plain = tags[path] = vtl::exiftool::read_specific_tags(
@@ -128,6 +132,7 @@ void exif_cache::load(const QString& path)
     key_map& keys = info[path];
     keys[QStringLiteral("has_data")] = QStringLiteral("true");
     keys[QStringLiteral("read_failed")] = flag(plain.empty() || grouped.empty());
+    keys[QStringLiteral("file_identity")] = identity;
 
     share_texts(tags[path]);
     share_texts(tags_grouped[path]);

@@ -1,5 +1,7 @@
 #include "engine/gps_edit.h"
 
+#include "engine/file_paths.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 
@@ -30,10 +32,30 @@ QString first_error(const QStringList& messages)
     return messages.isEmpty() ? QString() : messages.first();
 }
 
+// The tool signs XMP it writes with its own toolkit name. Where the edit makes the tool write the XMP anyway
+// (the file has XMP GPS tags or a JPEG's extended XMP, which every write renews, or has no XMP yet and gets a
+// position, which videos keep in XMP), the toolkit name is kept as the file had it, or left out; elsewhere naming
+// it would make the tool rewrite XMP it need not touch.
+void keep_xmp_toolkit(vtl::exif_tag_map& tags, const vtl::exif_tag_map& grouped, bool sets_value)
+{
+    bool has_xmp = false;
+    bool rewritten = false;
+    for (auto tag = grouped.lower_bound(QStringLiteral("XMP:"));
+         tag != grouped.end() && tag->first.startsWith(QLatin1String("XMP:")); ++tag) {
+        has_xmp = true;
+        rewritten = rewritten || tag->first.startsWith(QLatin1String("XMP:GPS")) ||
+                    tag->first == QLatin1String("XMP:HasExtendedXMP");
+    }
+    if (rewritten || (!has_xmp && sets_value)) {
+        const auto toolkit = grouped.find(QStringLiteral("XMP:XMPToolkit"));
+        tags[QStringLiteral("XMP-x:XMPToolkit")] = toolkit == grouped.end() ? QString() : toolkit->second;
+    }
+}
+
 } // namespace
 
-gps_edit::gps_edit(const exif_cache& loaded, undo_records& kept, record_source take_record)
-    : cache(loaded), records(kept), record_of(std::move(take_record))
+gps_edit::gps_edit(const exif_cache& loaded, undo_records& kept, undo_copies& copies)
+    : cache(loaded), records(kept), store(copies)
 {}
 
 const std::vector<QString>& gps_edit::undo_gps_tags()
@@ -117,29 +139,43 @@ bool gps_edit::edit(const QString& path, const vtl::exif_tag_map& tags)
 {
     if (cache.value(path, QStringLiteral("read_failed")) == QLatin1String("true"))
         return fail(path, tr("its metadata could not be read when it was loaded; not written"));
-    undo_record record = record_of(path);
+    const QString loaded = cache.value(path, QStringLiteral("file_identity"));
+    if (!loaded.isEmpty() && QFileInfo::exists(path) && file_identity_set::identity(path) != loaded)
+        return fail(path, tr("it is not the file that was loaded any more (it was replaced, or the link leads "
+                             "elsewhere); not written"));
+    QString why;
+    undo_record record = store.keep(path, &why);
     if (record.empty())
-        return fail(path, QFileInfo::exists(path) ? tr("its metadata could not be read; not written")
-                                                  : tr("the file is not there any more"));
+        return fail(path, why);
     // A write that sets a value must change the file; one that only deletes may find nothing to delete.
     const bool sets_value =
         std::any_of(tags.begin(), tags.end(), [](const auto& tag) { return !tag.second.isEmpty(); });
-    const write_failure failure = write(path, tags, sets_value);
-    const bool changed = failure.state != vtl::exif_write_outcome::file_state::unchanged;
-    const auto kept = records.find(path);
-    if (kept != records.end()) {
-        // A file edited twice in one action keeps the record of its state before the first edit.
-        undo_store::release(record);
-        if (failure.reason.isEmpty() || changed)
-            undo_store::stamp(path, kept->second);
-    } else if (failure.reason.isEmpty() || changed) {
-        // A write that changed the file before it failed (cut off once the file held its new data, say) can be
-        // undone like any other.
-        undo_store::stamp(path, record);
-        records.emplace(path, std::move(record));
-    } else {
-        undo_store::release(record);
+    vtl::exif_tag_map written = tags;
+    const auto grouped = cache.tags_grouped.find(path);
+    if (grouped != cache.tags_grouped.end())
+        keep_xmp_toolkit(written, grouped->second, sets_value);
+    write_failure failure = write(path, written, sets_value);
+    if (failure.state == vtl::exif_write_outcome::file_state::incomplete) {
+        const QString settled = store.settle(path, record);
+        if (!settled.isEmpty())
+            failure.reason += QStringLiteral("; ") + settled;
+        return fail(path, failure.reason);
     }
+    const bool changed = failure.state == vtl::exif_write_outcome::file_state::changed;
+    const auto kept = records.find(path);
+    if (!changed) {
+        store.release(record);
+    } else if (kept != records.end()) {
+        // A file edited twice in one action keeps the copy of its state before the first edit.
+        store.release(record);
+        store.written(path, kept->second);
+    } else {
+        store.written(path, record);
+        records.emplace(path, std::move(record));
+    }
+    if (!failure.note.isEmpty())
+        return fail(path, failure.reason.isEmpty() ? tr("written; %1").arg(failure.note)
+                                                   : failure.reason + QStringLiteral("; ") + failure.note);
     return failure.reason.isEmpty() || fail(path, failure.reason);
 }
 
@@ -148,18 +184,16 @@ bool gps_edit::undo(const QString& path)
     const auto record = records.find(path);
     if (record == records.end())
         return true;
-    if (!undo_store::unchanged_since_stamp(path, record->second)) {
-        undo_store::release(record->second);
+    if (vtl::file_stamp::of(path) != record->second.after) {
+        store.release(record->second);
         records.erase(record);
         return fail(path, tr("it was changed by another program since the edit; not restored"));
     }
-    const write_failure failure = write(path, record->second.restore, false);
-    if (!failure.reason.isEmpty() && failure.state != vtl::exif_write_outcome::file_state::changed)
-        return fail(path, failure.reason + tr("; Undo stays available for it"));
-    // Done, or cut off once the file held the restored data: undone all the same.
-    undo_store::release(record->second);
+    QString why;
+    if (!store.restore(path, record->second, &why))
+        return fail(path, why);
     records.erase(record);
-    return failure.reason.isEmpty() || fail(path, failure.reason);
+    return true;
 }
 
 gps_edit::write_failure gps_edit::write(const QString& path, const vtl::exif_tag_map& tags, bool change_expected)
@@ -167,6 +201,7 @@ gps_edit::write_failure gps_edit::write(const QString& path, const vtl::exif_tag
     // First as the tool stands: it refuses a file with a minor error and leaves it untouched. Only when every
     // such error is harmless is the file written again with minor errors ignored.
     vtl::exif_write_result result = vtl::exiftool::write_tags_verdict(path, tags, false);
+    const QString note = result.note;
     if (result.outcome == vtl::exif_write_result::verdict::failed && result.reason.isEmpty()) {
         QStringList errors;
         for (const QString& message : result.messages)
@@ -176,20 +211,20 @@ gps_edit::write_failure gps_edit::write(const QString& path, const vtl::exif_tag
             return e.startsWith(QLatin1String("Error: [minor]"));
         });
         if (!only_minor || std::any_of(errors.begin(), errors.end(), drops_metadata))
-            return {refused(first_error(result.messages)), result.state};
+            return {refused(first_error(result.messages)), result.state, note};
         result = vtl::exiftool::write_tags_verdict(path, tags, true);
     }
     if (!result.reason.isEmpty())
-        return {result.reason, result.state};
+        return {result.reason, result.state, note};
     switch (result.outcome) {
     case vtl::exif_write_result::verdict::updated:
-        return {};
+        return {QString(), vtl::exif_write_outcome::file_state::changed, note};
     case vtl::exif_write_result::verdict::unchanged:
-        return {change_expected ? tr("the metadata tool wrote nothing into it") : QString(), result.state};
+        return {change_expected ? tr("the metadata tool wrote nothing into it") : QString(), result.state, note};
     case vtl::exif_write_result::verdict::failed:
         break;
     }
-    return {refused(first_error(result.messages)), result.state};
+    return {refused(first_error(result.messages)), result.state, note};
 }
 
 bool gps_edit::fail(const QString& path, const QString& why)

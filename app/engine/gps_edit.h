@@ -2,21 +2,20 @@
 
 #include "engine/exif_cache.h"
 #include "engine/gps_pos.h"
-#include "engine/undo_store.h"
+#include "engine/undo_copies.h"
 #include "vtl/exiftool.h"
 
 #include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <map>
 #include <vector>
 
-// Writes GPS tags into files one at a time and keeps, for every file it changed, what gives the file back
-// exactly the metadata it had. A file it could not read is never written, nor one the tool could write only by
-// dropping or repairing a damaged part; every file that could not be read or written is listed in failed(), with
-// the reason in reasons().
+// Writes GPS tags into files one at a time and keeps, for every file it changed, an exact copy of the file as it
+// was. A file is never written without its copy, nor when its metadata could not be read, when it is no longer
+// the file that was loaded, or when the tool could write it only by dropping or repairing a damaged part; every
+// file that was not changed as planned is listed in failed(), with the reason in reasons().
 class gps_edit
 {
     Q_DECLARE_TR_FUNCTIONS(gps_edit)
@@ -24,10 +23,8 @@ class gps_edit
 public:
     // Per file path, what undoes the last edit of that file.
     using undo_records = std::map<QString, undo_record>;
-    // Gives a file's undo record, taken just before the file is written; empty when it cannot be read.
-    using record_source = std::function<undo_record(const QString& path)>;
 
-    gps_edit(const exif_cache& loaded, undo_records& kept, record_source take_record);
+    gps_edit(const exif_cache& loaded, undo_records& kept, undo_copies& copies);
 
     static const std::vector<QString>& undo_gps_tags();
     static const std::vector<QString>& undo_xmp_gps_tags();
@@ -39,14 +36,14 @@ public:
     // What the removal writes: the whole EXIF GPS group and every XMP-exif GPS tag.
     static vtl::exif_tag_map removal_tags();
 
-    // Takes the file's undo record from record_of and writes tags into it. False, with nothing written and no
-    // record kept, when the cache could not read the file, the record is empty, or the tool would drop or repair
-    // metadata to write it; false, with no record kept, when the write fails or changes nothing, unless the file
-    // changed before the write failed (one cut off after the file took its new data): then the record is kept.
+    // Copies the file and writes tags into it. False, with nothing written and no record kept, when the cache
+    // could not read the file, it is no longer the file that was loaded, its copy cannot be made, or the tool would
+    // drop or repair metadata to write it; false, with no record kept, when the write fails or changes nothing,
+    // unless the file holds the new data all the same (a write cut off after the copy back): then the record is
+    // kept. A write that left the file damaged gives it back its copy.
     bool edit(const QString& path, const vtl::exif_tag_map& tags);
-    // Gives the file back what its record holds and drops the record. A file changed by another program since
-    // the edit is left alone and its record dropped; when the write fails and leaves the file as it was, the
-    // record stays.
+    // Gives the file back its copy and drops the record. A file changed since the edit is left alone and its
+    // record dropped; when putting the copy back fails, the record stays.
     bool undo(const QString& path);
 
     const QStringList& failed() const { return failed_paths; }
@@ -55,18 +52,19 @@ public:
 
 private:
     bool fail(const QString& path, const QString& why);
-    // What a write that failed left: why, and whether the file changed all the same.
+    // What a write left: why it failed, whether the file changed all the same, and what else the user should hear.
     struct write_failure
     {
         QString reason; // empty when the write was done
         vtl::exif_write_outcome::file_state state = vtl::exif_write_outcome::file_state::unchanged;
+        QString note;
     };
     // Writes tags without letting the tool drop or repair anything.
     static write_failure write(const QString& path, const vtl::exif_tag_map& tags, bool change_expected);
 
     const exif_cache& cache;
     undo_records& records;
-    record_source record_of;
+    undo_copies& store;
     QStringList failed_paths;
     QStringList failure_reasons;
 };

@@ -1,3 +1,4 @@
+#include "engine/file_paths.h"
 #include "engine/gps_edit.h"
 
 #include <QJsonArray>
@@ -12,7 +13,10 @@
 #include "gps_files.h"
 #include "test_main.h"
 
-#include <cmath>
+#include <csignal>
+#include <memory>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -58,74 +62,55 @@ vtl::exif_tag_map edit_tags(edit_kind kind, bool has_xmp_gps)
     return gps_edit::removal_tags();
 }
 
-// Every tag the tool reads from the file, one "Group:Name=value" line each with the value as JSON (so a line
-// break or blank in a text shows), sorted: the file-system and tool groups and the tags that only say where a
-// block sits in the file are left out, as they follow the layout.
-QStringList metadata_lines(const QString& path)
+// Every tag line of the tool's plain listing ("[Group] Name : value"), duplicates counted, sorted; none of GPS,
+// of the file system and the tool, of the composite tags the tool derives, or of where a block lies in the file
+// (offsets, a JPEG's checksum of its extended XMP), which follow the layout.
+QStringList non_gps_lines(const QString& path)
 {
-    const vtl::exif_command_result read =
-        vtl::exiftool::run_arguments({"-j", "-a", "-G1", "-n", "-u", QFileInfo(path).absoluteFilePath()});
-    const QJsonObject tags = QJsonDocument::fromJson(read.output).array().at(0).toObject();
+    const QByteArray listing = test_support::run_tool({"-a", "-G1", "-s", "-u", path});
+    static const QRegularExpression line("^\\[([^\\]]+)\\]\\s+(\\S+)\\s*:");
     QStringList lines;
-    for (auto tag = tags.begin(); tag != tags.end(); ++tag) {
-        const QString& name = tag.key();
-        if (name == "SourceFile" || name.startsWith("File:") || name.startsWith("System:") ||
-            name.startsWith("ExifTool:") || name.contains("Offset") || name.endsWith("Start") ||
-            name.endsWith("MediaData"))
+    for (const QByteArray& bytes : listing.split('\n')) {
+        const QString text = QString::fromUtf8(bytes);
+        const QRegularExpressionMatch match = line.match(text);
+        if (!match.hasMatch())
             continue;
-        const QString value =
-            tag.value().isDouble()
-                ? QString::number(tag.value().toDouble(), 'g', 17)
-                : QString::fromUtf8(QJsonDocument(QJsonArray{tag.value()}).toJson(QJsonDocument::Compact));
-        lines << name + QLatin1Char('=') + value;
+        const QString group = match.captured(1), name = match.captured(2);
+        if (group == "File" || group == "System" || group == "ExifTool" || group == "Composite" ||
+            name.contains("GPS") || name.contains("Offset") || name.startsWith("MediaData") || name == "HasExtendedXMP")
+            continue;
+        lines << text.simplified();
     }
     lines.sort();
     return lines;
 }
 
-// The file's EXIF and XMP blocks as the tool extracts them ("" for an absent one).
-QByteArrayList metadata_blocks(const QString& path, const QString& folder)
+// What a write did to tags other than GPS: lines it dropped or changed, and lines it added. A block that GPS
+// brings or takes along is no change: the tags the tool must put into a new EXIF block come and go with the GPS
+// data they were made for, and an XMP packet's toolkit name goes with the last XMP tag.
+QStringList non_gps_changes(const QStringList& before, const QStringList& after)
 {
-    const QString stem = QDir(folder).filePath("compared");
-    QFile::remove(stem + ".EXIF");
-    QFile::remove(stem + ".XMP");
-    vtl::exiftool::run_arguments({"-b", "-W!", stem + ".%t", "-EXIF", "-XMP", QFileInfo(path).absoluteFilePath()});
-    return {file_contents(stem + ".EXIF"), file_contents(stem + ".XMP")};
-}
-
-// Two values equal as text, or as numbers within 1e-9 relative, number by number.
-bool close_numbers(const QString& a, const QString& b)
-{
-    const QStringList x = QString(a).remove(QRegularExpression("[\\[\\]\"]")).split(' ', Qt::SkipEmptyParts);
-    const QStringList y = QString(b).remove(QRegularExpression("[\\[\\]\"]")).split(' ', Qt::SkipEmptyParts);
-    if (x.size() != y.size())
-        return false;
-    for (int i = 0; i < x.size(); ++i) {
-        bool ok_x = false;
-        bool ok_y = false;
-        const double u = x[i].toDouble(&ok_x);
-        const double v = y[i].toDouble(&ok_y);
-        if (x[i] != y[i] && !(ok_x && ok_y && std::abs(u - v) <= 1e-9 * std::max(std::abs(u), std::abs(v))))
-            return false;
-    }
-    return true;
-}
-
-// The lines of after that differ from before; numbers of a TIFF may differ within the tool's rationals.
-QStringList differences(const QStringList& before, const QStringList& after, bool rational_tolerance)
-{
-    QStringList different;
-    for (int i = 0; i < std::max(before.size(), after.size()); ++i) {
-        const QString a = before.value(i);
-        const QString b = after.value(i);
-        if (a == b)
-            continue;
-        if (rational_tolerance && a.section('=', 0, 0) == b.section('=', 0, 0) &&
-            close_numbers(a.section('=', 1), b.section('=', 1)))
-            continue;
-        different << a + QStringLiteral("  |  ") + b;
-    }
-    return different;
+    QStringList lost = before, added = after;
+    for (const QString& line : before)
+        if (added.removeOne(line))
+            lost.removeOne(line);
+    const auto has_block = [](const QStringList& lines, const char* pattern) {
+        return !lines.filter(QRegularExpression(pattern)).isEmpty();
+    };
+    const auto brought_along = [&](const QString& line, const QStringList& without) {
+        static const QStringList new_block = {"XResolution", "YResolution", "ResolutionUnit", "YCbCrPositioning"};
+        if (line.startsWith("[IFD0]"))
+            return new_block.contains(line.section(' ', 1, 1)) && !has_block(without, "^\\[IFD0\\]");
+        return line.startsWith("[XMP-x] XMPToolkit") && !has_block(without, "^\\[XMP-");
+    };
+    QStringList changes;
+    for (const QString& line : lost)
+        if (!brought_along(line, after))
+            changes << "lost: " + line;
+    for (const QString& line : added)
+        if (!brought_along(line, before))
+            changes << "added: " + line;
+    return changes;
 }
 
 // Sets the seconds of the EXIF GPSLatitude of a JPEG to 0/0, a value the tool prints empty.
@@ -188,10 +173,16 @@ private slots:
     void write_cut_off();
     void every_edit_undone_exactly_data();
     void every_edit_undone_exactly();
+    void file_changed_since_edit_not_restored_data();
     void file_changed_since_edit_not_restored();
     void file_written_only_by_dropping_metadata_left_alone();
     void file_the_tool_leaves_unchanged_named();
-    void undo_blocks_in_private_folder();
+    void files_left_unchanged_keep_no_copy();
+    void copies_in_private_folder();
+    void no_write_without_room_for_the_copy_data();
+    void no_write_without_room_for_the_copy();
+    void undo_cut_off_keeps_the_copy_data();
+    void undo_cut_off_keeps_the_copy();
 
 private:
     // A copy of the corpus file, or a generated JPEG, with the tool's assignments applied; empty on failure.
@@ -200,15 +191,12 @@ private:
     QString copy_of(const QString& original);
     // A generated JPEG with EXIF GPS, loaded into the cache; empty on failure.
     QString loaded_gps_photo(const QString& name, exif_cache& cache);
-
-    // Takes undo records into the test's own store.
-    gps_edit::record_source from_store()
-    {
-        return [this](const QString& path) { return store.take(path); };
-    }
+    // A file made for a case that real cameras make rarely or the corpus lacks, with the tool's assignments
+    // applied; empty on failure.
+    QString crafted(const QString& kind, const QStringList& assignments);
 
     QTemporaryDir dir;
-    undo_store store;
+    undo_copies store;
     int files_made = 0;
 };
 
@@ -248,6 +236,50 @@ QString tst_gps_edit::loaded_gps_photo(const QString& name, exif_cache& cache)
     const QString path = prepare(name, QString(), {"-GPS:GPSLatitude=10.5", "-GPS:GPSLatitudeRef=N"});
     if (!path.isEmpty())
         cache.load(path);
+    return path;
+}
+
+QString tst_gps_edit::crafted(const QString& kind, const QStringList& assignments)
+{
+    const QString stem =
+        dir.filePath(QString::number(++files_made) + QLatin1Char('_') + QString(kind).replace(' ', '_'));
+    QString path = stem + ".jpg";
+    if (kind == "extended XMP") {
+        // More XMP than one JPEG segment holds: the tool spreads it over extended XMP segments.
+        QFile text(stem + ".txt");
+        if (!text.open(QIODevice::WriteOnly) || !test_support::make_jpeg(path))
+            return QString();
+        QByteArray noise(90000, '\0');
+        for (int i = 0; i < noise.size(); ++i)
+            noise[i] = char((i * 7919 + i / 13) & 0xff);
+        text.write(noise.toBase64());
+        text.close();
+        if (!test_support::run_tool({"-XMP-GDepth:DepthImage<=" + text.fileName(), "-XMP-GDepth:Mime=image/png",
+                                     "-overwrite_original", path})
+                 .contains("1 image files updated"))
+            return QString();
+    } else if (kind == "text after IDAT") {
+        path = stem + ".png";
+        if (!test_support::make_png_with_text_after_image(path, "Datecreate", "2021-03-04T05:06:07"))
+            return QString();
+    } else if (kind == "large") {
+        QImage image(4000, 3000, QImage::Format_RGB32);
+        quint32 state = 12345;
+        for (int y = 0; y < image.height(); ++y) {
+            auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                line[x] = (state = state * 1664525u + 1013904223u) >> 8;
+        }
+        if (!image.save(path, "JPG", 95))
+            return QString();
+    } else if (kind == "video") {
+        path = stem + ".mov";
+        if (!test_support::make_quicktime(path, "+48.1000+011.5000/"))
+            return QString();
+    }
+    if (!assignments.isEmpty() &&
+        !test_support::run_tool(assignments + QStringList{"-overwrite_original", path}).contains("1 image files"))
+        return QString();
     return path;
 }
 
@@ -330,9 +362,11 @@ void tst_gps_edit::exact_undo()
         const bool has_xmp_gps = cache.value(path, "has_xmp_gps") == QLatin1String("true");
 
         gps_edit::undo_records records;
-        gps_edit edit(cache, records, from_store());
+        gps_edit edit(cache, records, store);
+        const QByteArray bytes = file_contents(path);
         QVERIFY(edit.edit(path, edit_tags(kind, has_xmp_gps)));
-        QCOMPARE(records.size(), std::size_t(1));
+        // A file the edit did not change keeps no copy.
+        QCOMPARE(records.size(), std::size_t(file_contents(path) != bytes));
         if (kind == edit_kind::position || kind == edit_kind::set_position) {
             const QByteArray edited = gps_state(path);
             QVERIFY2(edited != before, edited.constData());
@@ -357,7 +391,7 @@ void tst_gps_edit::removal_leaves_no_gps_behind()
     exif_cache cache;
     cache.load(path);
     gps_edit::undo_records records;
-    gps_edit edit(cache, records, from_store());
+    gps_edit edit(cache, records, store);
     QVERIFY(edit.edit(path, gps_edit::removal_tags()));
     QCOMPARE(gps_state(path), QByteArray());
 
@@ -410,9 +444,9 @@ void tst_gps_edit::failed_edit()
     const QByteArray bytes = file_contents(path);
 
     undo_record other;
-    other.restore = {{"GPS:*", ""}};
+    other.copy = "/elsewhere/copy";
     gps_edit::undo_records records{{"/elsewhere/other.jpg", other}};
-    gps_edit edit(cache, records, from_store());
+    gps_edit edit(cache, records, store);
     for (const vtl::exif_tag_map& tags : {gps_edit::sync_tags(position("1", "2"), false, false),
                                           gps_edit::sync_tags(gps_pos(), true, true), gps_edit::removal_tags()})
         QVERIFY(!edit.edit(path, tags));
@@ -423,28 +457,32 @@ void tst_gps_edit::failed_edit()
     QCOMPARE(file_contents(path), bytes);
 }
 
+// A restore that fails (its copy unreadable here) leaves the file and the record as they were, so Undo can try
+// again.
 void tst_gps_edit::failed_undo_keeps_record()
 {
     exif_cache cache;
     const QString path = loaded_gps_photo("undo.jpg", cache);
     QVERIFY(!path.isEmpty());
-    const QByteArray before = gps_state(path);
+    const QByteArray before = file_contents(path);
     gps_edit::undo_records records;
-    gps_edit edit(cache, records, from_store());
+    gps_edit edit(cache, records, store);
     QVERIFY(edit.edit(path, gps_edit::removal_tags()));
-    const gps_edit::undo_records recorded = records;
+    const QByteArray removed = file_contents(path);
+    const QString copy = records.at(path).copy;
+    QVERIFY(QFile::rename(copy, copy + ".away"));
 
-    read_only_file read_only(path);
-    if (!read_only.holds())
-        QSKIP("this system lets the test user write into read-only files");
     QVERIFY(!edit.undo(path));
     QCOMPARE(edit.failed(), QStringList{path});
-    QCOMPARE(records, recorded);
+    QVERIFY2(edit.reasons().at(0).contains("Undo stays available"), qPrintable(edit.reasons().at(0)));
+    QCOMPARE(records.count(path), std::size_t(1));
+    QCOMPARE(file_contents(path), removed);
 
-    read_only.make_writable();
+    QVERIFY(QFile::rename(copy + ".away", copy));
     QVERIFY(edit.undo(path));
     QVERIFY(records.empty());
-    QCOMPARE(gps_state(path), before);
+    QCOMPARE(file_contents(path), before);
+    QVERIFY(!QFileInfo::exists(copy));
 }
 
 void tst_gps_edit::file_edited_twice_keeps_first_record()
@@ -454,7 +492,7 @@ void tst_gps_edit::file_edited_twice_keeps_first_record()
     QVERIFY(!path.isEmpty());
     const QByteArray before = gps_state(path);
     gps_edit::undo_records records;
-    gps_edit edit(cache, records, from_store());
+    gps_edit edit(cache, records, store);
     QVERIFY(edit.edit(path, gps_edit::sync_tags(position("20", "30"), false, false)));
     QVERIFY(edit.edit(path, gps_edit::removal_tags()));
     QVERIFY(edit.undo(path));
@@ -463,28 +501,20 @@ void tst_gps_edit::file_edited_twice_keeps_first_record()
 
 void tst_gps_edit::write_cut_off_data()
 {
-    // The fake tool dies at die_at in the middle of the in-place write of an edit or an undo.
-    QTest::addColumn<bool>("undo");
+    // The fake tool dies at die_at in the middle of the in-place write of an edit.
     QTest::addColumn<QByteArray>("die_at");
     QTest::addColumn<bool>("new_version");
-    QTest::addColumn<bool>("record_kept");
     QTest::addColumn<QString>("told");
-    QTest::newRow("edit, before the copy is complete")
-        << false << QByteArray("temporary") << false << false << "the file was left as it was";
-    QTest::newRow("edit, in the middle of the copy back")
-        << false << QByteArray("copy") << true << true << "the file holds the new data";
-    QTest::newRow("undo, before the copy is complete")
-        << true << QByteArray("temporary") << false << true << "Undo stays available for it";
-    QTest::newRow("undo, in the middle of the copy back")
-        << true << QByteArray("copy") << true << false << "the file holds the new data";
+    QTest::newRow("before the copy is complete") << QByteArray("temporary") << false << "the file was left as it was";
+    QTest::newRow("in the middle of the copy back") << QByteArray("copy") << true << "the file holds the new data";
+    QTest::newRow("copy back done, temporary file left")
+        << QByteArray("copied") << true << "the file holds the new data";
 }
 
 void tst_gps_edit::write_cut_off()
 {
-    QFETCH(bool, undo);
     QFETCH(QByteArray, die_at);
     QFETCH(bool, new_version);
-    QFETCH(bool, record_kept);
     QFETCH(QString, told);
     QTemporaryDir folder;
     const QString path = folder.filePath("photo.jpg");
@@ -502,15 +532,11 @@ void tst_gps_edit::write_cut_off()
     qputenv("FAKE_EXIFTOOL_STATE", dir.filePath("died").toUtf8());
     qputenv("FAKE_EXIFTOOL_DIE_AT", die_at);
 
-    undo_record record;
-    record.restore = {{"GPS:*", ""}, {"XMP-exif:GPS*", ""}};
-    undo_store::stamp(path, record);
     exif_cache cache;
     gps_edit::undo_records records;
-    if (undo)
-        records[path] = record;
-    gps_edit edit(cache, records, [&](const QString&) { return record; });
-    const bool done = undo ? edit.undo(path) : edit.edit(path, gps_edit::removal_tags());
+    undo_copies copies(folder.filePath("copies"));
+    gps_edit edit(cache, records, copies);
+    const bool done = edit.edit(path, gps_edit::removal_tags());
 
     vtl::exiftool::shutdown();
     for (const char* name : {"VTL_EXIFTOOL_SCRIPT", "FAKE_EXIFTOOL_MODE", "FAKE_EXIFTOOL_NEW", "FAKE_EXIFTOOL_STATE",
@@ -521,7 +547,14 @@ void tst_gps_edit::write_cut_off()
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"photo.jpg"});
     QCOMPARE(edit.failed(), QStringList{path});
     QVERIFY2(edit.reasons().value(0).contains(told), qPrintable(edit.reasons().value(0)));
-    QCOMPARE(records.count(path), std::size_t(record_kept));
+    // A file that holds the new data can be undone; one left as it was keeps no copy.
+    QCOMPARE(records.count(path), std::size_t(new_version));
+    QCOMPARE(QDir(copies.folder()).entryList(QDir::Files),
+             new_version ? QStringList({"1", "journal", "lock"}) : QStringList({"journal", "lock"}));
+    if (new_version) {
+        QVERIFY(edit.undo(path));
+        QVERIFY(file_contents(path) == old_bytes);
+    }
 }
 
 void tst_gps_edit::every_edit_undone_exactly_data()
@@ -550,35 +583,30 @@ void tst_gps_edit::every_edit_undone_exactly_data()
         << QString() << "jpg";
     QTest::newRow("GPS tag the tool does not know") << QString() << exif << "unknown tag"
                                                     << "jpg";
+    QTest::newRow("extended XMP over several segments") << QString() << QStringList() << "extended XMP"
+                                                        << "jpg";
+    QTest::newRow("PNG with text after its image data") << QString() << QStringList() << "text after IDAT"
+                                                        << "png";
+    QTest::newRow("large photo") << QString() << exif << "large"
+                                 << "jpg";
+    QTest::newRow("made video") << QString() << QStringList() << "video"
+                                << "mov";
 
-    const char* corpus_files[][2] = {
-        {"Apple_iPhone_6.jpg", "jpg"},
-        {"HTC_Desire.jpg", "jpg"},
-        {"Kodak_CX7530.jpg", "jpg"},
-        {"Canon_40D.jpg", "jpg"},
-        {"Samsung_GT-I9000_Galaxy_S.jpg", "jpg"},
-        {"FujiFilm_DX-5.jpg", "jpg"},
-        {"xmp_BlueSquare.jpg", "jpg"},
-        {"photoshop-8x12-rgb24-all-metadata.png", "png"},
-        {"exif-at-eof.heic", "heic"},
-        {"with-gps.mp4", "mp4"},
-        {"Issue_515.mp4", "mp4"},
-        {"sample.3gp", "3gp"},
-        {"Issue_151.tif", "tif"},
-        {"Arbitro.tiff", "tiff"},
-    };
-    for (const auto& [name, suffix] : corpus_files)
-        QTest::newRow(name) << QString(name) << QStringList() << QString() << suffix;
-    QTest::newRow("TIFF with a line break and blanks in GPS text")
+    // Every photo and video of the corpus that the program lists.
+    const QDir corpus(corpus_photos());
+    for (const QString& name : corpus.entryList(QDir::Files, QDir::Name))
+        if (has_writable_extension(name))
+            QTest::newRow(qPrintable(name + " (corpus)"))
+                << name << QStringList() << QString() << QFileInfo(name).suffix().toLower();
+    QTest::newRow("TIFF with a line break and blanks in GPS text (corpus)")
         << "Issue_151.tif"
         << QStringList{"-GPS:GPSProcessingMethod=first line\nsecond line", "-GPS:GPSAreaInformation= padded ",
                        "-GPS:GPSAltitude=244927/940"}
         << QString() << "tif";
 }
 
-// Each edit an action makes, then its undo: the file reads back as before, tag by tag, and its EXIF and XMP
-// blocks byte for byte. A TIFF's EXIF is the file's own structure; there only the tool's re-encoding of
-// rationals may move a number, within 1e-9.
+// Each edit an action makes, then its undo: the edit changes no tag but GPS ones, and the undo gives the file
+// back byte for byte.
 void tst_gps_edit::every_edit_undone_exactly()
 {
     QFETCH(QString, corpus_file);
@@ -587,7 +615,6 @@ void tst_gps_edit::every_edit_undone_exactly()
     QFETCH(QString, suffix);
     if (!corpus_file.isEmpty())
         SKIP_WITHOUT_CORPUS();
-    const bool own_structure = suffix.startsWith("tif");
 
     QString config;
     if (crafting == "unknown tag") {
@@ -599,16 +626,18 @@ void tst_gps_edit::every_edit_undone_exactly()
                    "  0xd000 => { Name => 'GPSTestPrivate', Writable => 'int16u' } });\n1;\n");
     }
 
-    // Each edit starts from a byte copy of one prepared file, so one reading of its tags and blocks serves them all.
-    const QString original = prepare(QStringLiteral("exact.") + suffix, corpus_file, assignments);
+    // Each edit starts from a byte copy of one prepared file, so one reading of its tags serves them all.
+    const QString original = crafting.isEmpty() || crafting == "undefined seconds" || crafting == "unknown tag"
+                                 ? prepare(QStringLiteral("exact.") + suffix, corpus_file, assignments)
+                                 : crafted(crafting, assignments);
     QVERIFY(!original.isEmpty());
     if (crafting == "undefined seconds")
         QVERIFY(undefine_latitude_seconds(original));
     if (!config.isEmpty())
         QVERIFY(test_support::run_tool({"-config", config, "-GPSTestPrivate=7", "-overwrite_original", original})
                     .contains("1 image files updated"));
-    const QStringList before = metadata_lines(original);
-    const QByteArrayList blocks = metadata_blocks(original, dir.path());
+    const QByteArray bytes = file_contents(original);
+    const QStringList before = non_gps_lines(original);
 
     for (const edit_kind kind : {edit_kind::position, edit_kind::set_position, edit_kind::clear, edit_kind::removal}) {
         const QString path = copy_of(original);
@@ -618,29 +647,71 @@ void tst_gps_edit::every_edit_undone_exactly()
         const bool has_xmp_gps = cache.value(path, "has_xmp_gps") == QLatin1String("true");
 
         gps_edit::undo_records records;
-        gps_edit edit(cache, records, from_store());
+        gps_edit edit(cache, records, store);
         QVERIFY(edit.edit(path, edit_tags(kind, has_xmp_gps)));
+        QCOMPARE(edit.failed(), QStringList());
+        const QStringList changes = non_gps_changes(before, non_gps_lines(path));
+        QVERIFY2(changes.isEmpty(), qPrintable(QString::number(int(kind)) + ": " + changes.join('\n')));
+        if (records.empty()) {
+            // Only a file the edit did not change keeps no copy.
+            QVERIFY(file_contents(path) == bytes);
+            continue;
+        }
+
+        QCOMPARE(records.size(), std::size_t(1));
         QVERIFY(edit.undo(path));
         QCOMPARE(edit.failed(), QStringList());
-
-        const QStringList changed = differences(before, metadata_lines(path), own_structure);
-        QVERIFY2(changed.isEmpty(), qPrintable(QString::number(int(kind)) + ": " + changed.join('\n')));
-        const QByteArrayList blocks_after = metadata_blocks(path, dir.path());
-        QVERIFY2(blocks_after.at(0) == blocks.at(0), "EXIF block");
-        QVERIFY2(blocks_after.at(1) == blocks.at(1), "XMP block");
+        QVERIFY2(file_contents(path) == bytes, qPrintable(QString::number(int(kind))));
+        QVERIFY(records.empty());
     }
+}
+
+void tst_gps_edit::file_changed_since_edit_not_restored_data()
+{
+    // How another program changes the file between the edit and Undo.
+    QTest::addColumn<QString>("change");
+    QTest::newRow("a tag written by the tool") << "tool";
+    QTest::newRow("a byte changed, size and modification time kept") << "touch -r";
+    QTest::newRow("a file of the same size and time renamed over it") << "renamed over";
+    QTest::newRow("its permissions changed") << "chmod";
 }
 
 void tst_gps_edit::file_changed_since_edit_not_restored()
 {
+    QFETCH(QString, change);
     exif_cache cache;
     const QString path = loaded_gps_photo("changed.jpg", cache);
     QVERIFY(!path.isEmpty());
     gps_edit::undo_records records;
-    gps_edit edit(cache, records, from_store());
+    gps_edit edit(cache, records, store);
     QVERIFY(edit.edit(path, gps_edit::sync_tags(position("20", "30"), false, false)));
-    QVERIFY(test_support::run_tool({"-Artist=Someone else", "-overwrite_original_in_place", path})
-                .contains("1 image files updated"));
+    const QString copy = records.at(path).copy;
+    const QDateTime modified = QFileInfo(path).lastModified();
+    // The clock moves past the edit's change time, so that whatever follows shows in the file's times.
+    QTest::qWait(20);
+
+    if (change == "tool") {
+        QVERIFY(test_support::run_tool({"-Artist=Someone else", "-overwrite_original_in_place", path})
+                    .contains("1 image files updated"));
+    } else if (change == "touch -r") {
+        QByteArray bytes = file_contents(path);
+        bytes[bytes.size() - 3] = char(bytes[bytes.size() - 3] ^ 0x5a);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QCOMPARE(file.write(bytes), qint64(bytes.size()));
+        QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
+    } else if (change == "renamed over") {
+        QByteArray bytes = file_contents(path);
+        bytes[bytes.size() - 3] = char(bytes[bytes.size() - 3] ^ 0x5a);
+        QFile other(path + ".other");
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        QCOMPARE(other.write(bytes), qint64(bytes.size()));
+        QVERIFY(other.setFileTime(modified, QFileDevice::FileModificationTime));
+        other.close();
+        QCOMPARE(::rename(QFile::encodeName(other.fileName()).constData(), QFile::encodeName(path).constData()), 0);
+    } else if (change == "chmod") {
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+    }
     const QByteArray changed = file_contents(path);
 
     QVERIFY(!edit.undo(path));
@@ -648,6 +719,7 @@ void tst_gps_edit::file_changed_since_edit_not_restored()
     QVERIFY2(edit.reasons().at(0).contains("changed by another program"), qPrintable(edit.reasons().at(0)));
     QCOMPARE(file_contents(path), changed);
     QVERIFY(records.empty());
+    QVERIFY(!QFileInfo::exists(copy));
 }
 
 // A file whose IFD0 the tool cannot read would be written only by deleting IFD0 (make, model, orientation);
@@ -666,7 +738,7 @@ void tst_gps_edit::file_written_only_by_dropping_metadata_left_alone()
     const QByteArray bytes = file_contents(damaged);
 
     gps_edit::undo_records records;
-    gps_edit edit(cache, records, from_store());
+    gps_edit edit(cache, records, store);
     for (const vtl::exif_tag_map& tags :
          {gps_edit::sync_tags(position("1", "2"), false, false), gps_edit::removal_tags()}) {
         QVERIFY(!edit.edit(damaged, tags));
@@ -694,7 +766,7 @@ void tst_gps_edit::file_the_tool_leaves_unchanged_named()
     cache.load(path);
 
     gps_edit::undo_records records;
-    gps_edit edit(cache, records, from_store());
+    gps_edit edit(cache, records, store);
     QVERIFY(!edit.edit(path, gps_edit::sync_tags(position("1", "2"), false, false)));
     QCOMPARE(edit.failed(), QStringList{path});
     QCOMPARE(edit.reasons().at(0), QStringLiteral("the metadata tool wrote nothing into it"));
@@ -702,24 +774,171 @@ void tst_gps_edit::file_the_tool_leaves_unchanged_named()
     QCOMPARE(file_contents(path), bytes);
 }
 
-void tst_gps_edit::undo_blocks_in_private_folder()
+// Files the action did not change keep no copy: one the tool found nothing to change in, and one it could not
+// write.
+void tst_gps_edit::files_left_unchanged_keep_no_copy()
+{
+    const QString plain = prepare("plain.jpg", QString(), {});
+    const QString locked = prepare("locked.jpg", QString(), {"-GPS:GPSLatitude=10.5", "-GPS:GPSLatitudeRef=N"});
+    QVERIFY(!plain.isEmpty() && !locked.isEmpty());
+    const QByteArray plain_bytes = file_contents(plain);
+    exif_cache cache;
+    cache.load(plain);
+    cache.load(locked);
+    read_only_file read_only(locked);
+    if (!read_only.holds())
+        QSKIP("this system lets the test user write into read-only files");
+
+    QTemporaryDir base;
+    undo_copies copies(base.path());
+    gps_edit::undo_records records;
+    gps_edit edit(cache, records, copies);
+    QVERIFY(edit.edit(plain, gps_edit::removal_tags()));
+    QVERIFY(!edit.edit(locked, gps_edit::removal_tags()));
+    QCOMPARE(edit.failed(), QStringList{locked});
+    QVERIFY(records.empty());
+    QCOMPARE(QDir(copies.folder()).entryList(QDir::Files), QStringList({"journal", "lock"}));
+    QCOMPARE(file_contents(plain), plain_bytes);
+}
+
+// The copies live in a folder of the cache location that only the owner can enter, and go with the store; the
+// folder of a program that ended without cleaning up goes at the next start, that of a running one stays.
+void tst_gps_edit::copies_in_private_folder()
 {
     exif_cache cache;
     const QString path = loaded_gps_photo("private.jpg", cache);
     QVERIFY(!path.isEmpty());
-    QString folder;
+    const QString base = undo_copies::default_base();
+    QVERIFY(base.startsWith(QFile::decodeName(qgetenv("XDG_CACHE_HOME")) + '/'));
+    QString folder, abandoned;
     {
-        undo_store blocks;
-        const undo_record record = blocks.take(path);
-        folder = blocks.folder();
-        QCOMPARE(QFileInfo(folder).permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
-                                                    QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
-                 QFile::Permissions());
-        QCOMPARE(record.block_files.size(), 1);
-        QVERIFY(record.block_files.at(0).startsWith(folder + '/'));
-        undo_store::release(record);
-        QVERIFY(!QFile::exists(record.block_files.at(0)));
+        undo_copies copies;
+        QString why;
+        undo_record record = copies.keep(path, &why);
+        QVERIFY2(!record.empty(), qPrintable(why));
+        folder = copies.folder();
+        QVERIFY(folder.startsWith(base + '/'));
+        const auto others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                            QFile::WriteOther | QFile::ExeOther;
+        QCOMPARE(QFileInfo(folder).permissions() & others, QFile::Permissions());
+        QCOMPARE(QFileInfo(record.copy).permissions() & others, QFile::Permissions());
+        QVERIFY(record.copy.startsWith(folder + '/'));
+        QCOMPARE(file_contents(record.copy), file_contents(path));
+        copies.written(path, record);
+
+        // A folder such as a program that was killed leaves: copies, no lock held.
+        abandoned = base + "/undo-ended";
+        QVERIFY(QDir().mkpath(abandoned));
+        for (const char* name : {"lock", "1", "2"})
+            QVERIFY(QFile::copy(path, abandoned + '/' + name));
+        QCOMPARE(undo_copies::settle_abandoned(), QStringList());
+        QVERIFY(!QFileInfo::exists(abandoned));
+        QVERIFY(QFileInfo::exists(record.copy));
     }
+    QVERIFY(!QFileInfo::exists(folder));
+}
+
+void tst_gps_edit::no_write_without_room_for_the_copy_data()
+{
+    QTest::addColumn<QString>("shortage");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("too little free space") << "space"
+                                           << "there is not enough free space for its undo copy";
+    QTest::newRow("no folder for the copies") << "folder"
+                                              << "no folder for its undo copy could be made";
+}
+
+void tst_gps_edit::no_write_without_room_for_the_copy()
+{
+    QFETCH(QString, shortage);
+    QFETCH(QString, told);
+    exif_cache cache;
+    const QString path = loaded_gps_photo("room.jpg", cache);
+    QVERIFY(!path.isEmpty());
+    const QByteArray bytes = file_contents(path);
+    QTemporaryDir base;
+    QString copies_base = base.filePath("copies");
+    if (shortage == "folder") {
+        // A plain file where the folder should go.
+        QFile blocker(copies_base);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+    }
+    undo_copies copies(copies_base);
+    // The margin and the file, less one byte.
+    copies.set_free_space_probe([&](const QString&) {
+        return shortage == "space" ? undo_copies::free_space_margin + QFileInfo(path).size() - 1 : qint64(1) << 40;
+    });
+    gps_edit::undo_records records;
+    gps_edit edit(cache, records, copies);
+    QVERIFY(!edit.edit(path, gps_edit::sync_tags(position("20", "30"), false, false)));
+    QCOMPARE(edit.failed(), QStringList{path});
+    QVERIFY2(edit.reasons().at(0).startsWith(told) && edit.reasons().at(0).endsWith("not written"),
+             qPrintable(edit.reasons().at(0)));
+    QVERIFY(records.empty());
+    QCOMPARE(file_contents(path), bytes);
+}
+
+void tst_gps_edit::undo_cut_off_keeps_the_copy_data()
+{
+    QTest::addColumn<bool>("program_ends");
+    QTest::newRow("Undo tried again") << false;
+    QTest::newRow("the program ends, the next start finishes it") << true;
+}
+
+// A restore cut off part of the way (here by a limit on file sizes, as a full disk would) leaves the copy and
+// names the file; a later Undo, or else the next start, finishes it.
+void tst_gps_edit::undo_cut_off_keeps_the_copy()
+{
+    QFETCH(bool, program_ends);
+    exif_cache cache;
+    const QString path =
+        prepare("cut.jpg", QString(),
+                {"-GPS:GPSLatitude=10.5", "-GPS:GPSLatitudeRef=N", "-GPS:GPSProcessingMethod=" + QString(3000, 'x')});
+    QVERIFY(!path.isEmpty());
+    cache.load(path);
+    const QByteArray before = file_contents(path);
+    QTemporaryDir base;
+    auto copies = std::make_unique<undo_copies>(base.path());
+    gps_edit::undo_records records;
+    gps_edit edit(cache, records, *copies);
+    QVERIFY(edit.edit(path, gps_edit::removal_tags()));
+    const qint64 removed_size = QFileInfo(path).size();
+    QVERIFY(removed_size < before.size());
+    const QString copy = records.at(path).copy;
+
+    struct rlimit limit
+    {};
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const struct rlimit saved = limit;
+    limit.rlim_cur = rlim_t(removed_size);
+    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    const bool undone = edit.undo(path);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, old_handler);
+
+    QVERIFY(!undone);
+    QCOMPARE(edit.failed(), QStringList{path});
+    QVERIFY2(edit.reasons().at(0).contains(copy) && edit.reasons().at(0).contains("Undo stays available"),
+             qPrintable(edit.reasons().at(0)));
+    QVERIFY(file_contents(path) != before);
+    QCOMPARE(file_contents(copy), before);
+    QCOMPARE(records.count(path), std::size_t(1));
+
+    if (!program_ends) {
+        QVERIFY(edit.undo(path));
+        QCOMPARE(file_contents(path), before);
+        QVERIFY(!QFileInfo::exists(copy));
+        return;
+    }
+    const QString folder = copies->folder();
+    copies.reset();
+    QVERIFY(QFileInfo::exists(copy));
+    const QStringList told = undo_copies::settle_abandoned(base.path());
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told.at(0).startsWith(path) && told.at(0).contains("an undo was cut off in the middle; it was finished"),
+             qPrintable(told.at(0)));
+    QCOMPARE(file_contents(path), before);
     QVERIFY(!QFileInfo::exists(folder));
 }
 

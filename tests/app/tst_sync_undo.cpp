@@ -226,7 +226,8 @@ void tst_sync_undo::sync_in_each_order()
     for (int i = 0; i < paths.size(); ++i) {
         const QByteArray after = gps_state(paths[i]);
         const bool written = set_position || (i > 0 && !expected[i].isEmpty());
-        QCOMPARE(window->undo_info.count(paths[i]), std::size_t(written ? 1 : 0));
+        // Only a file the write changed keeps a copy for Undo.
+        QCOMPARE(window->undo_info.count(paths[i]), std::size_t(file_contents(paths[i]) != bytes[i]));
         if (!written) {
             // Own GPS and "?" rows: not a byte changed.
             QCOMPARE(file_contents(paths[i]), bytes[i]);
@@ -375,7 +376,7 @@ void tst_sync_undo::sync_questions()
         bytes.push_back(file_contents(path));
     load(paths);
     undo_record earlier_edit;
-    earlier_edit.restore = {{"GPS:*", ""}};
+    earlier_edit.copy = "/earlier/copy";
     window->undo_info = {{"/earlier/edit.jpg", earlier_edit}};
     window->button_undo->setEnabled(true);
     const auto earlier = window->undo_info;
@@ -490,9 +491,11 @@ void tst_sync_undo::exact_undo_after_sync_and_removal()
             qWarning("%s is left out: the corpus of real files is not there", name);
     }
     QVERIFY(!paths.contains(QString()));
-    std::vector<QByteArray> before;
-    for (const QString& path : paths)
+    std::vector<QByteArray> before, bytes;
+    for (const QString& path : paths) {
         before.push_back(gps_state(path));
+        bytes.push_back(file_contents(path));
+    }
     load(paths);
 
     if (removal) {
@@ -507,11 +510,15 @@ void tst_sync_undo::exact_undo_after_sync_and_removal()
         for (const QString& path : paths)
             QVERIFY2(gps_state(path).contains("GPSLongitude=2.5\n"), qPrintable(path));
     }
-    QCOMPARE(int(window->undo_info.size()), paths.size());
+    // Files the removal found nothing to remove in keep no copy.
+    for (int i = 0; i < paths.size(); ++i)
+        QCOMPARE(window->undo_info.count(paths[i]), std::size_t(file_contents(paths[i]) != bytes[i]));
 
     click(window->button_undo, {});
-    for (int i = 0; i < paths.size(); ++i)
+    for (int i = 0; i < paths.size(); ++i) {
         QCOMPARE(QString::fromUtf8(gps_state(paths[i])), QString::fromUtf8(before[i]));
+        QVERIFY2(file_contents(paths[i]) == bytes[i], qPrintable(paths[i]));
+    }
 }
 
 void tst_sync_undo::undo_record_read_just_before_the_edit_data()
@@ -519,20 +526,18 @@ void tst_sync_undo::undo_record_read_just_before_the_edit_data()
     sync_and_removal_rows();
 }
 
-// The file changes after it was loaded: the record holds what it held right before the edit, as its metadata
-// blocks, not what the table read at load time.
+// The file changes in place after it was loaded: the record holds the file as it was right before the edit, not
+// what the table read at load time.
 void tst_sync_undo::undo_record_read_just_before_the_edit()
 {
     QFETCH(bool, removal);
     const QString path = photo("changed.jpg", "2020:05:01 10:00:00", {"-GPS:GPSLatitude=1.5", "-GPS:GPSLatitudeRef=S"});
     QVERIFY(!path.isEmpty());
     load({path});
-    QVERIFY(
-        test_support::run_tool({"-GPS:GPSLatitude=3.25", "-XMP-exif:GPSLongitude=-4.125", "-overwrite_original", path})
-            .contains("1 image files updated"));
-    const QByteArray changed = gps_state(path);
-    const QByteArray changed_exif = test_support::run_tool({"-b", "-EXIF", path});
-    const QByteArray changed_xmp = test_support::run_tool({"-b", "-XMP", path});
+    QVERIFY(test_support::run_tool(
+                {"-GPS:GPSLatitude=3.25", "-XMP-exif:GPSLongitude=-4.125", "-overwrite_original_in_place", path})
+                .contains("1 image files updated"));
+    const QByteArray changed = file_contents(path);
 
     if (removal) {
         click(window->button_delete_gps, {box_answer::yes});
@@ -541,13 +546,9 @@ void tst_sync_undo::undo_record_read_just_before_the_edit()
         click(window->button_sync, {box_answer::yes});
     }
     QCOMPARE(window->undo_info.size(), std::size_t(1));
-    // The record keeps the EXIF and XMP blocks the file held right before the edit.
-    const undo_record& record = window->undo_info.at(path);
-    QCOMPARE(record.block_files.size(), 2);
-    QCOMPARE(file_contents(record.block_files.at(0)), changed_exif);
-    QCOMPARE(file_contents(record.block_files.at(1)), changed_xmp);
+    QCOMPARE(file_contents(window->undo_info.at(path).copy), changed);
     click(window->button_undo, {});
-    QCOMPARE(QString::fromUtf8(gps_state(path)), QString::fromUtf8(changed));
+    QCOMPARE(file_contents(path), changed);
 }
 
 void tst_sync_undo::failed_writes_named_data()
@@ -613,32 +614,34 @@ void tst_sync_undo::failed_writes_named()
 void tst_sync_undo::failed_undo_stays_undoable()
 {
     const QString first = photo("first.jpg", "2020:05:01 10:00:00");
-    const QString locked = photo("locked.jpg", "2020:05:01 10:01:00", {"-GPS:GPSLatitude=1.5"});
-    QVERIFY(!first.isEmpty() && !locked.isEmpty());
-    const QByteArray first_before = gps_state(first), locked_before = gps_state(locked);
-    load({first, locked});
+    const QString second = photo("second.jpg", "2020:05:01 10:01:00", {"-GPS:GPSLatitude=1.5"});
+    QVERIFY(!first.isEmpty() && !second.isEmpty());
+    const QByteArray first_before = file_contents(first), second_before = file_contents(second);
+    load({first, second});
     set_order(table_data_model::sync_set_position, typed_position("7", "8"));
     click(window->button_sync, {box_answer::yes});
     QCOMPARE(window->undo_info.size(), std::size_t(2));
 
-    read_only_file read_only(locked);
-    if (!read_only.holds())
-        QSKIP("this system lets the test user write into read-only files");
-    const auto locked_record = window->undo_info.at(locked);
+    // Its copy out of reach: putting it back fails.
+    const auto second_record = window->undo_info.at(second);
+    QVERIFY(QFile::rename(second_record.copy, second_record.copy + ".away"));
+    const QByteArray second_synced = file_contents(second);
     const std::vector<answered_box> seen = click(window->button_undo, {});
     QCOMPARE(int(seen.size()), 1);
-    QVERIFY2(seen[0].text.contains(native(locked)), qPrintable(seen[0].text));
+    QVERIFY2(seen[0].text.contains(native(second)) && seen[0].text.contains("Undo stays available"),
+             qPrintable(seen[0].text));
     QVERIFY(!seen[0].text.contains(native(first)));
-    QCOMPARE(gps_state(first), first_before);
+    QCOMPARE(file_contents(first), first_before);
+    QCOMPARE(file_contents(second), second_synced);
     QCOMPARE(window->undo_info.size(), std::size_t(1));
-    QCOMPARE(window->undo_info.at(locked), locked_record);
+    QCOMPARE(window->undo_info.at(second), second_record);
     QVERIFY(window->button_undo->isEnabled());
 
-    read_only.make_writable();
+    QVERIFY(QFile::rename(second_record.copy + ".away", second_record.copy));
     QVERIFY(click(window->button_undo, {}).empty());
     QVERIFY(window->undo_info.empty());
     QVERIFY(!window->button_undo->isEnabled());
-    QCOMPARE(gps_state(locked), locked_before);
+    QCOMPARE(file_contents(second), second_before);
 }
 
 void tst_sync_undo::write_cut_off_in_a_sync_stays_undoable()
@@ -784,7 +787,7 @@ void tst_sync_undo::unreadable_file_never_written_data()
 void tst_sync_undo::unreadable_file_never_written()
 {
     QFETCH(bool, removal);
-    const QString good = photo("good.jpg", "2020:05:01 10:00:00");
+    const QString good = photo("good.jpg", "2020:05:01 10:00:00", {"-GPS:GPSLatitude=1.5"});
     const QString unread = photo("unread.jpg", "2020:05:01 10:01:00", {"-GPS:GPSLatitude=1.5"});
     QVERIFY(!good.isEmpty() && !unread.isEmpty());
     load({good, unread});
@@ -876,7 +879,7 @@ void tst_sync_undo::files_arriving_during_sync_loaded_afterwards()
 void tst_sync_undo::empty_table_does_nothing()
 {
     undo_record earlier_edit;
-    earlier_edit.restore = {{"GPS:*", ""}};
+    earlier_edit.copy = "/earlier/copy";
     window->undo_info = {{"/earlier/edit.jpg", earlier_edit}};
     QVERIFY(click(window->button_sync, {}).empty());
     window->button_delete_gps->click();

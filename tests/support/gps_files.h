@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QString>
 #include <QtEndian>
@@ -71,6 +73,35 @@ private:
     QString path;
     bool immutable = false;
 };
+
+// A PNG made with QImage whose text chunk stands after its image data, as some programs write it.
+inline bool make_png_with_text_after_image(const QString& path, const QByteArray& keyword, const QByteArray& text)
+{
+    QImage image(16, 12, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
+        return false;
+    const auto crc32 = [](const QByteArray& bytes) {
+        quint32 crc = 0xffffffffu;
+        for (const char byte : bytes) {
+            crc ^= quint8(byte);
+            for (int bit = 0; bit < 8; ++bit)
+                crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+        }
+        return ~crc;
+    };
+    const QByteArray body = "tEXt" + keyword + '\0' + text;
+    QByteArray chunk(4, '\0');
+    qToBigEndian<quint32>(quint32(body.size() - 4), chunk.data());
+    chunk += body + QByteArray(4, '\0');
+    qToBigEndian<quint32>(crc32(body), chunk.data() + chunk.size() - 4);
+    // IEND, the last chunk, is twelve bytes long.
+    png.insert(png.size() - 12, chunk);
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(png) == png.size();
+}
 
 // Moves the IFD0 pointer of a JPEG's EXIF past the end of its block.
 inline bool misplace_ifd0(const QString& path)
