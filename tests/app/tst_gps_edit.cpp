@@ -183,6 +183,8 @@ private slots:
     void no_write_without_room_for_the_copy();
     void undo_cut_off_keeps_the_copy_data();
     void undo_cut_off_keeps_the_copy();
+    void write_cut_off_settled_at_the_next_start_data();
+    void write_cut_off_settled_at_the_next_start();
 
 private:
     // A copy of the corpus file, or a generated JPEG, with the tool's assignments applied; empty on failure.
@@ -413,14 +415,22 @@ void tst_gps_edit::failed_edit_data()
     QTest::newRow("damaged file") << "damaged";
     QTest::newRow("metadata unreadable when loaded") << "unread";
     QTest::newRow("text file named as a photo") << "text";
+    QTest::newRow("replaced by another photo after loading") << "replaced";
+    QTest::newRow("link pointed at another photo after loading") << "re-pointed";
 }
 
 void tst_gps_edit::failed_edit()
 {
     QFETCH(QString, failure);
-    const QString path =
+    const QString loaded =
         prepare("failing.jpg", QString(), {"-GPS:GPSLatitude=10.5", "-GPS:GPSLatitudeRef=N", "-XMP-exif:GPSSpeed=3"});
-    QVERIFY(!path.isEmpty());
+    QVERIFY(!loaded.isEmpty());
+    const QString other_photo = copy_of(loaded);
+    QString path = loaded;
+    if (failure == "re-pointed") {
+        path = loaded + ".link";
+        QVERIFY(QFile::link(loaded, path));
+    }
     exif_cache cache;
     cache.load(path);
 
@@ -440,6 +450,11 @@ void tst_gps_edit::failed_edit()
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write("not a photo\n");
+    } else if (failure == "replaced") {
+        QCOMPARE(::rename(QFile::encodeName(other_photo).constData(), QFile::encodeName(path).constData()), 0);
+    } else if (failure == "re-pointed") {
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QFile::link(other_photo, path));
     }
     const QByteArray bytes = file_contents(path);
 
@@ -452,6 +467,9 @@ void tst_gps_edit::failed_edit()
         QVERIFY(!edit.edit(path, tags));
 
     QCOMPARE(edit.failed(), QStringList({path, path, path}));
+    if (failure == "replaced" || failure == "re-pointed")
+        QVERIFY2(edit.reasons().at(0).startsWith("it is not the file that was loaded any more"),
+                 qPrintable(edit.reasons().at(0)));
     QCOMPARE(records.size(), std::size_t(1));
     QCOMPARE(records.count(path), std::size_t(0));
     QCOMPARE(file_contents(path), bytes);
@@ -939,6 +957,118 @@ void tst_gps_edit::undo_cut_off_keeps_the_copy()
     QVERIFY2(told.at(0).startsWith(path) && told.at(0).contains("an undo was cut off in the middle; it was finished"),
              qPrintable(told.at(0)));
     QCOMPARE(file_contents(path), before);
+    QVERIFY(!QFileInfo::exists(folder));
+}
+
+void tst_gps_edit::write_cut_off_settled_at_the_next_start_data()
+{
+    // What the program that ended in the middle of a write left: the photo and the tool's temporary file beside it.
+    QTest::addColumn<QString>("photo");     // "old", "new", "mixed", "edited", "replaced" or "gone"
+    QTest::addColumn<QString>("temporary"); // "none", "new head" or "new"
+    QTest::addColumn<QString>("photo_after");
+    QTest::addColumn<bool>("temporary_kept");
+    QTest::addColumn<QString>("told"); // what the start says of the photo; empty for nothing
+
+    QTest::newRow("temporary file unfinished, photo untouched") << "old"
+                                                                << "new head"
+                                                                << "old" << false << QString();
+    QTest::newRow("temporary file complete, copy back not begun") << "old"
+                                                                  << "new"
+                                                                  << "old" << false << QString();
+    QTest::newRow("copy back cut off in the middle")
+        << "mixed"
+        << "new"
+        << "old" << false << "a write was cut off in the middle; the file was given back as it was before";
+    QTest::newRow("copy back done, temporary file not yet removed") << "new"
+                                                                    << "new"
+                                                                    << "new" << false << QString();
+    QTest::newRow("write done, its answer lost") << "new"
+                                                 << "none"
+                                                 << "new" << false << QString();
+    QTest::newRow("photo edited by another program since")
+        << "edited"
+        << "new"
+        << "edited" << true << "a write was cut off, and the file was changed since; it was left as it is";
+    QTest::newRow("partial temporary file, photo edited since")
+        << "edited"
+        << "new head"
+        << "edited" << true << "a write was cut off, and the file was changed since; it was left as it is";
+    QTest::newRow("photo replaced since")
+        << "replaced"
+        << "new"
+        << "replaced" << true << "a write was cut off, and the file was replaced since; it was left as it is";
+    QTest::newRow("photo gone") << "gone"
+                                << "new"
+                                << "gone" << true << "a write was cut off, and the file is not there any more";
+}
+
+// The journal of the writes in flight tells the next start what the photo was before the write; from it and the
+// tool's temporary file the start settles the photo, and never copies the temporary file over it.
+void tst_gps_edit::write_cut_off_settled_at_the_next_start()
+{
+    QFETCH(QString, photo);
+    QFETCH(QString, temporary);
+    QFETCH(QString, photo_after);
+    QFETCH(bool, temporary_kept);
+    QFETCH(QString, told);
+    const QString path = prepare("settled.jpg", QString(), {"-DateTimeOriginal=2020:05:01 10:00:00"});
+    QVERIFY(!path.isEmpty());
+    const QString edited_path = copy_of(path);
+    QVERIFY(test_support::run_tool({"-GPSLatitude=5", "-GPSLatitudeRef=S", "-overwrite_original", edited_path})
+                .contains("1 image files updated"));
+    const QByteArray old_bytes = file_contents(path), new_bytes = file_contents(edited_path);
+    QVERIFY(test_support::run_tool({"-Artist=Someone else", "-overwrite_original", edited_path})
+                .contains("1 image files updated"));
+    const QByteArray edited_bytes = file_contents(edited_path);
+    QVERIFY(new_bytes.size() > old_bytes.size());
+
+    QTemporaryDir base;
+    auto copies = std::make_unique<undo_copies>(base.path());
+    QString why;
+    const undo_record record = copies->keep(path, &why);
+    QVERIFY2(!record.empty(), qPrintable(why));
+    const QString folder = copies->folder();
+    // The program ends in the middle of the write: its copy and journal stay.
+    copies.reset();
+    QVERIFY(QFileInfo::exists(record.copy));
+
+    const auto write_in_place = [](const QString& file, const QByteArray& bytes) {
+        QFile out(file);
+        return out.open(QIODevice::ReadWrite) && out.write(bytes) == bytes.size() && out.resize(bytes.size());
+    };
+    const QByteArray head = new_bytes.left(old_bytes.size() / 2);
+    const QMap<QString, QByteArray> contents = {{"old", old_bytes},       {"new", new_bytes},
+                                                {"new head", head},       {"mixed", head + old_bytes.mid(head.size())},
+                                                {"edited", edited_bytes}, {"replaced", edited_bytes}};
+    if (photo == "replaced")
+        QCOMPARE(::rename(QFile::encodeName(edited_path).constData(), QFile::encodeName(path).constData()), 0);
+    else if (photo == "gone")
+        QVERIFY(QFile::remove(path));
+    else
+        QVERIFY(write_in_place(path, contents[photo]));
+    const QString temporary_path = path + "_exiftool_tmp";
+    if (temporary != "none")
+        QVERIFY(write_in_place(temporary_path, contents[temporary]));
+
+    const QStringList settled = undo_copies::settle_abandoned(base.path());
+    if (told.isEmpty()) {
+        QCOMPARE(settled, QStringList());
+    } else {
+        QCOMPARE(settled.size(), 1);
+        QVERIFY2(settled.at(0).startsWith(path + QString::fromUtf8(" \u2014 ") + told), qPrintable(settled.at(0)));
+    }
+    if (photo_after == "gone")
+        QVERIFY(!QFileInfo::exists(path));
+    else
+        QVERIFY(file_contents(path) == contents[photo_after]);
+    QVERIFY(!QFileInfo::exists(temporary_path));
+    QCOMPARE(QFileInfo::exists(temporary_path + ".kept"), temporary_kept);
+    if (temporary_kept) {
+        QVERIFY(file_contents(temporary_path + ".kept") == contents[temporary]);
+        QVERIFY2(settled.at(0).contains("settled.jpg_exiftool_tmp was kept as") &&
+                     settled.at(0).contains("settled.jpg_exiftool_tmp.kept"),
+                 qPrintable(settled.at(0)));
+    }
     QVERIFY(!QFileInfo::exists(folder));
 }
 
