@@ -104,8 +104,7 @@ QString keep_beside(const QString& copy, const QString& path)
 {
     const QByteArray from = QFile::encodeName(copy);
     for (int n = 1; n < 1000; ++n) {
-        const QString target =
-            path + QStringLiteral(".undo-copy") + (n > 1 ? QStringLiteral("-%1").arg(n) : QString());
+        const QString target = path + QStringLiteral(".undo-copy") + (n > 1 ? QStringLiteral("-%1").arg(n) : QString());
         // A hard link never replaces a file of that name; across file systems a copy made anew does the same.
         if (::link(from.constData(), QFile::encodeName(target).constData()) == 0) {
             QFile::remove(copy);
@@ -201,16 +200,14 @@ settled_entry settle_restore(const journal_entry& entry, const QString& copy)
 {
     settled_entry result;
     const vtl::file_stamp now = vtl::file_stamp::of(entry.path);
-    if (now.same_file(entry.after) &&
-        ((now.size == entry.after.size && now.modified_ns == entry.after.modified_ns) ||
-         vtl::file_copy::same_contents(entry.path, copy)))
+    if (now.same_file(entry.after) && ((now.size == entry.after.size && now.modified_ns == entry.after.modified_ns) ||
+                                       vtl::file_copy::same_contents(entry.path, copy)))
         return result;
     // The restore writes the copy from the start and cuts the file to the copy's size only at the end: until then
     // the file keeps the edited file's size, or, past it, holds the copy's head alone.
-    const bool cut_off =
-        now.same_file(entry.after) &&
-        (now.size == entry.after.size ||
-         (now.size > entry.after.size && vtl::file_copy::equal_head(entry.path, copy) == now.size));
+    const bool cut_off = now.same_file(entry.after) &&
+                         (now.size == entry.after.size ||
+                          (now.size > entry.after.size && vtl::file_copy::equal_head(entry.path, copy) == now.size));
     QString error;
     if (cut_off && vtl::file_copy::copy_over(copy, entry.path, &error, entry.before.modified_ns, true)) {
         result.told = undo_copies::tr("an undo was cut off in the middle; it was finished");
