@@ -2,6 +2,7 @@
 
 #include "drop_files_widget.h"
 #include "engine/table_data_model.h"
+#include "startup.h"
 
 #include "vtl/button_dark.h"
 #include "vtl/form_widgets.h"
@@ -97,6 +98,8 @@ private slots:
     void reset_keeps_undo();
     void files_arriving_during_sync_loaded_afterwards();
     void empty_table_does_nothing();
+    void file_without_room_for_its_copy_named();
+    void write_cut_off_last_time_told_at_start();
 
 private:
     QString photo(const QString& name, const QString& taken, const QStringList& assignments = {});
@@ -884,6 +887,64 @@ void tst_sync_undo::empty_table_does_nothing()
     QVERIFY(click(window->button_sync, {}).empty());
     window->button_delete_gps->click();
     QCOMPARE(window->undo_info.size(), std::size_t(1));
+}
+
+// Too little free space for a file's copy: the file is not written, and the warning says why.
+void tst_sync_undo::file_without_room_for_its_copy_named()
+{
+    const QString small = photo("small.jpg", "2020:05:01 10:00:00");
+    const QString large = photo("large.jpg", "2020:05:01 10:01:00", {"-Comment=" + QString(20000, 'x')});
+    QVERIFY(!small.isEmpty() && !large.isEmpty());
+    const QByteArray large_bytes = file_contents(large);
+    // Room for the small file's copy only.
+    window->undo_files->set_free_space_probe(
+        [&](const QString&) { return undo_copies::free_space_margin + QFileInfo(small).size() + 100; });
+    load({small, large});
+    set_order(table_data_model::sync_set_position, typed_position("7", "8"));
+    const std::vector<answered_box> seen = click(window->button_sync, {box_answer::yes});
+
+    QCOMPARE(int(seen.size()), 1);
+    QVERIFY2(seen[0].text.contains(native(large) + QString::fromUtf8(" \u2014 there is not enough free space for its "
+                                                                     "undo copy")),
+             qPrintable(seen[0].text));
+    QVERIFY(!seen[0].text.contains(native(small)));
+    QCOMPARE(file_contents(large), large_bytes);
+    QCOMPARE(window->undo_info.size(), std::size_t(1));
+    QCOMPARE(window->undo_info.count(small), std::size_t(1));
+}
+
+// A program that ended in the middle of a write left its copy and journal; the next start gives the photo back and
+// says so once the window shows.
+void tst_sync_undo::write_cut_off_last_time_told_at_start()
+{
+    const QString path = photo("cut_last_time.jpg", "2020:05:01 10:00:00");
+    QVERIFY(!path.isEmpty());
+    const QByteArray before = file_contents(path);
+    {
+        undo_copies earlier_run;
+        QString why;
+        QVERIFY2(!earlier_run.keep(path, &why).empty(), qPrintable(why));
+        // The tool had copied half of its new version over the photo when the program was killed.
+        const QByteArray new_version(before.size() + 5000, 'n');
+        QFile temporary(path + "_exiftool_tmp");
+        QVERIFY(temporary.open(QIODevice::WriteOnly));
+        temporary.write(new_version);
+        QFile photo_file(path);
+        QVERIFY(photo_file.open(QIODevice::ReadWrite));
+        photo_file.write(new_version.left(before.size() / 2));
+    }
+    QVERIFY(file_contents(path) != before);
+
+    const message_box_answers boxes({box_answer::yes});
+    startup::settle_abandoned_writes(window);
+    QTRY_COMPARE(int(boxes.seen().size()), 1);
+    QCOMPARE(boxes.seen()[0].title, QStringLiteral("Warning"));
+    QVERIFY2(
+        boxes.seen()[0].text.contains(native(path) + QString::fromUtf8(" \u2014 a write was cut off in the middle; the "
+                                                                       "file was given back as it was before")),
+        qPrintable(boxes.seen()[0].text));
+    QCOMPARE(file_contents(path), before);
+    QVERIFY(!QFileInfo::exists(path + "_exiftool_tmp"));
 }
 
 ORBALIN_TEST_MAIN(tst_sync_undo)
