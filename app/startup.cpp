@@ -1,5 +1,7 @@
 #include "startup.h"
 
+#include "quit_signals.h"
+
 #include "vtl/message_handler.h"
 #include "vtl/proxy_style.h"
 
@@ -7,6 +9,8 @@
 #include <QFileOpenEvent>
 #include <QLibraryInfo>
 #include <QTranslator>
+
+#include <iostream>
 
 MainWindow* main_window_factory::operator()() const
 {
@@ -26,6 +30,17 @@ void prepare_process()
     QCoreApplication::setApplicationVersion(QStringLiteral("2.1.0"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Orbalin"));
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
+}
+
+quit_signals* quit_on_signals(orbalin_application& app)
+{
+    auto* bridge = new quit_signals(&app);
+    QObject::connect(bridge, &quit_signals::received, &app, [&app](int number) {
+        std::cerr << "Received " << quit_signals::name(number) << ": quitting once the file in hand is done."
+                  << std::endl;
+        QCoreApplication::postEvent(&app, new QEvent(QEvent::Quit));
+    });
+    return bridge;
 }
 
 void install_style()
