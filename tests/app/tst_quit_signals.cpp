@@ -460,19 +460,25 @@ void tst_quit_signals::idle_program_quits()
 void tst_quit_signals::built_program_quits_data()
 {
     QTest::addColumn<int>("number");
-    QTest::newRow("SIGTERM") << int(SIGTERM);
-    QTest::newRow("SIGINT") << int(SIGINT);
+    QTest::addColumn<int>("count");
+
+    QTest::newRow("SIGTERM") << int(SIGTERM) << 1;
+    QTest::newRow("SIGINT") << int(SIGINT) << 1;
+    // Loading a thousand photos takes seconds; the signal comes as the first is read.
+    QTest::newRow("SIGTERM while a long load runs") << int(SIGTERM) << 1000;
 }
 
-// The program as it is installed, with a photo on its command line, so that its tool runs.
+// The program as it is installed, with the folder of the photos on its command line, so that its tool runs.
 void tst_quit_signals::built_program_quits()
 {
     QFETCH(int, number);
-    const QStringList paths = photos(1);
+    QFETCH(int, count);
+    const QStringList paths = photos(count);
     QVERIFY(!paths.isEmpty());
+    const QString folder = QFileInfo(paths.first()).path();
     QTemporaryDir temporary(dir.filePath(QStringLiteral("tmp-XXXXXX")));
     started_program program(temporary.path());
-    program.start(QStringLiteral(ORBALIN_PROGRAM), paths);
+    program.start(QStringLiteral(ORBALIN_PROGRAM), {folder});
     QVERIFY(program.waitForStarted(10000));
     QList<qint64> tools;
     QTRY_VERIFY_WITH_TIMEOUT(!(tools = children_of(program.processId())).isEmpty(), 30000);
@@ -480,9 +486,11 @@ void tst_quit_signals::built_program_quits()
     program.send(number);
     QVERIFY2(program.ended_normally(), qPrintable(program.report()));
     QVERIFY2(program.errors().contains("Received " + signal_name(number).toLatin1()), program.errors().constData());
+    if (count > 1)
+        QVERIFY2(program.errors().contains("Stopped after "), program.errors().constData());
     for (const qint64 tool : tools)
         QVERIFY(!process_alive(tool));
-    QCOMPARE(file_contents(paths.first()), file_contents(QFileInfo(paths.first()).path() + QStringLiteral(".jpg")));
+    QCOMPARE(file_contents(paths.first()), file_contents(folder + QStringLiteral(".jpg")));
     QCOMPARE(entries(temporary.path()), QStringList());
 }
 
