@@ -24,8 +24,21 @@ void action_state::begin()
 
 void action_state::end()
 {
-    if (depth == 0)
+    if (depth == 0 || --depth > 0)
         return;
-    if (--depth == 0)
-        emit finished();
+    ++finishing;
+    emit finished();
+    if (--finishing == 0 && depth == 0)
+        stopping = false;
+}
+
+void action_state::request_stop()
+{
+    if (depth > 0)
+        stopping = true;
+}
+
+bool action_state::stop_requested() const
+{
+    return stopping;
 }

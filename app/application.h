@@ -12,7 +12,7 @@ namespace vtl {
 
 // The application object: handles each event itself, then lets the main window see it while the window is
 // shown, which is how open-file requests reach the window. A quit that the window refuses while one of its
-// actions runs is asked for again once the action has finished.
+// actions runs stops the action before its next file and is asked for again once the action has finished.
 template <typename window_type> class application : public QApplication
 {
 public:
@@ -35,7 +35,10 @@ public:
 private:
     void retry_quit_after_action()
     {
-        if (!main_window || !main_window->actions().running() || quit_waiting)
+        if (!main_window || !main_window->actions().running())
+            return;
+        main_window->actions().request_stop();
+        if (quit_waiting)
             return;
         quit_waiting = true;
         auto connection = std::make_shared<QMetaObject::Connection>();

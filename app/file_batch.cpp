@@ -1,5 +1,6 @@
 #include "file_batch.h"
 
+#include "action_state.h"
 #include "mainwindow.h"
 
 #include "vtl/message_box.h"
@@ -8,9 +9,12 @@
 #include <QElapsedTimer>
 #include <QProgressDialog>
 
+#include <iostream>
+
 namespace file_batch {
 
-void run_with_progress(QProgressDialog* progress, int count, const std::function<void(int)>& step)
+void run_with_progress(const action_state& actions, QProgressDialog* progress, int count,
+                       const std::function<void(int)>& step)
 {
     if (count == 0)
         return;
@@ -20,6 +24,11 @@ void run_with_progress(QProgressDialog* progress, int count, const std::function
     QElapsedTimer since_shown;
     since_shown.start();
     for (int i = 0; i < count; ++i) {
+        if (actions.stop_requested()) {
+            std::cerr << "Stopped after " << i << " of " << count << " files: the program is quitting." << std::endl;
+            progress->reset();
+            return;
+        }
         step(i);
         // Drawing the dialog costs more than reading or writing a small file: the count moves on once a frame.
         if (i + 1 == count || since_shown.elapsed() >= 20) {
@@ -30,8 +39,10 @@ void run_with_progress(QProgressDialog* progress, int count, const std::function
     }
 }
 
-void warn_with_file_list(QWidget* parent, const QString& text, const QStringList& lines)
+void warn_with_file_list(const action_state& actions, QWidget* parent, const QString& text, const QStringList& lines)
 {
+    if (actions.stop_requested())
+        return;
     constexpr int listed = 10;
     QString shown = text + QStringLiteral("\n\n") + QStringList(lines.mid(0, listed)).join(QLatin1Char('\n'));
     if (lines.size() > listed)

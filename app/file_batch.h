@@ -7,6 +7,7 @@
 
 class QProgressDialog;
 class QWidget;
+class action_state;
 
 // What the window's actions over many files share: running them under a progress dialog, and naming the files
 // that went wrong.
@@ -14,10 +15,13 @@ namespace file_batch {
 
 // Runs step for 0 .. count-1 under the progress dialog; no dialog for nothing, as a range of 0..0 would show a
 // busy bar that never completes. Between files only events other than user input go through, so the dialog
-// repaints and dropped files are kept for later while clicks and keys wait for the end.
-void run_with_progress(QProgressDialog* progress, int count, const std::function<void(int)>& step);
+// repaints and dropped files are kept for later while clicks and keys wait for the end. Once the actions are
+// asked to stop, no further step runs.
+void run_with_progress(const action_state& actions, QProgressDialog* progress, int count,
+                       const std::function<void(int)>& step);
 
 // A warning listing files, one a line: the first ten in the text, all of them in the details when there are more.
-void warn_with_file_list(QWidget* parent, const QString& text, const QStringList& lines);
+// None while the actions are asked to stop: the program is quitting and nobody would answer it.
+void warn_with_file_list(const action_state& actions, QWidget* parent, const QString& text, const QStringList& lines);
 
 } // namespace file_batch

@@ -7,6 +7,7 @@ int main(int argc, char* argv[])
 {
     startup::prepare_process();
     orbalin_application app(argc, argv);
+    startup::quit_on_signals(app);
     startup::install_style();
     startup::install_translators(vtl::get_language_suffix(QStringLiteral("lang")));
     vtl::application_log::init(&app);

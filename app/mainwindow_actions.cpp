@@ -43,7 +43,7 @@ bool confirm_sync(QWidget* parent, const QString& text, const QString& yes_text,
 }
 
 // Names the files an action could not change as planned, each with what kept it from that and what became of it.
-void report_failures(QWidget* parent, const gps_edit& edit, const QString& text)
+void report_failures(const action_state& actions, QWidget* parent, const gps_edit& edit, const QString& text)
 {
     const QStringList& failed = edit.failed();
     if (failed.isEmpty())
@@ -52,7 +52,7 @@ void report_failures(QWidget* parent, const gps_edit& edit, const QString& text)
     for (int i = 0; i < failed.size(); ++i)
         lines.append(escaped_path(failed.at(i)) + QStringLiteral(" \u2014 ") + edit.reasons().value(i));
     std::cerr << "Files not changed as planned:\n" << lines.join(QLatin1Char('\n')).toStdString() << std::endl;
-    file_batch::warn_with_file_list(parent, text, lines);
+    file_batch::warn_with_file_list(actions, parent, text, lines);
 }
 
 } // namespace
@@ -93,7 +93,7 @@ void MainWindow::on_button_sync_clicked()
     }
 
     gps_edit edit = edit_recording_undo_info(cache);
-    file_batch::run_with_progress(progress_syncing, int(plan.size()), [&](int i) {
+    file_batch::run_with_progress(running_actions, progress_syncing, int(plan.size()), [&](int i) {
         if (plan[i].tags)
             edit.edit(plan[i].path, *plan[i].tags);
     });
@@ -101,7 +101,7 @@ void MainWindow::on_button_sync_clicked()
     button_undo->setEnabled(!undo_info.empty());
     model->clear();
     button_sync->setEnabled(false);
-    report_failures(this, edit, tr("Writing the GPS data of these files did not go as planned:"));
+    report_failures(running_actions, this, edit, tr("Writing the GPS data of these files did not go as planned:"));
 }
 
 void MainWindow::on_button_undo_clicked()
@@ -115,13 +115,14 @@ void MainWindow::on_button_undo_clicked()
     for (const auto& record : undo_info)
         paths.push_back(record.first);
     gps_edit edit = edit_recording_undo_info(*exif_cache::instance());
-    file_batch::run_with_progress(progress_syncing, int(paths.size()), [&](int i) { edit.undo(paths[i]); });
+    file_batch::run_with_progress(running_actions, progress_syncing, int(paths.size()),
+                                  [&](int i) { edit.undo(paths[i]); });
     undo_files->restores_done();
 
     // A file whose restore failed keeps its record, so Undo can try it again; one changed since by another
     // program does not.
     button_undo->setEnabled(!undo_info.empty());
-    report_failures(this, edit, tr("Restoring the GPS data of these files did not go as planned:"));
+    report_failures(running_actions, this, edit, tr("Restoring the GPS data of these files did not go as planned:"));
 }
 
 void MainWindow::on_button_delete_gps_clicked()
@@ -148,11 +149,12 @@ void MainWindow::on_button_delete_gps_clicked()
     const vtl::exif_tag_map tags = gps_edit::removal_tags();
     const exif_cache cache = *exif_cache::instance();
     gps_edit edit = edit_recording_undo_info(cache);
-    file_batch::run_with_progress(progress_syncing, int(paths.size()), [&](int i) { edit.edit(paths[i], tags); });
+    file_batch::run_with_progress(running_actions, progress_syncing, int(paths.size()),
+                                  [&](int i) { edit.edit(paths[i], tags); });
 
     model->clear();
     button_undo->setEnabled(!undo_info.empty());
-    report_failures(this, edit, tr("Removing the GPS data of these files did not go as planned:"));
+    report_failures(running_actions, this, edit, tr("Removing the GPS data of these files did not go as planned:"));
 }
 
 void MainWindow::on_button_reset_clicked()

@@ -34,7 +34,7 @@ void MainWindow::load_files(QStringList files)
     // Repainting the table for every added row took a fifth of a fast load: its rows are drawn again once sorted.
     table_rows_hold->hold(true);
     QStringList refused;
-    file_batch::run_with_progress(progress_loading, files.size(), [&](int i) {
+    file_batch::run_with_progress(running_actions, progress_loading, files.size(), [&](int i) {
         const QString& path = files.at(i);
         if (!has_writable_extension(path))
             return;
@@ -50,7 +50,7 @@ void MainWindow::load_files(QStringList files)
     button_sync->setEnabled(model->rowCount() > 0);
     if (!refused.isEmpty()) {
         std::cerr << "Files not loaded:\n" << refused.join(QLatin1Char('\n')).toStdString() << std::endl;
-        file_batch::warn_with_file_list(this, tr("These files were not loaded:"), refused);
+        file_batch::warn_with_file_list(running_actions, this, tr("These files were not loaded:"), refused);
     }
 }
 

@@ -158,9 +158,7 @@ void MainWindow::shortcut_help_handler()
 
 void MainWindow::shortcut_quit_handler()
 {
-    if (running_actions.running()) {
-        QCoreApplication::postEvent(qApp, new QEvent(QEvent::Quit));
-        return;
-    }
-    QCoreApplication::quit();
+    // The road of a quit from the desktop, where the windows close first (this one deleting itself, which removes
+    // its undo folder) or the application waits for the running action; quit() alone would skip the closing.
+    QCoreApplication::postEvent(qApp, new QEvent(QEvent::Quit));
 }

@@ -2,6 +2,7 @@
 
 #include "engine/undo_copies.h"
 #include "file_batch.h"
+#include "quit_signals.h"
 
 #include "vtl/message_handler.h"
 #include "vtl/proxy_style.h"
@@ -32,6 +33,17 @@ void prepare_process()
     QCoreApplication::setApplicationVersion(QStringLiteral("2.1.0"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Orbalin"));
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
+}
+
+quit_signals* quit_on_signals(orbalin_application& app)
+{
+    auto* bridge = new quit_signals(&app);
+    QObject::connect(bridge, &quit_signals::received, &app, [&app](int number) {
+        std::cerr << "Received " << quit_signals::name(number) << ": quitting once the file in hand is done."
+                  << std::endl;
+        QCoreApplication::postEvent(&app, new QEvent(QEvent::Quit));
+    });
+    return bridge;
 }
 
 void install_style()
@@ -75,7 +87,8 @@ void settle_abandoned_writes(MainWindow* window)
     std::cerr << "Writes of an earlier run settled:\n" << settled.join(QLatin1Char('\n')).toStdString() << std::endl;
     QTimer::singleShot(0, window, [window, settled] {
         file_batch::warn_with_file_list(
-            window, MainWindow::tr("The program ended during a write last time. What became of these files:"), settled);
+            window->actions(), window,
+            MainWindow::tr("The program ended during a write last time. What became of these files:"), settled);
     });
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 class QTranslator;
+class quit_signals;
 
 using orbalin_application = vtl::application<MainWindow>;
 
@@ -23,6 +24,9 @@ namespace startup {
 
 // Message handler, identity and high-DPI scaling: what must be in place before the application object exists.
 void prepare_process();
+// SIGTERM and SIGINT then quit the way a quit from the desktop does: the windows close, or a running action
+// finishes the file in hand, stops, and the program ends after it.
+quit_signals* quit_on_signals(orbalin_application& app);
 // The proxy style with the tooltip delay of the whole program.
 void install_style();
 // Qt's own, the program's and the toolkit's translators for the language, in that order; each is installed even

@@ -13,6 +13,8 @@ private slots:
     void nested_actions_finish_once_at_the_outermost_end();
     void scope_runs_for_its_lifetime();
     void unmatched_end_is_ignored();
+    void stop_needs_a_running_action();
+    void stop_lasts_until_the_outermost_action_is_done();
 };
 
 void tst_action_state::idle_at_start()
@@ -63,6 +65,52 @@ void tst_action_state::unmatched_end_is_ignored()
     // A stray end must not swallow the next action's begin.
     state.begin();
     QVERIFY(state.running());
+}
+
+void tst_action_state::stop_needs_a_running_action()
+{
+    action_state state;
+    state.request_stop();
+    QVERIFY(!state.stop_requested());
+    state.begin();
+    QVERIFY(!state.stop_requested());
+    state.end();
+}
+
+void tst_action_state::stop_lasts_until_the_outermost_action_is_done()
+{
+    action_state state;
+    // What the actions that handlers of finished() start see. The first handler's action ends inside the
+    // outer emission and emits finished() itself; the second handler acts on its call by the outer emission,
+    // which comes after that nested one.
+    QList<bool> seen;
+    int first_calls = 0, second_calls = 0;
+    connect(&state, &action_state::finished, &state, [&] {
+        if (++first_calls > 1)
+            return;
+        action_state::scope running(state);
+        seen << state.stop_requested();
+    });
+    connect(&state, &action_state::finished, &state, [&] {
+        if (++second_calls != 2)
+            return;
+        action_state::scope running(state);
+        seen << state.stop_requested();
+    });
+
+    state.begin();
+    state.begin();
+    state.request_stop();
+    state.end();
+    QVERIFY(state.stop_requested());
+    state.end();
+    QCOMPARE(seen, QList<bool>({true, true}));
+    QVERIFY(!state.stop_requested());
+    QVERIFY(!state.running());
+
+    state.begin();
+    QVERIFY(!state.stop_requested());
+    state.end();
 }
 
 ORBALIN_TEST_GUILESS_MAIN(tst_action_state)

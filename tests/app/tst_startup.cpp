@@ -121,12 +121,13 @@ int quit_during_action(int argc, char** argv, bool by_shortcut)
     return 0;
 }
 
-// Without a running action the quit shortcut ends the program at once.
+// Without a running action the quit shortcut ends the program at once, closing the window on the way.
 int quit_when_idle(int argc, char** argv)
 {
     startup::prepare_process();
     orbalin_application app(argc, argv);
     MainWindow* window = startup::show_main_window(app);
+    const QPointer<MainWindow> guard(window);
     QTimer::singleShot(0, [window] {
         for (QShortcut* shortcut : window->findChildren<QShortcut*>())
             if (shortcut->key() == QKeySequence(Qt::CTRL + Qt::Key_Q))
@@ -137,6 +138,7 @@ int quit_when_idle(int argc, char** argv)
         QCoreApplication::exit(3);
     });
     say("exit", app.exec());
+    say("window_deleted", guard.isNull());
     return 0;
 }
 
@@ -278,7 +280,7 @@ void tst_startup::quit_shortcut_quits_when_idle()
 {
     const child_result child = run_child("quit when idle");
     QCOMPARE(child.code, 0);
-    QCOMPARE(lines(child.out), QStringList({"exit=0"}));
+    QCOMPARE(lines(child.out), QStringList({"exit=0", "window_deleted=true"}));
 }
 
 void tst_startup::quit_waits_for_the_running_action_data()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -25,5 +26,8 @@ bool make_quicktime(const QString& path, const QByteArray& iso6709);
 
 // Whether the process runs: a zombie that nobody reaped counts as gone.
 bool process_alive(qint64 pid);
+
+// The processes whose parent is pid.
+QList<qint64> children_of(qint64 pid);
 
 } // namespace test_support

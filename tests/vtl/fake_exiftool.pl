@@ -15,7 +15,9 @@
 #                 the temporary file still there), "deleted" (all done but the answer), "copy_locked" (as "copy",
 #                 but the file is made read-only, and immutable for root, first). FAKE_EXIFTOOL_DIE_HOW "hang"
 #                 hangs there instead of ending. Other commands get the answer "-File:FileType=JPEG" (as JSON
-#                 when they ask for it with -j).
+#                 when they ask for it with -j). With FAKE_EXIFTOOL_HOLD naming a file, the write numbered
+#                 FAKE_EXIFTOOL_HOLD_WRITE (1 when unset) stops halfway through its copy back, writes the path of
+#                 the file it writes into the hold file, and goes on once a test has deleted it.
 # FAKE_EXIFTOOL_PID, if set, names a file that receives the process id; FAKE_EXIFTOOL_SEEN one that receives a
 # line for every command read (its number) and for the close command ("close"), so that tests can wait for them.
 use strict;
@@ -115,6 +117,27 @@ sub end_here {
     exit 9;
 }
 
+my $writes = 0;
+
+sub held_write {
+    return 0 unless $ENV{FAKE_EXIFTOOL_HOLD};
+    return ++$writes == ($ENV{FAKE_EXIFTOOL_HOLD_WRITE} // 1);
+}
+
+# Waits, for a minute at most, until the hold file that names the file is gone.
+sub hold {
+    my ($file) = @_;
+    my $hold = $ENV{FAKE_EXIFTOOL_HOLD};
+    open(my $fh, '>', "$hold.part") or die;
+    print $fh "$file\n";
+    close($fh);
+    rename("$hold.part", $hold) or die;
+    for (1 .. 6000) {
+        last unless -e $hold;
+        usleep(10_000);
+    }
+}
+
 sub write_in_place {
     my ($file, $id) = @_;
     my $temporary = "${file}_exiftool_tmp";
@@ -142,7 +165,14 @@ sub write_in_place {
 
     open(my $original, '+<:raw', $file) or die;
     my $cut_off = $die_at eq 'copy' || $die_at eq 'copy_locked';
-    print $original ($cut_off ? substr($new, 0, $half) : $new);
+    if (held_write()) {
+        print $original substr($new, 0, $half);
+        $original->flush();
+        hold($file);
+        print $original substr($new, $half);
+    } else {
+        print $original ($cut_off ? substr($new, 0, $half) : $new);
+    }
     if ($cut_off) {
         close($original);
         if ($die_at eq 'copy_locked') {

@@ -39,6 +39,9 @@ protected:
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (::getppid() != parent_pid)
             ::_exit(127);
+        // Ctrl+C in a terminal signals the whole foreground process group; in a group of its own the tool is
+        // left to finish its write, which the program waits for before it quits.
+        ::setpgid(0, 0);
     }
 
 private:
