@@ -1158,6 +1158,10 @@ void tst_exiftool::copy_left_by_an_earlier_write()
         QVERIFY(out.open(QIODevice::WriteOnly));
         out.write(contents[what]);
     }
+    // The file's change time moves past the temporary file's, as a change of its mode or a copy of the folder
+    // moves it: no sign that a copy back had begun.
+    QTest::qWait(20);
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
     const QByteArray file_before = file_bytes(path);
 
     const vtl::exif_write_result result =
