@@ -116,9 +116,16 @@ qint64 size_of(int fd)
 
 bool clone(const QString& from, const QString& to, QString* error)
 {
-    descriptor source(open_path(from, O_RDONLY));
+    // Opened without waiting, so that a pipe put where the file was does not block the program.
+    descriptor source(open_path(from, O_RDONLY | O_NONBLOCK));
     if (!source.valid()) {
         *error = system_error();
+        return false;
+    }
+    struct stat status
+    {};
+    if (::fstat(source.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        *error = QStringLiteral("not a regular file");
         return false;
     }
     descriptor target(open_path(to, O_WRONLY | O_CREAT | O_EXCL, S_IRUSR | S_IWUSR));
