@@ -50,7 +50,7 @@ public:
     undo_record keep(const QString& path, QString* why);
     // After a write that changed the file: notes the file as the write left it, and the write as done.
     void written(const QString& path, undo_record& record);
-    // Removes the copy and its note.
+    // Removes the copy; the record is empty afterwards.
     void release(undo_record& record);
     // Puts the copy's bytes back into the file in place, with its former modification time, then lets the copy
     // go; the caller has made sure that the file is as the edit left it. False with why set when the restore
