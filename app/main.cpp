@@ -13,6 +13,6 @@ int main(int argc, char* argv[])
     vtl::application_log::init(&app);
     MainWindow* window = startup::show_main_window(app);
     startup::settle_abandoned_writes(window);
-    startup::post_file_open_requests(app, QCoreApplication::arguments());
+    startup::post_open_request(app, QCoreApplication::arguments());
     return app.exec();
 }

@@ -2,13 +2,13 @@
 
 #include "engine/undo_copies.h"
 #include "file_batch.h"
+#include "open_paths_event.h"
 #include "quit_signals.h"
 
 #include "vtl/message_handler.h"
 #include "vtl/proxy_style.h"
 
 #include <QFileInfo>
-#include <QFileOpenEvent>
 #include <QLibraryInfo>
 #include <QTimer>
 #include <QTranslator>
@@ -92,11 +92,14 @@ void settle_abandoned_writes(MainWindow* window)
     });
 }
 
-void post_file_open_requests(QCoreApplication& app, const QStringList& arguments)
+void post_open_request(QCoreApplication& app, const QStringList& arguments)
 {
+    if (arguments.size() < 2)
+        return;
+    QStringList paths;
     for (const QString& path : arguments.mid(1))
-        if (QFileInfo::exists(path))
-            QCoreApplication::postEvent(&app, new QFileOpenEvent(QFileInfo(path).absoluteFilePath()));
+        paths << QFileInfo(path).absoluteFilePath();
+    QCoreApplication::postEvent(&app, new open_paths_event(paths));
 }
 
 } // namespace startup

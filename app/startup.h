@@ -37,8 +37,8 @@ MainWindow* show_main_window(orbalin_application& app);
 // Settles the writes that a run of the program which ended without cleaning up left in flight, and tells the user
 // once the window shows what became of each file.
 void settle_abandoned_writes(MainWindow* window);
-// Hands each existing path among the arguments (the program name first) to the application as an open-file
-// request, the way a desktop asks to open files.
-void post_file_open_requests(QCoreApplication& app, const QStringList& arguments);
+// Hands every path among the arguments (the program name first) to the application as one request to open them,
+// made absolute; the window names those it cannot load.
+void post_open_request(QCoreApplication& app, const QStringList& arguments);
 
 } // namespace startup

@@ -257,6 +257,30 @@ Wenn Sie sicher sind, dass die GPS-Quelle zu den geladenen Fotos gehört, lesen 
         <source>it is a link that loops</source>
         <translation>es ist eine Verknüpfung, die auf sich selbst zurückführt</translation>
     </message>
+    <message>
+        <source>its name is empty</source>
+        <translation>sein Name ist leer</translation>
+    </message>
+    <message>
+        <source>it cannot be reached: %1</source>
+        <translation>es ist nicht erreichbar: %1</translation>
+    </message>
+    <message>
+        <source>it is a link to a file that does not exist</source>
+        <translation>es ist eine Verknüpfung auf eine Datei, die es nicht gibt</translation>
+    </message>
+    <message>
+        <source>it does not exist</source>
+        <translation>es existiert nicht</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>es ist keine gewöhnliche Datei</translation>
+    </message>
+    <message>
+        <source>GPS data cannot be written into files of this kind</source>
+        <translation>in Dateien dieser Art können keine GPS-Daten geschrieben werden</translation>
+    </message>
 </context>
 <context>
     <name>gps_edit</name>

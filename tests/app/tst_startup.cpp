@@ -1,10 +1,15 @@
 #include "startup.h"
 
+#include "engine/table_data_model.h"
+#include "open_paths_event.h"
+
 #include "vtl/application_log.h"
 #include "vtl/language.h"
 #include "vtl/proxy_style.h"
 
 #include <QFileOpenEvent>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSettings>
 #include <QShortcut>
 #include <QStyle>
@@ -14,6 +19,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <sys/stat.h>
 
 #include "child_process.h"
 #include "test_main.h"
@@ -36,8 +42,31 @@ public:
     {
         if (e->type() == QEvent::FileOpen)
             say(QStringLiteral("file_open"), static_cast<QFileOpenEvent*>(e)->file());
+        if (e->type() == open_paths_event::type())
+            say(QStringLiteral("open_paths"), static_cast<open_paths_event*>(e)->paths.join(QLatin1Char('|')));
         return MainWindow::event(e);
     }
+};
+
+// Reports each message box as it shows, on one line, and answers it with its Ok button.
+class box_reporter : public QObject
+{
+public:
+    explicit box_reporter(QObject* parent = nullptr) : QObject(parent)
+    {
+        connect(&look, &QTimer::timeout, this, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            say(QStringLiteral("box"), box->windowTitle() + QStringLiteral(": ") +
+                                           box->text().replace(QLatin1Char('\n'), QStringLiteral(" | ")));
+            box->button(QMessageBox::Ok)->click();
+        });
+        look.start(5);
+    }
+
+private:
+    QTimer look;
 };
 
 // The start-up of the program up to the main window, reporting what each step left behind.
@@ -61,6 +90,7 @@ int startup_steps(int argc, char** argv)
             QStringLiteral("%1 %2").arg(translator->isEmpty() ? "empty" : "loaded", translator->filePath()));
     say("program_text", QCoreApplication::translate("MainWindow", "Remove GPS data from all files"));
     say("toolkit_text", QCoreApplication::translate("QObject", "Quit now"));
+    say("reason_text", QCoreApplication::translate("file_paths", "it does not exist"));
     say("qt_text", QCoreApplication::translate("QPlatformTheme", "Cancel"));
     vtl::application_log::init(&app);
     say("log_parent", vtl::application_log::instance() && vtl::application_log::instance()->parent() == &app);
@@ -75,8 +105,13 @@ int command_line_paths(int argc, char** argv)
     auto* window = new probe_window;
     app.main_window = window;
     window->show();
-    startup::post_file_open_requests(app, QCoreApplication::arguments());
+    box_reporter boxes;
+    startup::post_open_request(app, QCoreApplication::arguments());
     QCoreApplication::processEvents();
+    QStringList rows;
+    for (int row = 0; row < window->model->rowCount(); ++row)
+        rows << window->model->data(window->model->index(row, 0)).toString();
+    say("rows", rows.join(QLatin1Char('|')));
     say("hidden", true);
     window->hide();
     QCoreApplication::postEvent(&app, new QFileOpenEvent(QStringLiteral("/while/hidden")));
@@ -186,7 +221,7 @@ private slots:
     void identity_style_and_log();
     void translators_data();
     void translators();
-    void command_line_paths_reach_the_window();
+    void command_line_reaches_the_window_as_one_request();
     void quit_shortcut_quits_when_idle();
     void quit_waits_for_the_running_action_data();
     void quit_waits_for_the_running_action();
@@ -221,13 +256,16 @@ void tst_startup::translators_data()
     QTest::addColumn<QString>("lang");
     QTest::addColumn<QString>("program_text");
     QTest::addColumn<QString>("toolkit_text");
+    QTest::addColumn<QString>("reason_text");
 
     QTest::newRow("German") << "de"
-                            << "de" << QStringLiteral("Alle GPS-Daten entfernen") << "Jetzt beenden";
+                            << "de" << QStringLiteral("Alle GPS-Daten entfernen") << "Jetzt beenden"
+                            << "es existiert nicht";
     QTest::newRow("English") << "en"
                              << "en"
                              << "Remove GPS data from all files"
-                             << "Quit now";
+                             << "Quit now"
+                             << "it does not exist";
 }
 
 void tst_startup::translators()
@@ -236,6 +274,7 @@ void tst_startup::translators()
     QFETCH(QString, lang);
     QFETCH(QString, program_text);
     QFETCH(QString, toolkit_text);
+    QFETCH(QString, reason_text);
     QSettings(QStringLiteral("Vantorel"), QStringLiteral("Orbalin")).setValue(QStringLiteral("lang"), stored);
     const child_result child = run_child("startup");
     QCOMPARE(child.code, 0);
@@ -258,9 +297,10 @@ void tst_startup::translators()
     }
     QCOMPARE(value(report, "program_text"), program_text);
     QCOMPARE(value(report, "toolkit_text"), toolkit_text);
+    QCOMPARE(value(report, "reason_text"), reason_text);
 }
 
-void tst_startup::command_line_paths_reach_the_window()
+void tst_startup::command_line_reaches_the_window_as_one_request()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -268,12 +308,25 @@ void tst_startup::command_line_paths_reach_the_window()
     QFile file(photo);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
+    const QString pipe = dir.filePath(QStringLiteral("pipe.jpg"));
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    // A name that is not valid UTF-8, as the shell hands it over; Qt decodes the byte as a replacement character.
+    const QString not_utf8 = dir.filePath(QStringLiteral("caf\ufffd.jpg"));
+    const QString missing = dir.filePath(QStringLiteral("missing.jpg"));
     const child_result child =
-        run_child("command line", {photo, dir.filePath(QStringLiteral("missing.jpg")), dir.path()});
+        run_child("command line", {photo, dir.filePath(QStringLiteral("caf")), missing, pipe, dir.path()}, {}, {},
+                  QStringLiteral("exec \"$0\" \"$1\" \"$2$(printf '\\351').jpg\" \"$3\" \"$4\" \"$5\""));
+    QCOMPARE(child.status, QProcess::NormalExit);
     QCOMPARE(child.code, 0);
-    // Existing paths only, in order; nothing reaches a hidden or deleted window.
+    // Every argument in order in one request, and one warning naming each one that gives no row, the pipe once
+    // although the folder holds it too; nothing reaches a hidden or deleted window.
+    const QString dash = QStringLiteral(" \u2014 ");
     QCOMPARE(lines(child.out),
-             QStringList({"file_open=" + photo, "file_open=" + dir.path(), "hidden=true", "pointer_cleared=true"}));
+             QStringList({"open_paths=" + QStringList{photo, not_utf8, missing, pipe, dir.path()}.join('|'),
+                          "box=Warning: These files were not loaded: |  | " + not_utf8 + dash +
+                              "its name is not valid UTF-8 | " + missing + dash + "it does not exist | " + pipe + dash +
+                              "it is not a regular file",
+                          "rows=photo one.jpg", "hidden=true", "pointer_cleared=true"}));
 }
 
 void tst_startup::quit_shortcut_quits_when_idle()
