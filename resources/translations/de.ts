@@ -329,6 +329,21 @@ Wenn Sie sicher sind, dass die GPS-Quelle zu den geladenen Fotos gehört, lesen 
     </message>
 </context>
 <context>
+    <name>startup</name>
+    <message>
+        <source>Some stored settings could not be read and were left out. The settings file as it was is kept as
+%1</source>
+        <translation>Einige gespeicherte Einstellungen konnten nicht gelesen werden und wurden weggelassen. Die Einstellungsdatei ist im vorigen Zustand aufbewahrt als
+%1</translation>
+    </message>
+    <message>
+        <source>Some stored settings could not be read and were left out for this run. The settings file could not be mended, so changes made now are not kept:
+%1</source>
+        <translation>Einige gespeicherte Einstellungen konnten nicht gelesen werden und wurden für diesen Start weggelassen. Die Einstellungsdatei ließ sich nicht reparieren, daher werden jetzt vorgenommene Änderungen nicht gespeichert:
+%1</translation>
+    </message>
+</context>
+<context>
     <name>table_data_model</name>
     <message>
         <source>Photo</source>
