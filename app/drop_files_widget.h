@@ -6,7 +6,8 @@
 class QDragEnterEvent;
 class QDropEvent;
 
-// The area that takes files and folders dropped from a file manager; a folder gives the files directly in it.
+// The area that takes files and folders dropped from a file manager; a folder gives the entries directly in it
+// (expand_paths).
 class drop_files_widget : public QWidget
 {
     Q_OBJECT
@@ -15,7 +16,7 @@ public:
     explicit drop_files_widget(QWidget* parent = nullptr);
 
 signals:
-    // Once per drop, with the existing files it carried, possibly none.
+    // Once per drop, with the local paths it carried, folders expanded, possibly none.
     void files_dropped(QStringList filenames);
 
 protected:

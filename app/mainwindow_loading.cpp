@@ -3,6 +3,7 @@
 #include "engine/file_paths.h"
 #include "engine/table_data_model.h"
 #include "file_batch.h"
+#include "open_paths_event.h"
 #include "paint_hold.h"
 
 #include "vtl/button_dark.h"
@@ -15,9 +16,12 @@
 
 bool MainWindow::event(QEvent* e)
 {
-    if (e->type() != QEvent::FileOpen)
+    if (e->type() == QEvent::FileOpen)
+        load_files(expand_paths({static_cast<QFileOpenEvent*>(e)->file()}));
+    else if (e->type() == open_paths_event::type())
+        load_files(expand_paths(static_cast<open_paths_event*>(e)->paths));
+    else
         return vtl::main_window::event(e);
-    load_files(expand_paths({static_cast<QFileOpenEvent*>(e)->file()}));
     return true;
 }
 
@@ -34,15 +38,16 @@ void MainWindow::load_files(QStringList files)
     // Repainting the table for every added row took a fifth of a fast load: its rows are drawn again once sorted.
     table_rows_hold->hold(true);
     QStringList refused;
+    file_identity_set named; // a file dropped with its folder is named once
     file_batch::run_with_progress(running_actions, progress_loading, files.size(), [&](int i) {
         const QString& path = files.at(i);
-        if (!has_writable_extension(path))
-            return;
-        const QString reason = unusable_file_reason(path);
-        if (!reason.isEmpty())
-            refused.append(escaped_path(path) + QStringLiteral(" \u2014 ") + reason);
-        else
+        const QString reason = unloadable_reason(path);
+        if (!reason.isEmpty()) {
+            if (named.insert(path))
+                refused.append(escaped_path(path) + QStringLiteral(" \u2014 ") + reason);
+        } else {
             model->add_file(path, true); // a file already listed, by this path or another, is not read again
+        }
     });
     table_rows_hold->hold(false);
 

@@ -1,15 +1,23 @@
 #include "startup.h"
 
+#include "engine/file_paths.h"
 #include "engine/undo_copies.h"
 #include "file_batch.h"
+#include "open_paths_event.h"
 #include "quit_signals.h"
 
+#include "vtl/application_log.h"
+#include "vtl/language.h"
+#include "vtl/message_box.h"
 #include "vtl/message_handler.h"
 #include "vtl/proxy_style.h"
 
+#include <QDir>
 #include <QFileInfo>
-#include <QFileOpenEvent>
 #include <QLibraryInfo>
+#include <QSaveFile>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QTranslator>
 
@@ -44,6 +52,57 @@ quit_signals* quit_on_signals(orbalin_application& app)
         QCoreApplication::postEvent(&app, new QEvent(QEvent::Quit));
     });
     return bridge;
+}
+
+settings_repair::settings_repair() = default;
+settings_repair::settings_repair(settings_repair&&) noexcept = default;
+settings_repair::~settings_repair() = default;
+
+settings_repair repair_settings()
+{
+    settings_repair repair;
+    // Making a settings object reads the file's sections but none of its values. A mended file is shorter, so
+    // the next settings object reads it again instead of taking what Qt keeps of the old one.
+    repair.file = QSettings().fileName();
+    repair.mend = settings_file::mend(repair.file);
+    if (repair.mend.result != settings_file::mend_result::outcome::unmended)
+        return repair;
+
+    repair.stand_in = std::make_unique<QTemporaryDir>();
+    QSettings::setPath(QSettings::defaultFormat(), QSettings::UserScope, repair.stand_in->path());
+    QSaveFile copy(QSettings().fileName());
+    // Without the copy this run starts from the default settings, which is safe as well.
+    if (QDir().mkpath(QFileInfo(copy.fileName()).absolutePath()) && copy.open(QIODevice::WriteOnly))
+        if (copy.write(repair.mend.safe) == repair.mend.safe.size())
+            copy.commit();
+    return repair;
+}
+
+void tell_settings_repair(QWidget* window, const settings_repair& repair)
+{
+    using outcome = settings_file::mend_result::outcome;
+    if (repair.mend.result == outcome::healthy)
+        return;
+    QStringList keys;
+    for (const QString& key : repair.mend.dropped)
+        keys << escaped_path(key.left(100));
+    std::cerr << "Settings left out of " << escaped_path(repair.file).toStdString()
+              << ", as they are of a kind the program does not store: " << keys.join(QStringLiteral(", ")).toStdString()
+              << std::endl;
+    const QString text =
+        repair.mend.result == outcome::mended
+            ? QCoreApplication::translate("startup", "Some stored settings could not be read and were left out. "
+                                                     "The settings file as it was is kept as\n%1")
+                  .arg(escaped_path(repair.mend.kept_as))
+            : QCoreApplication::translate("startup",
+                                          "Some stored settings could not be read and were left out for this run. "
+                                          "The settings file could not be mended, so changes made now are not "
+                                          "kept:\n%1")
+                  .arg(escaped_path(repair.file));
+    auto* box = new vtl::message_box(QMessageBox::Warning, QCoreApplication::translate("MainWindow", "Warning"), text,
+                                     QMessageBox::Ok, window);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }
 
 void install_style()
@@ -92,11 +151,32 @@ void settle_abandoned_writes(MainWindow* window)
     });
 }
 
-void post_file_open_requests(QCoreApplication& app, const QStringList& arguments)
+void post_open_request(QCoreApplication& app, const QStringList& arguments)
 {
+    if (arguments.size() < 2)
+        return;
+    QStringList paths;
     for (const QString& path : arguments.mid(1))
-        if (QFileInfo::exists(path))
-            QCoreApplication::postEvent(&app, new QFileOpenEvent(QFileInfo(path).absoluteFilePath()));
+        paths << QFileInfo(path).absoluteFilePath();
+    QCoreApplication::postEvent(&app, new open_paths_event(paths));
+}
+
+int run(int argc, char** argv, const std::function<void(MainWindow*)>& on_shown)
+{
+    prepare_process();
+    orbalin_application app(argc, argv);
+    quit_on_signals(app);
+    const settings_repair settings = repair_settings();
+    install_style();
+    install_translators(vtl::get_language_suffix(QStringLiteral("lang")));
+    vtl::application_log::init(&app);
+    MainWindow* window = show_main_window(app);
+    settle_abandoned_writes(window);
+    tell_settings_repair(window, settings);
+    post_open_request(app, QCoreApplication::arguments());
+    if (on_shown)
+        on_shown(window);
+    return app.exec();
 }
 
 } // namespace startup

@@ -2,11 +2,15 @@
 
 #include "application.h"
 #include "mainwindow.h"
+#include "settings_file.h"
 
 #include <QStringList>
 
+#include <functional>
+#include <memory>
 #include <vector>
 
+class QTemporaryDir;
 class QTranslator;
 class quit_signals;
 
@@ -27,6 +31,26 @@ void prepare_process();
 // SIGTERM and SIGINT then quit the way a quit from the desktop does: the windows close, or a running action
 // finishes the file in hand, stops, and the program ends after it.
 quit_signals* quit_on_signals(orbalin_application& app);
+// What the start did about the settings file.
+struct settings_repair
+{
+    settings_repair();
+    settings_repair(settings_repair&&) noexcept;
+    ~settings_repair();
+
+    QString file; // the settings file
+    settings_file::mend_result mend;
+    // This run's settings folder, holding a safe copy, when the file could not be mended; goes with the object.
+    std::unique_ptr<QTemporaryDir> stand_in;
+};
+
+// Mends the settings file before anything reads it (settings_file::mend). When it cannot be written again, this
+// run reads and writes a safe copy in a private folder instead, so that nothing reads the values left out.
+// Call once, after the application identity is set and before the first settings are read.
+settings_repair repair_settings();
+// Says once, after the window shows, what repair_settings did about a file that needed it: a log line and a
+// warning on the window.
+void tell_settings_repair(QWidget* window, const settings_repair& repair);
 // The proxy style with the tooltip delay of the whole program.
 void install_style();
 // Qt's own, the program's and the toolkit's translators for the language, in that order; each is installed even
@@ -37,8 +61,13 @@ MainWindow* show_main_window(orbalin_application& app);
 // Settles the writes that a run of the program which ended without cleaning up left in flight, and tells the user
 // once the window shows what became of each file.
 void settle_abandoned_writes(MainWindow* window);
-// Hands each existing path among the arguments (the program name first) to the application as an open-file
-// request, the way a desktop asks to open files.
-void post_file_open_requests(QCoreApplication& app, const QStringList& arguments);
+// Hands every path among the arguments (the program name first) to the application as one request to open them,
+// made absolute; the window names those it cannot load.
+void post_open_request(QCoreApplication& app, const QStringList& arguments);
+
+// The program: the steps above in their order, the settings repaired before the first is read and the command line
+// handed to the shown window, then the event loop, whose exit code it returns. on_shown runs with the window just
+// before the event loop starts; a test watches the program through it.
+int run(int argc, char** argv, const std::function<void(MainWindow*)>& on_shown = {});
 
 } // namespace startup

@@ -7,19 +7,23 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <dirent.h>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
-// Entries of a folder that its listing leaves out but that the user should hear of: names that are not valid
-// UTF-8, which Qt cannot spell and skips, and links that loop.
-QStringList unlisted_entries(const QString& folder)
+// The entries of a folder that loading lists or names, as expand_paths describes them. Read with readdir, since a
+// QDir listing leaves out names Qt cannot spell and, without its System filter, pipes and links that lead nowhere.
+QStringList folder_entries(const QString& folder)
 {
     QStringList found;
-    const QByteArray encoded = QFile::encodeName(folder);
+    const QDir dir(folder);
+    const QByteArray encoded = QFile::encodeName(dir.path());
     DIR* listing = opendir(encoded.constData());
     if (!listing)
         return found;
@@ -28,64 +32,75 @@ QStringList unlisted_entries(const QString& folder)
         if (name.startsWith('.'))
             continue;
         const QByteArray full = encoded + '/' + name;
-        const QString decoded = QFile::decodeName(name);
         struct stat info
         {};
         const bool found_target = stat(full.constData(), &info) == 0;
-        const bool loops = !found_target && errno == ELOOP;
-        const bool is_file = found_target && S_ISREG(info.st_mode);
-        if (loops || (is_file && QFile::encodeName(decoded) != name))
-            found << folder + QLatin1Char('/') + decoded;
+        if (found_target && S_ISDIR(info.st_mode))
+            continue;
+        if (found_target && S_ISREG(info.st_mode) && access(full.constData(), R_OK) != 0)
+            continue;
+        found << QFile::decodeName(name);
     }
     closedir(listing);
+    // In name order, letter case aside, as a QDir listing gives them.
+    std::sort(found.begin(), found.end(), [](const QString& a, const QString& b) {
+        const int folded = a.compare(b, Qt::CaseInsensitive);
+        return folded != 0 ? folded < 0 : a < b;
+    });
+    for (QString& name : found)
+        name = dir.filePath(name);
     return found;
 }
 
 } // namespace
-
-#include <sys/stat.h>
 
 QStringList expand_paths(const QStringList& paths)
 {
     QStringList files;
     for (const QString& path : paths) {
         const QFileInfo info(path);
-        if (!info.isDir()) {
+        if (info.isDir())
+            files << folder_entries(info.absoluteFilePath());
+        else
             files << path;
-            continue;
-        }
-        const QFileInfoList entries =
-            QDir(info.absoluteFilePath())
-                .entryInfoList(QDir::Files | QDir::Readable | QDir::NoDotAndDotDot, QDir::NoSort);
-        for (const QFileInfo& entry : entries)
-            files << entry.absoluteFilePath();
-        files << unlisted_entries(info.absoluteFilePath());
     }
-
-    QStringList existing;
-    for (const QString& file : files)
-        if (QFileInfo(file).isFile() || !unusable_file_reason(file).isEmpty())
-            existing << file;
-    return existing;
+    return files;
 }
 
-QString unusable_file_reason(const QString& path)
+QString unloadable_reason(const QString& path)
 {
+    if (path.isEmpty())
+        return QCoreApplication::translate("file_paths", "its name is empty");
     const QFileInfo info(path);
-    if ((path.contains(QLatin1Char('\n')) || path.contains(QLatin1Char('\r'))) && (info.exists() || info.isSymLink()))
-        return QCoreApplication::translate("file_paths",
-                                           "its name holds a line break, which the metadata tool cannot take");
     if (!info.exists() && !info.isSymLink() && path.contains(QChar::ReplacementCharacter))
         return QCoreApplication::translate("file_paths", "its name is not valid UTF-8");
     struct stat target
     {};
-    if (info.isSymLink() && stat(QFile::encodeName(path).constData(), &target) != 0 && errno == ELOOP)
-        return QCoreApplication::translate("file_paths", "it is a link that loops");
+    if (stat(QFile::encodeName(path).constData(), &target) != 0) {
+        const int error = errno;
+        if (error == ELOOP)
+            return QCoreApplication::translate("file_paths", "it is a link that loops");
+        if (error != ENOENT && error != ENOTDIR)
+            return QCoreApplication::translate("file_paths", "it cannot be reached: %1")
+                .arg(QString::fromLocal8Bit(std::strerror(error)));
+        if (info.isSymLink())
+            return QCoreApplication::translate("file_paths", "it is a link to a file that does not exist");
+        return QCoreApplication::translate("file_paths", "it does not exist");
+    }
+    if (!S_ISREG(target.st_mode))
+        return QCoreApplication::translate("file_paths", "it is not a regular file");
+    if (!has_writable_extension(path))
+        return QCoreApplication::translate("file_paths", "GPS data cannot be written into files of this kind");
+    if (path.contains(QLatin1Char('\n')) || path.contains(QLatin1Char('\r')))
+        return QCoreApplication::translate("file_paths",
+                                           "its name holds a line break, which the metadata tool cannot take");
     return QString();
 }
 
 QString escaped_path(const QString& path)
 {
+    if (path.isEmpty())
+        return QStringLiteral("\"\"");
     QString shown;
     for (const QChar c : QDir::toNativeSeparators(path)) {
         if (c == QLatin1Char('\n'))

@@ -4,17 +4,18 @@
 #include <QString>
 #include <QStringList>
 
-// Each folder becomes the files directly inside it (no sub-folders, hidden or unreadable files) in listing order;
-// any other path stays as it is. Of the result only existing regular files remain, a link counting by its target,
-// and the files that unusable_file_reason refuses, so that loading can name them.
+// Each folder becomes the entries directly inside it, in name order: everything but sub-folders, hidden
+// entries and unreadable files, so that loading either lists an entry or names it; names that are not valid UTF-8
+// come with replacement characters. Any other path stays as it is.
 QStringList expand_paths(const QStringList& paths);
 
-// Why the file cannot be loaded although it is there, or empty when it can: its name holds a line break (which
-// the metadata tool would read as the end of an argument), its name is not valid UTF-8 (the path then holds
-// replacement characters and reaches no file), or it is a link that loops.
-QString unusable_file_reason(const QString& path);
+// Why loading gives the path no row, or empty when it gets one: the name is empty or not valid UTF-8 (the path then
+// holds replacement characters and reaches no file), nothing is there, the link loops or leads nowhere, it is no
+// regular file (a folder, pipe, socket or device), GPS data cannot be written into its kind of file, or its name
+// holds a line break (which the metadata tool would read as the end of an argument).
+QString unloadable_reason(const QString& path);
 
-// The path on one line: line breaks and other control characters as C escapes.
+// The path on one line: line breaks and other control characters as C escapes, an empty path as "".
 QString escaped_path(const QString& path);
 
 // Whether the metadata tool can write a file of this name, judged by its last extension in any letter case.

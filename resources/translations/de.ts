@@ -257,6 +257,30 @@ Wenn Sie sicher sind, dass die GPS-Quelle zu den geladenen Fotos gehört, lesen 
         <source>it is a link that loops</source>
         <translation>es ist eine Verknüpfung, die auf sich selbst zurückführt</translation>
     </message>
+    <message>
+        <source>its name is empty</source>
+        <translation>sein Name ist leer</translation>
+    </message>
+    <message>
+        <source>it cannot be reached: %1</source>
+        <translation>es ist nicht erreichbar: %1</translation>
+    </message>
+    <message>
+        <source>it is a link to a file that does not exist</source>
+        <translation>es ist eine Verknüpfung auf eine Datei, die es nicht gibt</translation>
+    </message>
+    <message>
+        <source>it does not exist</source>
+        <translation>es existiert nicht</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>es ist keine gewöhnliche Datei</translation>
+    </message>
+    <message>
+        <source>GPS data cannot be written into files of this kind</source>
+        <translation>in Dateien dieser Art können keine GPS-Daten geschrieben werden</translation>
+    </message>
 </context>
 <context>
     <name>gps_edit</name>
@@ -302,6 +326,21 @@ Wenn Sie sicher sind, dass die GPS-Quelle zu den geladenen Fotos gehört, lesen 
     <message>
         <source>This GPX file is too large to be held in memory. Please split it into smaller files and load one of them.</source>
         <translation>Diese GPX-Datei ist zu groß, um im Speicher gehalten zu werden. Bitte teilen Sie sie in kleinere Dateien auf und laden Sie eine davon.</translation>
+    </message>
+</context>
+<context>
+    <name>startup</name>
+    <message>
+        <source>Some stored settings could not be read and were left out. The settings file as it was is kept as
+%1</source>
+        <translation>Einige gespeicherte Einstellungen konnten nicht gelesen werden und wurden weggelassen. Die Einstellungsdatei ist im vorigen Zustand aufbewahrt als
+%1</translation>
+    </message>
+    <message>
+        <source>Some stored settings could not be read and were left out for this run. The settings file could not be mended, so changes made now are not kept:
+%1</source>
+        <translation>Einige gespeicherte Einstellungen konnten nicht gelesen werden und wurden für diesen Start weggelassen. Die Einstellungsdatei ließ sich nicht reparieren, daher werden jetzt vorgenommene Änderungen nicht gespeichert:
+%1</translation>
     </message>
 </context>
 <context>

@@ -87,7 +87,8 @@ void tst_drop_files_widget::drop_data()
         << QStringList{"single.jpg", "folder/IMG_1.JPG", "folder/sub/deep.jpg"};
     QTest::newRow("web address skipped") << QStringList{"https://example.org/a.jpg", "single.jpg"}
                                          << QStringList{"single.jpg"};
-    QTest::newRow("missing file gives an empty list") << QStringList{"nothing.jpg"} << QStringList{};
+    QTest::newRow("missing file passed on, for loading to name it")
+        << QStringList{"nothing.jpg"} << QStringList{"nothing.jpg"};
     QTest::newRow("no addresses at all") << QStringList{} << QStringList{};
 }
 

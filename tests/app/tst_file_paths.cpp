@@ -9,7 +9,13 @@
 
 #include "test_main.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 class tst_file_paths : public QObject
@@ -23,6 +29,9 @@ private slots:
     void unreadable_files_are_not_listed();
     void names_the_tool_cannot_take_data();
     void names_the_tool_cannot_take();
+    void unloadable_reasons_data();
+    void unloadable_reasons();
+    void unreachable_path_named_with_the_system_reason();
     void escaped_path_data();
     void escaped_path();
     void writable_extension_data();
@@ -74,21 +83,32 @@ void tst_file_paths::init()
     link(QStringLiteral("photos"), QStringLiteral("photo_link"));
     link(QStringLiteral("single.jpg"), QStringLiteral("single_link.jpg"));
     link(QStringLiteral("gone.jpg"), QStringLiteral("dangling.jpg"));
+    for (const char* name : {"order/C.jpg", "order/b.jpg", "order/A.jpg", "order/b.JPG"})
+        touch(QString::fromLatin1(name));
+    QVERIFY(QDir().mkpath(dir->filePath(QStringLiteral("mixed"))));
+    link(QStringLiteral("gone.jpg"), QStringLiteral("mixed/nowhere.jpg"));
+    link(QStringLiteral("gone.jpg"), QStringLiteral("mixed/.hidden_nowhere.jpg"));
+    link(QStringLiteral("photos"), QStringLiteral("mixed/folder_link"));
+    QCOMPARE(::mkfifo(QFile::encodeName(dir->filePath(QStringLiteral("mixed/pipe"))).constData(), 0600), 0);
 }
 
 void tst_file_paths::expansion_data()
 {
     QTest::addColumn<QStringList>("paths");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("folder: own visible files only, sorted here")
+    QTest::newRow("folder: own visible files only")
         << QStringList{"photos"} << QStringList{"photos/A.JPG", "photos/notes.txt"};
     QTest::newRow("folder through a link keeps the link's path")
         << QStringList{"photo_link"} << QStringList{"photo_link/A.JPG", "photo_link/notes.txt"};
+    QTest::newRow("folder: in name order, letter case aside")
+        << QStringList{"order"} << QStringList{"order/A.jpg", "order/b.JPG", "order/b.jpg", "order/C.jpg"};
     QTest::newRow("file stays as given") << QStringList{"photos/../single.jpg"} << QStringList{"photos/../single.jpg"};
     QTest::newRow("link to a file counts by its target")
         << QStringList{"single_link.jpg"} << QStringList{"single_link.jpg"};
-    QTest::newRow("dangling link, missing path and nothing")
-        << QStringList{"dangling.jpg", "missing.jpg"} << QStringList{};
+    QTest::newRow("dangling link and missing path stay, for loading to name them")
+        << QStringList{"dangling.jpg", "missing.jpg"} << QStringList{"dangling.jpg", "missing.jpg"};
+    QTest::newRow("folder: links leading nowhere and pipes listed; hidden entries and links to folders not")
+        << QStringList{"mixed"} << QStringList{"mixed/nowhere.jpg", "mixed/pipe"};
     QTest::newRow("hidden file named directly")
         << QStringList{"photos/.hidden.jpg"} << QStringList{"photos/.hidden.jpg"};
     QTest::newRow("order of the paths is kept") << QStringList{"single.jpg", "photos/sub", "photos/A.JPG"}
@@ -105,11 +125,7 @@ void tst_file_paths::expansion()
     QStringList expected_absolute;
     for (const QString& path : expected)
         expected_absolute << dir->filePath(path);
-    QStringList result = expand_paths(absolute);
-    // A folder lists in whatever order the file system gives; compare sorted where one folder was expanded.
-    if (paths.size() == 1)
-        result.sort();
-    QCOMPARE(result, expected_absolute);
+    QCOMPARE(expand_paths(absolute), expected_absolute);
 }
 
 void tst_file_paths::unreadable_files_are_not_listed()
@@ -172,11 +188,89 @@ void tst_file_paths::names_the_tool_cannot_take()
     QCOMPARE(listed, expected);
     QCOMPARE(expand_paths({shown}), QStringList{shown});
 
-    const QString why = unusable_file_reason(shown);
+    const QString why = unloadable_reason(shown);
     if (reason.isEmpty())
         QCOMPARE(why, QString());
     else
         QVERIFY2(why.contains(reason), qPrintable(why));
+}
+
+void tst_file_paths::unloadable_reasons_data()
+{
+    // path: relative to the temporary folder, where init() made photos/, single.jpg and its links.
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("healthy JPEG") << "single.jpg" << QString();
+    QTest::newRow("extension in capitals") << "photos/A.JPG" << QString();
+    QTest::newRow("link to a JPEG") << "single_link.jpg" << QString();
+    QTest::newRow("hidden file named directly") << "photos/.hidden.jpg" << QString();
+    QTest::newRow("missing") << "missing.jpg"
+                             << "it does not exist";
+    QTest::newRow("inside a file") << "single.jpg/inner.jpg"
+                                   << "it does not exist";
+    QTest::newRow("dangling link") << "dangling.jpg"
+                                   << "it is a link to a file that does not exist";
+    QTest::newRow("link that loops") << "loop.jpg"
+                                     << "it is a link that loops";
+    QTest::newRow("pipe") << "pipe.jpg"
+                          << "it is not a regular file";
+    QTest::newRow("socket") << "socket.jpg"
+                            << "it is not a regular file";
+    QTest::newRow("device") << "/dev/null"
+                            << "it is not a regular file";
+    QTest::newRow("folder") << "photos"
+                            << "it is not a regular file";
+    QTest::newRow("WebP, which the table of writable kinds leaves out") << "image.webp"
+                                                                        << "GPS data cannot be written into files "
+                                                                           "of this kind";
+    QTest::newRow("MP3") << "song.mp3"
+                         << "GPS data cannot be written into files of this kind";
+    QTest::newRow("backup after an image extension") << "photo.jpg.bak"
+                                                     << "GPS data cannot be written into files of this kind";
+    QTest::newRow("text with a line break: its kind is the first reason")
+        << "notes\n.txt"
+        << "GPS data cannot be written into files of this kind";
+    QTest::newRow("JPEG with a line break") << "a\nb.jpg"
+                                            << "its name holds a line break, which the metadata tool cannot take";
+    QTest::newRow("name not valid UTF-8, as Qt decodes it") << "caf\ufffd.jpg"
+                                                            << "its name is not valid UTF-8";
+    QTest::newRow("empty name") << ""
+                                << "its name is empty";
+}
+
+void tst_file_paths::unloadable_reasons()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, reason);
+    for (const char* name : {"image.webp", "song.mp3", "photo.jpg.bak", "notes\n.txt", "a\nb.jpg"})
+        touch(QString::fromUtf8(name));
+    QCOMPARE(::symlink("loop.jpg", QFile::encodeName(dir->filePath(QStringLiteral("loop.jpg"))).constData()), 0);
+    QCOMPARE(::mkfifo(QFile::encodeName(dir->filePath(QStringLiteral("pipe.jpg"))).constData(), 0600), 0);
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    QVERIFY(listener >= 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray socket_path = QFile::encodeName(dir->filePath(QStringLiteral("socket.jpg")));
+    QVERIFY(socket_path.size() < int(sizeof(address.sun_path)));
+    std::copy(socket_path.begin(), socket_path.end(), address.sun_path);
+    QCOMPARE(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+
+    const QString full = path.isEmpty() || path.startsWith('/') ? path : dir->filePath(path);
+    const QString why = unloadable_reason(full);
+    ::close(listener);
+    QCOMPARE(why, reason);
+}
+
+void tst_file_paths::unreachable_path_named_with_the_system_reason()
+{
+    if (geteuid() == 0)
+        QSKIP("root passes every folder, so an unsearchable one cannot be made");
+    touch(QStringLiteral("closed/inside.jpg"));
+    QVERIFY(QFile::setPermissions(dir->filePath(QStringLiteral("closed")), QFileDevice::WriteOwner));
+    const QString why = unloadable_reason(dir->filePath(QStringLiteral("closed/inside.jpg")));
+    QVERIFY(QFile::setPermissions(dir->filePath(QStringLiteral("closed")),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    QCOMPARE(why, QStringLiteral("it cannot be reached: ") + QString::fromLocal8Bit(std::strerror(EACCES)));
 }
 
 void tst_file_paths::escaped_path_data()
@@ -190,6 +284,8 @@ void tst_file_paths::escaped_path_data()
     QTest::newRow("carriage return and tab") << "/a/x\r\ty.jpg"
                                              << "/a/x\\r\\ty.jpg";
     QTest::newRow("other control characters") << QString("/a/x\x01\x1b\x7f.jpg") << "/a/x\\x01\\x1b\\x7f.jpg";
+    QTest::newRow("empty, shown as such") << ""
+                                          << "\"\"";
     QTest::newRow("letters beyond ASCII stay") << "/a/Straße \u6771.jpg"
                                                << "/a/Straße \u6771.jpg";
 }

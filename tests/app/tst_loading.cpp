@@ -2,6 +2,7 @@
 
 #include "drop_files_widget.h"
 #include "engine/exif_cache.h"
+#include "engine/file_paths.h"
 #include "engine/table_data_model.h"
 #include "vtl/button_dark.h"
 #include "vtl/exiftool.h"
@@ -36,6 +37,7 @@
 #include <fcntl.h>
 #include <iostream>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -160,6 +162,25 @@ void choose_files(QWidget* dialog, const QStringList& names)
     static_cast<QDialog*>(files)->accept();
 }
 
+// The heading of the loading warning and the entries it names, one a line, sorted.
+QStringList named_in(const answered_box& box)
+{
+    const QString heading = QStringLiteral("These files were not loaded:\n\n");
+    if (box.title != QStringLiteral("Warning") || !box.text.startsWith(heading))
+        return {QStringLiteral("<not the loading warning>"), box.title, box.text};
+    QStringList lines = (box.details.isEmpty() ? box.text.mid(heading.size()) : box.details).split('\n');
+    lines.sort();
+    return lines;
+}
+
+// How the loading warning names an entry.
+QString named(const QString& path, const char* reason)
+{
+    return escaped_path(path) + QStringLiteral(" \u2014 ") + QString::fromUtf8(reason);
+}
+
+const char* const cannot_write = "GPS data cannot be written into files of this kind";
+
 } // namespace
 
 class tst_loading : public QObject
@@ -171,11 +192,13 @@ private slots:
     void init();
     void cleanup();
 
-    void drop_loads_only_writable_files_one_level_deep();
+    void drop_loads_writable_files_one_level_deep_and_names_the_rest();
     void drop_refused_without_uri_list();
     void empty_drop_shows_no_progress_but_resorts();
     void open_file_requests();
     void command_line_paths_reach_the_window();
+    void command_line_entries_named_in_one_warning_data();
+    void command_line_entries_named_in_one_warning();
     void file_dialog_filter_and_remembered_folder();
     void cancelled_file_dialog_changes_nothing();
     void duplicates_by_text_link_and_detour();
@@ -206,6 +229,9 @@ private slots:
 
 private:
     QString make_photo(const QString& relative, const QString& time = QStringLiteral("2023:07:04 12:05:00"));
+    // Makes an entry of the kind in the folder (see command_line_entries_named_in_one_warning_data) and gives its
+    // path as Qt hands the program its command line.
+    QString make_entry(const QString& kind, const QString& folder);
     void make_window();
     // A window in GPX mode without a time limit, holding one photo taken at 12:05.
     void make_gpx_window();
@@ -223,6 +249,45 @@ QString tst_loading::make_photo(const QString& relative, const QString& time)
     if (!test_support::make_tagged_jpeg(path, {QStringLiteral("-DateTimeOriginal=") + time}))
         qWarning("could not make %s", qPrintable(path));
     return path;
+}
+
+QString tst_loading::make_entry(const QString& kind, const QString& folder)
+{
+    QDir().mkpath(folder);
+    const QByteArray at = QFile::encodeName(folder) + '/';
+    const auto made = [&](const QByteArray& name, int result) {
+        if (result != 0)
+            qWarning("could not make %s", name.constData());
+        return QFile::decodeName(at + name);
+    };
+    // By the bytes of its name, which need not be valid UTF-8.
+    const auto file = [&](const QByteArray& name, const QByteArray& content) {
+        const int fd = ::open(at + name, O_CREAT | O_WRONLY | O_TRUNC, 0644);
+        const bool written = fd >= 0 && ::write(fd, content.constData(), size_t(content.size())) == content.size();
+        if (fd >= 0)
+            ::close(fd);
+        return made(name, written ? 0 : -1);
+    };
+    if (kind == QLatin1String("missing path"))
+        return folder + QStringLiteral("/missing.jpg");
+    if (kind == QLatin1String("empty argument"))
+        return QString();
+    if (kind == QLatin1String("dangling link"))
+        return made("dangling.jpg", ::symlink("gone.jpg", at + "dangling.jpg"));
+    if (kind == QLatin1String("looping link"))
+        return made("loop.jpg", ::symlink("loop.jpg", at + "loop.jpg"));
+    if (kind == QLatin1String("pipe"))
+        return made("pipe.jpg", ::mkfifo(at + "pipe.jpg", 0600));
+    if (kind == QLatin1String("name not valid UTF-8"))
+        return file("caf\xe9.jpg", "not read");
+    if (kind == QLatin1String("WebP")) {
+        const QString real = corpus_folder() + QStringLiteral("/photos/Nikon_D1X.webp");
+        return file("photo.webp", QFileInfo::exists(real) ? test_support::file_contents(real) : QByteArray("RIFF"));
+    }
+    if (kind == QLatin1String("MP3"))
+        return file("song.mp3", QByteArray("ID3\x03\0\0\0\0\0\0", 10));
+    qWarning("no entry of the kind %s", qPrintable(kind));
+    return QString();
 }
 
 void tst_loading::make_window()
@@ -278,7 +343,7 @@ void tst_loading::cleanup()
     dir.reset();
 }
 
-void tst_loading::drop_loads_only_writable_files_one_level_deep()
+void tst_loading::drop_loads_writable_files_one_level_deep_and_names_the_rest()
 {
     make_photo(QStringLiteral("folder/IMG_0001.JPG"));
     make_photo(QStringLiteral("folder/.hidden.jpg"));
@@ -288,11 +353,16 @@ void tst_loading::drop_loads_only_writable_files_one_level_deep()
     make_window();
     QVERIFY(!window->button_sync->isEnabled());
 
+    message_box_answers answers({});
     drop({QUrl::fromLocalFile(dir->filePath(QStringLiteral("folder"))),
           QUrl(QStringLiteral("https://example.org/x.jpg"))});
     QCOMPARE(file_names(window->model), QStringList{"IMG_0001.JPG"});
     QVERIFY(window->button_sync->isEnabled());
     QVERIFY(!exif_cache::instance()->value(dir->filePath(QStringLiteral("folder/IMG_0001.JPG")), "rec_year").isEmpty());
+    // Dropped with their folder, the files of other kinds are named; the hidden file and the sub-folder are not.
+    QCOMPARE(int(answers.seen().size()), 1);
+    QCOMPARE(named_in(answers.seen()[0]), (QStringList{named(dir->filePath("folder/backup.jpg.bak"), cannot_write),
+                                                       named(dir->filePath("folder/notes.txt"), cannot_write)}));
 }
 
 void tst_loading::drop_refused_without_uri_list()
@@ -314,7 +384,7 @@ void tst_loading::empty_drop_shows_no_progress_but_resorts()
 
     show_counter shows(window->progress_loading);
     QSignalSpy rebuilt(window->model, &table_data_model::cache_rebuilt);
-    drop({QUrl::fromLocalFile(dir->filePath(QStringLiteral("nothing_here.jpg")))});
+    drop({QUrl(QStringLiteral("https://example.org/x.jpg"))});
     QTest::qWait(20);
     QCOMPARE(shows.shown, 0);
     QVERIFY(!window->progress_loading->isVisible());
@@ -330,10 +400,13 @@ void tst_loading::open_file_requests()
     make_photo(QStringLiteral("folder/sub/three.jpg"));
     make_window();
 
+    message_box_answers answers({});
     QFileOpenEvent missing(dir->filePath(QStringLiteral("missing.jpg")));
     QVERIFY(QCoreApplication::sendEvent(qApp, &missing));
     QCOMPARE(window->model->rowCount(), 0);
     QVERIFY(!window->button_sync->isEnabled());
+    QCOMPARE(int(answers.seen().size()), 1);
+    QCOMPARE(named_in(answers.seen()[0]), QStringList{named(dir->filePath("missing.jpg"), "it does not exist")});
 
     QFileOpenEvent folder(dir->filePath(QStringLiteral("folder")));
     QVERIFY(QCoreApplication::sendEvent(qApp, &folder));
@@ -345,6 +418,7 @@ void tst_loading::open_file_requests()
     QVERIFY(QCoreApplication::sendEvent(qApp, &file));
     QCOMPARE(window->model->rowCount(), 3);
     QVERIFY(window->button_sync->isEnabled());
+    QCOMPARE(int(answers.seen().size()), 1);
 }
 
 void tst_loading::command_line_paths_reach_the_window()
@@ -353,13 +427,80 @@ void tst_loading::command_line_paths_reach_the_window()
     make_photo(QStringLiteral("folder/two.jpg"));
     auto& app = *static_cast<orbalin_application*>(qApp);
     QPointer<MainWindow> shown = startup::show_main_window(app);
-    startup::post_file_open_requests(app,
-                                     {QStringLiteral("orbalin"), photo, dir->filePath(QStringLiteral("missing.jpg")),
-                                      dir->filePath(QStringLiteral("folder"))});
+    message_box_answers answers({});
+    startup::post_open_request(app, {QStringLiteral("orbalin"), photo, dir->filePath(QStringLiteral("missing.jpg")),
+                                     dir->filePath(QStringLiteral("folder"))});
     QVERIFY(shown);
     QGuiApplication::setQuitOnLastWindowClosed(false);
-    QTRY_COMPARE(shown->model->rowCount(), 2);
+    QTRY_VERIFY(shown->model->rowCount() == 2 && !shown->actions().running());
     QCOMPARE(sorted(file_names(shown->model)), (QStringList{"one.jpg", "two.jpg"}));
+    QCOMPARE(int(answers.seen().size()), 1);
+    QCOMPARE(named_in(answers.seen()[0]), QStringList{named(dir->filePath("missing.jpg"), "it does not exist")});
+    shown->close();
+    QTRY_VERIFY(!shown);
+}
+
+void tst_loading::command_line_entries_named_in_one_warning_data()
+{
+    QTest::addColumn<QStringList>("kinds");
+    QTest::addColumn<QStringList>("reasons");
+    const std::pair<const char*, const char*> entries[] = {
+        {"missing path", "it does not exist"},
+        {"empty argument", "its name is empty"},
+        {"dangling link", "it is a link to a file that does not exist"},
+        {"looping link", "it is a link that loops"},
+        {"pipe", "it is not a regular file"},
+        {"name not valid UTF-8", "its name is not valid UTF-8"},
+        {"WebP", cannot_write},
+        {"MP3", cannot_write},
+    };
+    QStringList all_kinds;
+    QStringList all_reasons;
+    for (const auto& [kind, reason] : entries) {
+        QTest::newRow(kind) << QStringList{kind} << QStringList{reason};
+        all_kinds << kind;
+        all_reasons << reason;
+    }
+    QTest::newRow("every kind at once") << all_kinds << all_reasons;
+    QTest::newRow("nothing to name, no warning") << QStringList() << QStringList();
+}
+
+void tst_loading::command_line_entries_named_in_one_warning()
+{
+    QFETCH(QStringList, kinds);
+    QFETCH(QStringList, reasons);
+    // A healthy photo and a folder beside the entries; the folder holds a healthy photo and an entry of each kind
+    // that a folder can hold.
+    const QString photo = make_photo(QStringLiteral("photo.jpg"));
+    const QString folder = dir->filePath(QStringLiteral("folder"));
+    make_photo(QStringLiteral("folder/inside.jpg"));
+    QStringList arguments{QStringLiteral("orbalin"), photo};
+    QStringList expected;
+    for (int i = 0; i < kinds.size(); ++i) {
+        const QString entry = make_entry(kinds[i], dir->path());
+        arguments << entry;
+        expected << named(entry, qPrintable(reasons[i]));
+        if (kinds[i] != QLatin1String("missing path") && kinds[i] != QLatin1String("empty argument"))
+            expected << named(make_entry(kinds[i], folder), qPrintable(reasons[i]));
+    }
+    arguments << folder;
+    expected.sort();
+
+    auto& app = *static_cast<orbalin_application*>(qApp);
+    QPointer<MainWindow> shown = startup::show_main_window(app);
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    const auto close = qScopeGuard([&] {
+        if (shown)
+            shown->close();
+    });
+    message_box_answers answers({});
+    stream_capture log(std::cerr);
+    startup::post_open_request(app, arguments);
+    QTRY_VERIFY(shown->model->rowCount() == 2 && !shown->actions().running());
+    QCOMPARE(sorted(file_names(shown->model)), (QStringList{"inside.jpg", "photo.jpg"}));
+    QCOMPARE(int(answers.seen().size()), expected.isEmpty() ? 0 : 1);
+    if (!expected.isEmpty())
+        QCOMPARE(named_in(answers.seen()[0]), expected);
     shown->close();
     QTRY_VERIFY(!shown);
 }
@@ -477,19 +618,20 @@ void tst_loading::names_the_tool_cannot_take_refused_in_one_message()
 
     QCOMPARE(row_paths(window->model), QStringList{good});
     QVERIFY(window->button_sync->isEnabled());
-    // One message after the load, each refused file on a line of its own; the text file is left out as ever.
+    // One message after the load, each refused file on a line of its own; the text file by its kind first.
     QCOMPARE(int(texts.size()), 1);
     QStringList lines = texts[0].split('\n');
     QCOMPARE(lines.takeFirst(), QStringLiteral("Warning|These files were not loaded:"));
     QCOMPARE(lines.takeFirst(), QString());
     lines.sort();
     const QString at = QFile::decodeName(folder) + '/';
-    QCOMPARE(lines.size(), 4);
+    QCOMPARE(lines.size(), 5);
     QCOMPARE(lines[0],
              at + "a\\n-o\\nevil.jpg \u2014 its name holds a line break, which the metadata tool cannot take");
     QCOMPARE(lines[1], at + "c\\rr.jpg \u2014 its name holds a line break, which the metadata tool cannot take");
     QCOMPARE(lines[2], at + "caf\ufffd.jpg \u2014 its name is not valid UTF-8");
     QCOMPARE(lines[3], at + "loop.jpg \u2014 it is a link that loops");
+    QCOMPARE(lines[4], at + "notes\\n.txt \u2014 " + cannot_write);
 }
 
 void tst_loading::real_files_of_the_corpus()
@@ -505,18 +647,27 @@ void tst_loading::real_files_of_the_corpus()
         names << entry.fileName();
     }
     make_window();
+    message_box_answers answers({});
     QFileOpenEvent request(copy);
     QVERIFY(QCoreApplication::sendEvent(qApp, &request));
 
     QStringList writable;
+    QStringList other_kinds;
     for (const QString& name : names)
         if (vtl::exiftool_data::writable_file_extensions.count(QFileInfo(name).suffix().toLower().toStdString()))
             writable << name;
+        else
+            other_kinds << named(copy + '/' + name, cannot_write);
     QVERIFY(writable.contains(QStringLiteral("Kodak_CX7530.jpg")));
+    QVERIFY(other_kinds.contains(named(copy + QStringLiteral("/Nikon_D1X.webp"), cannot_write)));
     QStringList loaded = file_names(window->model);
     loaded.sort();
     writable.sort();
     QCOMPARE(loaded, writable);
+    // The files of kinds the tool cannot write are named in one warning.
+    QCOMPARE(int(answers.seen().size()), 1);
+    other_kinds.sort();
+    QCOMPARE(named_in(answers.seen()[0]), other_kinds);
     QVERIFY(window->button_sync->isEnabled());
     // Sorted by recording time: the oldest dated photo of the set comes before the newest.
     const QStringList order = file_names(window->model);
@@ -574,8 +725,11 @@ void tst_loading::progress_counts_every_path()
     QVERIFY(bar);
     QList<int> values;
     connect(bar, &QProgressBar::valueChanged, this, [&](int value) { values << value; });
+    message_box_answers answers({});
     load({dir->filePath(QStringLiteral("b.txt")), photo, dir->filePath(QStringLiteral("c.jpg.bak")),
           dir->filePath(QStringLiteral("jpg"))});
+    QCOMPARE(int(answers.seen().size()), 1);
+    QCOMPARE(named_in(answers.seen()[0]).size(), 3);
     QCOMPARE(window->progress_loading->maximum(), 4);
     QCOMPARE(values.first(), 0);
     QCOMPARE(values.last(), 4);

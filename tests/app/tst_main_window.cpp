@@ -659,8 +659,10 @@ void tst_main_window::drop_area_reports_local_files()
 
     QSignalSpy dropped(window->drop_widget, &drop_files_widget::files_dropped);
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    message_box_answers answers({box_answer::dismiss});
     {
         stream_capture quiet(std::cout);
+        stream_capture log(std::cerr);
         area->event(&drop);
     }
     QVERIFY(drop.isAccepted());
@@ -670,9 +672,15 @@ void tst_main_window::drop_area_reports_local_files()
     QStringList sorted = expanded.mid(0, 2);
     sorted.sort();
     QCOMPARE(sorted, expected);
-    QCOMPARE(expanded.value(2), folder + QStringLiteral("/notes.txt"));
-    QCOMPARE(expanded.size(), 3);
+    QCOMPARE(expanded.mid(2), (QStringList{folder + QStringLiteral("/notes.txt"), folder + "/missing.jpg"}));
     QCOMPARE(window->model->rowCount(), 0);
+    // The window names what it got and could not load, the text file once although it came twice.
+    QCOMPARE(int(answers.seen().size()), 1);
+    QStringList named = answers.seen()[0].text.split('\n').mid(2);
+    named.sort();
+    const QString kind = QStringLiteral(" \u2014 GPS data cannot be written into files of this kind");
+    QCOMPARE(named, (QStringList{folder + "/a.bmp" + kind, folder + "/missing.jpg \u2014 it does not exist",
+                                 folder + "/notes.txt" + kind}));
 }
 
 void tst_main_window::shortcuts_data()

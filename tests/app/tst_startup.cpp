@@ -1,10 +1,18 @@
 #include "startup.h"
 
+#include "dialog_settings.h"
+#include "engine/table_data_model.h"
+#include "open_paths_event.h"
+
 #include "vtl/application_log.h"
+#include "vtl/datetime_format_selector.h"
 #include "vtl/language.h"
 #include "vtl/proxy_style.h"
 
+#include <QElapsedTimer>
 #include <QFileOpenEvent>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSettings>
 #include <QShortcut>
 #include <QStyle>
@@ -14,8 +22,11 @@
 
 #include <cstdio>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "child_process.h"
+#include "gps_files.h"
 #include "test_main.h"
 
 namespace {
@@ -36,8 +47,37 @@ public:
     {
         if (e->type() == QEvent::FileOpen)
             say(QStringLiteral("file_open"), static_cast<QFileOpenEvent*>(e)->file());
+        if (e->type() == open_paths_event::type())
+            say(QStringLiteral("open_paths"), static_cast<open_paths_event*>(e)->paths.join(QLatin1Char('|')));
         return MainWindow::event(e);
     }
+};
+
+// Reports each message box as it shows, on one line, and answers it with its Ok button.
+class box_reporter : public QObject
+{
+public:
+    explicit box_reporter(QObject* parent = nullptr) : QObject(parent)
+    {
+        connect(&look, &QTimer::timeout, this, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            say(QStringLiteral("box"), box->windowTitle() + QStringLiteral(": ") +
+                                           box->text().replace(QLatin1Char('\n'), QStringLiteral(" | ")));
+            box->button(QMessageBox::Ok)->click();
+            quiet.restart();
+        });
+        look.start(5);
+        quiet.start();
+    }
+
+    // Milliseconds since the last box was answered, or since the start.
+    qint64 quiet_for() const { return quiet.elapsed(); }
+
+private:
+    QTimer look;
+    QElapsedTimer quiet;
 };
 
 // The start-up of the program up to the main window, reporting what each step left behind.
@@ -61,6 +101,7 @@ int startup_steps(int argc, char** argv)
             QStringLiteral("%1 %2").arg(translator->isEmpty() ? "empty" : "loaded", translator->filePath()));
     say("program_text", QCoreApplication::translate("MainWindow", "Remove GPS data from all files"));
     say("toolkit_text", QCoreApplication::translate("QObject", "Quit now"));
+    say("reason_text", QCoreApplication::translate("file_paths", "it does not exist"));
     say("qt_text", QCoreApplication::translate("QPlatformTheme", "Cancel"));
     vtl::application_log::init(&app);
     say("log_parent", vtl::application_log::instance() && vtl::application_log::instance()->parent() == &app);
@@ -75,8 +116,13 @@ int command_line_paths(int argc, char** argv)
     auto* window = new probe_window;
     app.main_window = window;
     window->show();
-    startup::post_file_open_requests(app, QCoreApplication::arguments());
+    box_reporter boxes;
+    startup::post_open_request(app, QCoreApplication::arguments());
     QCoreApplication::processEvents();
+    QStringList rows;
+    for (int row = 0; row < window->model->rowCount(); ++row)
+        rows << window->model->data(window->model->index(row, 0)).toString();
+    say("rows", rows.join(QLatin1Char('|')));
     say("hidden", true);
     window->hide();
     QCoreApplication::postEvent(&app, new QFileOpenEvent(QStringLiteral("/while/hidden")));
@@ -142,6 +188,28 @@ int quit_when_idle(int argc, char** argv)
     return 0;
 }
 
+// The program's start as main runs it, on the settings file the test wrote: reports each message box, answering
+// it, and the settings the window took up, then closes the window the way a user does.
+int program_start(int argc, char** argv)
+{
+    const int code = startup::run(argc, argv, [](MainWindow* window) {
+        auto* boxes = new box_reporter(window);
+        auto* done = new QTimer(window);
+        QObject::connect(done, &QTimer::timeout, window, [=] {
+            if (boxes->quiet_for() < 300)
+                return;
+            done->stop();
+            say("datetime_format", window->settings_dialog->format_selector->get_datetime_format());
+            say("sync_order", window->sync_order);
+            say("last_image_load_path", window->last_image_load_path);
+            window->close();
+        });
+        done->start(20);
+    });
+    say("exit", code);
+    return 0;
+}
+
 int run_scenario(int argc, char** argv)
 {
     const QByteArray scenario = qgetenv(scenario_variable);
@@ -155,6 +223,8 @@ int run_scenario(int argc, char** argv)
         return quit_during_action(argc, argv, true);
     if (scenario == "quit when idle")
         return quit_when_idle(argc, argv);
+    if (scenario == "program start")
+        return program_start(argc, argv);
     return 99;
 }
 
@@ -186,7 +256,10 @@ private slots:
     void identity_style_and_log();
     void translators_data();
     void translators();
-    void command_line_paths_reach_the_window();
+    void command_line_reaches_the_window_as_one_request();
+    void settings_files_data();
+    void settings_files();
+    void settings_file_that_cannot_be_mended();
     void quit_shortcut_quits_when_idle();
     void quit_waits_for_the_running_action_data();
     void quit_waits_for_the_running_action();
@@ -194,7 +267,11 @@ private slots:
 
 void tst_startup::init()
 {
-    QSettings(QStringLiteral("Vantorel"), QStringLiteral("Orbalin")).clear();
+    // Removed rather than cleared: clearing reads every value, and a crafted file left by a failed row would end
+    // the test program itself.
+    const QFileInfo settings(QSettings(QStringLiteral("Vantorel"), QStringLiteral("Orbalin")).fileName());
+    for (const QString& name : settings.dir().entryList({settings.fileName() + QStringLiteral("*")}, QDir::Files))
+        QVERIFY(settings.dir().remove(name));
 }
 
 void tst_startup::identity_style_and_log()
@@ -221,13 +298,16 @@ void tst_startup::translators_data()
     QTest::addColumn<QString>("lang");
     QTest::addColumn<QString>("program_text");
     QTest::addColumn<QString>("toolkit_text");
+    QTest::addColumn<QString>("reason_text");
 
     QTest::newRow("German") << "de"
-                            << "de" << QStringLiteral("Alle GPS-Daten entfernen") << "Jetzt beenden";
+                            << "de" << QStringLiteral("Alle GPS-Daten entfernen") << "Jetzt beenden"
+                            << "es existiert nicht";
     QTest::newRow("English") << "en"
                              << "en"
                              << "Remove GPS data from all files"
-                             << "Quit now";
+                             << "Quit now"
+                             << "it does not exist";
 }
 
 void tst_startup::translators()
@@ -236,6 +316,7 @@ void tst_startup::translators()
     QFETCH(QString, lang);
     QFETCH(QString, program_text);
     QFETCH(QString, toolkit_text);
+    QFETCH(QString, reason_text);
     QSettings(QStringLiteral("Vantorel"), QStringLiteral("Orbalin")).setValue(QStringLiteral("lang"), stored);
     const child_result child = run_child("startup");
     QCOMPARE(child.code, 0);
@@ -258,9 +339,10 @@ void tst_startup::translators()
     }
     QCOMPARE(value(report, "program_text"), program_text);
     QCOMPARE(value(report, "toolkit_text"), toolkit_text);
+    QCOMPARE(value(report, "reason_text"), reason_text);
 }
 
-void tst_startup::command_line_paths_reach_the_window()
+void tst_startup::command_line_reaches_the_window_as_one_request()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -268,12 +350,141 @@ void tst_startup::command_line_paths_reach_the_window()
     QFile file(photo);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
+    const QString pipe = dir.filePath(QStringLiteral("pipe.jpg"));
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    // A name that is not valid UTF-8, as the shell hands it over; Qt decodes the byte as a replacement character.
+    const QString not_utf8 = dir.filePath(QStringLiteral("caf\ufffd.jpg"));
+    const QString missing = dir.filePath(QStringLiteral("missing.jpg"));
     const child_result child =
-        run_child("command line", {photo, dir.filePath(QStringLiteral("missing.jpg")), dir.path()});
+        run_child("command line", {photo, dir.filePath(QStringLiteral("caf")), missing, pipe, dir.path()}, {}, {},
+                  QStringLiteral("exec \"$0\" \"$1\" \"$2$(printf '\\351').jpg\" \"$3\" \"$4\" \"$5\""));
+    QCOMPARE(child.status, QProcess::NormalExit);
     QCOMPARE(child.code, 0);
-    // Existing paths only, in order; nothing reaches a hidden or deleted window.
+    // Every argument in order in one request, and one warning naming each one that gives no row, the pipe once
+    // although the folder holds it too; nothing reaches a hidden or deleted window.
+    const QString dash = QStringLiteral(" \u2014 ");
     QCOMPARE(lines(child.out),
-             QStringList({"file_open=" + photo, "file_open=" + dir.path(), "hidden=true", "pointer_cleared=true"}));
+             QStringList({"open_paths=" + QStringList{photo, not_utf8, missing, pipe, dir.path()}.join('|'),
+                          "box=Warning: These files were not loaded: |  | " + not_utf8 + dash +
+                              "its name is not valid UTF-8 | " + missing + dash + "it does not exist | " + pipe + dash +
+                              "it is not a regular file",
+                          "rows=photo one.jpg", "hidden=true", "pointer_cleared=true"}));
+}
+
+void tst_startup::settings_files_data()
+{
+    // ini: the settings file as the test writes it; healthy: whether the program leaves it as it is.
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<bool>("healthy");
+    QTest::addColumn<QString>("datetime_format");
+    // said: the start's warning before the path of the file as it was.
+    QTest::addColumn<QString>("said");
+    const QString english = QStringLiteral("Warning: Some stored settings could not be read and were left out. The "
+                                           "settings file as it was is kept as | ");
+    const QByteArray keys = "sync_order=4\nlast_image_load_path=/photos/2023\n";
+    const QByteArray polygon = "@Variant(\\0\\0\\0\\x47\\x7f\\xff\\xff\\xff)";
+    QTest::newRow("healthy") << QByteArray("[General]\n" + keys + "date_format=yyyy-MM-dd\ntime_format=HH:mm\n") << true
+                             << "yyyy-MM-dd - HH:mm" << QString();
+    QTest::newRow("a value the program never reads, which Qt took as a polygon of 2^31 points")
+        << QByteArray("[General]\n" + keys + "junk=" + polygon + "\n") << false << "dd.MM.yyyy - HH:mm:ss" << english;
+    QTest::newRow("a list of 2^31 texts")
+        << QByteArray("[General]\n" + keys + "junk=@Variant(\\0\\0\\0\\xb\\x7f\\xff\\xff\\xff)\n") << false
+        << "dd.MM.yyyy - HH:mm:ss" << english;
+    QTest::newRow("the same behind a quote, an escaped @ and in another section")
+        << QByteArray("[General]\n" + keys + "list=a, \"\\x40Variant(\\0\\0\\0\\x47\\x7f\\xff\\xff\\xff)\"\n" +
+                      "[Other]\nx=@DateTime(\\0\\0\\0\\x47\\x7f\\xff\\xff\\xff)\n")
+        << false << "dd.MM.yyyy - HH:mm:ss" << english;
+    QTest::newRow("in German") << QByteArray("[General]\nlang=de\n" + keys + "junk=" + polygon + "\n") << false
+                               << "dd.MM.yyyy - HH:mm:ss"
+                               << QStringLiteral("Warnung: Einige gespeicherte Einstellungen konnten nicht gelesen "
+                                                 "werden und wurden weggelassen. Die Einstellungsdatei ist im vorigen "
+                                                 "Zustand aufbewahrt als | ");
+    QTest::newRow("a date pattern of 1 MB")
+        << QByteArray("[General]\n" + keys + "date_format=" + QByteArray(1 << 20, 'd') + "\ntime_format=HH:mm\n")
+        << true << "dd.MM.yyyy - HH:mm" << QString();
+    QTest::newRow("a time pattern the selector does not offer")
+        << QByteArray("[General]\n" + keys + "date_format=yyyy/MM/dd\ntime_format=hh:mm ap\n") << true
+        << "yyyy/MM/dd - HH:mm:ss" << QString();
+}
+
+void tst_startup::settings_files()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(bool, healthy);
+    QFETCH(QString, datetime_format);
+    QFETCH(QString, said);
+    const QString path = QSettings(QStringLiteral("Vantorel"), QStringLiteral("Orbalin")).fileName();
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(ini), qint64(ini.size()));
+    }
+
+    const QStringList kept{"sync_order=4", "last_image_load_path=/photos/2023"};
+    const child_result first = run_child("program start");
+    QCOMPARE(first.status, QProcess::NormalExit);
+    QCOMPARE(first.code, 0);
+    QStringList report = lines(first.out);
+    QCOMPARE(value(report, "exit"), QStringLiteral("0"));
+    QCOMPARE(value(report, "datetime_format"), datetime_format);
+    for (const QString& line : kept)
+        QVERIFY2(report.contains(line), qPrintable(line));
+    const QStringList boxes = report.filter(QRegularExpression(QStringLiteral("^box=")));
+    if (healthy) {
+        QCOMPARE(boxes, QStringList());
+        QCOMPARE(test_support::file_contents(path), ini);
+        QVERIFY(!QFile::exists(path + QStringLiteral(".bad")));
+        return;
+    }
+    QCOMPARE(boxes, QStringList{"box=" + said + path + ".bad"});
+    QVERIFY(first.err.contains("Settings left out of " + QFile::encodeName(path)));
+    QCOMPARE(test_support::file_contents(path + QStringLiteral(".bad")), ini);
+    QVERIFY(!test_support::file_contents(path).contains("Variant"));
+    QVERIFY(!test_support::file_contents(path).contains("DateTime"));
+
+    // Said once: the next start finds a healthy file and leaves it alone.
+    const QByteArray mended = test_support::file_contents(path);
+    const child_result second = run_child("program start");
+    QCOMPARE(second.code, 0);
+    report = lines(second.out);
+    QCOMPARE(report.filter(QRegularExpression(QStringLiteral("^box="))), QStringList());
+    for (const QString& line : kept)
+        QVERIFY2(report.contains(line), qPrintable(line));
+    QCOMPARE(test_support::file_contents(path), mended);
+    QVERIFY(!QFile::exists(path + QStringLiteral(".bad.2")));
+}
+
+void tst_startup::settings_file_that_cannot_be_mended()
+{
+    if (geteuid() == 0)
+        QSKIP("root writes into every folder, so a settings folder that refuses it cannot be made");
+    const QString path = QSettings(QStringLiteral("Vantorel"), QStringLiteral("Orbalin")).fileName();
+    const QString folder = QFileInfo(path).absolutePath();
+    QVERIFY(QDir().mkpath(folder));
+    // An order the program mends and writes back at once, which must not reach the file.
+    const QByteArray ini = "[General]\nsync_order=9\nlast_image_load_path=/photos/2023\n"
+                           "junk=@Variant(\\0\\0\\0\\x47\\x7f\\xff\\xff\\xff)\n";
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(ini), qint64(ini.size()));
+    }
+    QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const child_result child = run_child("program start");
+    QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+
+    QCOMPARE(child.status, QProcess::NormalExit);
+    QCOMPARE(child.code, 0);
+    const QStringList report = lines(child.out);
+    QCOMPARE(report.filter(QRegularExpression(QStringLiteral("^box="))),
+             QStringList{"box=Warning: Some stored settings could not be read and were left out for this run. The "
+                         "settings file could not be mended, so changes made now are not kept: | " +
+                         path});
+    QVERIFY(report.contains(QStringLiteral("last_image_load_path=/photos/2023")));
+    QVERIFY(report.contains(QStringLiteral("sync_order=2")));
+    QCOMPARE(test_support::file_contents(path), ini);
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QFileInfo(path).fileName()});
 }
 
 void tst_startup::quit_shortcut_quits_when_idle()

@@ -24,8 +24,11 @@ inline QByteArray without_platform_noise(QByteArray bytes)
         .replace("This plugin does not support propagateSizeHints()\n", "");
 }
 
+// With a shell command, /bin/sh runs it with the test program as $0 and the arguments as $1, $2, ...: the way to
+// hand the child an argument that is no text, such as a name that is not valid UTF-8 ("$1$(printf '\351')").
 inline child_result run_child(const QByteArray& scenario, const QStringList& arguments = {},
-                              const QMap<QString, QString>& environment = {}, const QStringList& unset = {})
+                              const QMap<QString, QString>& environment = {}, const QStringList& unset = {},
+                              const QString& shell_command = QString())
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QString::fromLatin1(scenario_variable), QString::fromLatin1(scenario));
@@ -35,7 +38,12 @@ inline child_result run_child(const QByteArray& scenario, const QStringList& arg
         env.remove(name);
     QProcess child;
     child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(), arguments);
+    if (shell_command.isEmpty())
+        child.start(QCoreApplication::applicationFilePath(), arguments);
+    else
+        child.start(QStringLiteral("/bin/sh"),
+                    QStringList{QStringLiteral("-c"), shell_command, QCoreApplication::applicationFilePath()} +
+                        arguments);
     child_result result;
     if (!child.waitForFinished(30000)) {
         child.kill();

@@ -10,8 +10,32 @@
 
 #include <clocale>
 #include <ctime>
+#include <ftw.h>
 
 namespace test_support {
+
+// A private folder for the whole test program, removed at its end with all it holds. Removed by the bytes of the
+// names: QTemporaryDir leaves behind a name that is not valid UTF-8, and the folders above it, which some tests
+// make on purpose.
+class scratch_folder
+{
+public:
+    scratch_folder() { dir.setAutoRemove(false); }
+    ~scratch_folder()
+    {
+        if (dir.isValid())
+            nftw(QFile::encodeName(dir.path()).constData(), remove_entry, 16, FTW_DEPTH | FTW_PHYS);
+    }
+    scratch_folder(const scratch_folder&) = delete;
+    scratch_folder& operator=(const scratch_folder&) = delete;
+
+    QString filePath(const QString& name) const { return dir.filePath(name); }
+
+private:
+    static int remove_entry(const char* path, const struct stat*, int, FTW*) { return ::remove(path); }
+
+    QTemporaryDir dir{QDir::tempPath() + QStringLiteral("/orbalin-test-XXXXXX")};
+};
 
 // Gives a test program the surroundings its checks rely on, whoever starts it: ctest, or a person in a shell
 // with another language, zone or desktop. Call it first in main, before Qt reads any of it. Texts, numbers and
@@ -26,7 +50,7 @@ inline void prepare_environment(const char* zone = "UTC")
     tzset();
     qputenv("QT_QPA_PLATFORM", "offscreen");
 
-    static QTemporaryDir scratch(QDir::tempPath() + QStringLiteral("/orbalin-test-XXXXXX"));
+    static scratch_folder scratch;
     const auto folder = [](const char* name) {
         const QString path = scratch.filePath(QString::fromLatin1(name));
         QDir().mkpath(path);

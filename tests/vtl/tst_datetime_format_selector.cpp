@@ -110,9 +110,8 @@ void tst_datetime_format_selector::clicking_stores_and_emits_data()
                                             << "HH:mm";
     QTest::newRow("hh:mm:ss") << d << "HH:mm"
                               << "hh:mm:ss" << d << t;
-    QTest::newRow("unknown stored date kept on a time click") << "d/M/yy" << t << "hh:mm"
-                                                              << "d/M/yy"
-                                                              << "HH:mm";
+    QTest::newRow("unknown stored date read as the default on a time click")
+        << "d/M/yy" << t << "hh:mm" << d << "HH:mm";
 }
 
 void tst_datetime_format_selector::clicking_stores_and_emits()
@@ -146,12 +145,23 @@ void tst_datetime_format_selector::stored_patterns_data()
     QTest::addColumn<QString>("date");
     QTest::addColumn<QString>("time");
     QTest::addColumn<QStringList>("checked");
+    QTest::addColumn<QString>("format");
+    const QStringList defaults{"DD.MM.YYYY", "hh:mm:ss"};
+    const QString default_format = "dd.MM.yyyy - HH:mm:ss";
     QTest::newRow("yyyy.MM.dd and HH:mm") << "yyyy.MM.dd"
-                                          << "HH:mm" << QStringList{"YYYY.MM.DD", "hh:mm"};
-    QTest::newRow("pattern outside the table") << "d.M.yyyy"
-                                               << "HH:mm:ss" << QStringList{"hh:mm:ss"};
-    QTest::newRow("case matters") << "DD.MM.YYYY"
-                                  << "hh:mm:ss" << QStringList{};
+                                          << "HH:mm" << QStringList{"YYYY.MM.DD", "hh:mm"} << "yyyy.MM.dd - HH:mm";
+    QTest::newRow("date pattern outside the table read as the default")
+        << "d.M.yyyy"
+        << "HH:mm" << QStringList{"DD.MM.YYYY", "hh:mm"} << "dd.MM.yyyy - HH:mm";
+    QTest::newRow("time pattern outside the table read as the default")
+        << "yyyy-MM-dd"
+        << "h:m" << QStringList{"YYYY-MM-DD", "hh:mm:ss"} << "yyyy-MM-dd - HH:mm:ss";
+    QTest::newRow("labels are not patterns: case matters") << "DD.MM.YYYY"
+                                                           << "hh:mm:ss" << defaults << default_format;
+    QTest::newRow("a pattern of 1 MB, which made every row slow to draw")
+        << QString(1 << 20, 'd') << QString(1 << 20, 'H') << defaults << default_format;
+    QTest::newRow("empty patterns") << ""
+                                    << "" << defaults << default_format;
 }
 
 void tst_datetime_format_selector::stored_patterns()
@@ -159,12 +169,15 @@ void tst_datetime_format_selector::stored_patterns()
     QFETCH(QString, date);
     QFETCH(QString, time);
     QFETCH(QStringList, checked);
+    QFETCH(QString, format);
 
     QSettings().setValue("date_format", date);
     QSettings().setValue("time_format", time);
     vtl::datetime_format_selector selector;
     QCOMPARE(checked_labels(selector), checked);
-    QCOMPARE(selector.get_datetime_format(), date + " - " + time);
+    QCOMPARE(selector.get_datetime_format(), format);
+    // Read, not written: the stored patterns stay until a choice is made.
+    QCOMPARE(QSettings().value("date_format").toString(), date);
 
     // Reloading after a change elsewhere unchecks what no longer matches.
     QSettings().setValue("date_format", "yyyy-MM-dd");

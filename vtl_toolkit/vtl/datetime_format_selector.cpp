@@ -9,7 +9,21 @@
 #include <QLabel>
 #include <QSettings>
 
+#include <algorithm>
+
 namespace vtl {
+
+namespace {
+
+// The stored pattern when the selector offers it, else the table's default: a pattern from elsewhere cannot be
+// chosen again here, and a long one made every table row slow to draw.
+template <std::size_t n>
+QString offered_or_default(const std::array<QString, n>& patterns, const QString& stored, std::size_t fallback)
+{
+    return std::find(patterns.begin(), patterns.end(), stored) != patterns.end() ? stored : patterns[fallback];
+}
+
+} // namespace
 
 const std::array<QString, 7> datetime_format_selector::date_formats = {
     QStringLiteral("dd/MM/yyyy"), QStringLiteral("dd.MM.yyyy"), QStringLiteral("dd-MM-yyyy"),
@@ -96,8 +110,8 @@ void datetime_format_selector::load_settings()
 {
     if (!load_store)
         load_store = std::make_unique<QSettings>();
-    date_format = load_store->value(QStringLiteral("date_format"), date_formats[1]).toString();
-    time_format = load_store->value(QStringLiteral("time_format"), time_formats[0]).toString();
+    date_format = offered_or_default(date_formats, load_store->value(QStringLiteral("date_format")).toString(), 1);
+    time_format = offered_or_default(time_formats, load_store->value(QStringLiteral("time_format")).toString(), 0);
     // The buttons sit in exclusive groups, which refuse to uncheck their checked button directly.
     for (QButtonGroup* group : {date_buttons()[0]->group(), time_buttons()[0]->group()})
         group->setExclusive(false);

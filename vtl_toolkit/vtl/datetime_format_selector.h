@@ -12,7 +12,8 @@ namespace vtl {
 class radio;
 
 // Lets the user pick the date and the time display pattern; both are stored in the settings ("date_format",
-// "time_format") as soon as they change and offered together as "<date> - <time>".
+// "time_format") as soon as they change and offered together as "<date> - <time>". A stored pattern that is not
+// one of the tables' is read as the default.
 class datetime_format_selector : public QWidget
 {
     Q_OBJECT

@@ -1,0 +1,239 @@
+#include "settings_file.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cstring>
+
+namespace settings_file {
+
+namespace {
+
+bool is_blank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+bool is_special(char c)
+{
+    return c == '\n' || c == '\r' || c == '"' || c == ';' || c == '=' || c == '\\';
+}
+
+// One logical line of the INI text: where it starts, how long it is, and where its first '=' outside quotes
+// stands (-1 when none).
+struct ini_line
+{
+    int start = 0;
+    int length = 0;
+    int equals = -1;
+};
+
+// Reads the line from pos on the way Qt's INI reader splits the text: blanks and empty lines before it are
+// skipped, a backslash takes the next byte with it (a line break too), quotes may span line breaks, and a ';'
+// makes the rest of the line a comment when it starts the line and ends the line elsewhere outside quotes.
+// False when nothing is left.
+bool next_line(const QByteArray& data, int& pos, ini_line& line)
+{
+    const int size = data.size();
+    int start = pos;
+    while (start < size && is_blank(data[start]))
+        ++start;
+    line.equals = -1;
+    bool in_quotes = false;
+    int i = start;
+    while (i < size) {
+        const char c = data[i++];
+        if (!is_special(c))
+            continue;
+        if (c == '=') {
+            if (!in_quotes && line.equals == -1)
+                line.equals = i - 1;
+        } else if (c == '\n' || c == '\r') {
+            if (i == start + 1) {
+                ++start;
+            } else if (!in_quotes) {
+                --i;
+                break;
+            }
+        } else if (c == '\\') {
+            if (i < size) {
+                const char escaped = data[i++];
+                if (i < size && ((escaped == '\n' && data[i] == '\r') || (escaped == '\r' && data[i] == '\n')))
+                    ++i;
+            }
+        } else if (c == '"') {
+            in_quotes = !in_quotes;
+        } else if (i == start + 1) { // ';' at the start: a comment up to the end of the line
+            while (i < size && data[i] != '\n' && data[i] != '\r')
+                ++i;
+            while (i < size && is_blank(data[i]))
+                ++i;
+            start = i;
+        } else if (!in_quotes) {
+            --i;
+            break;
+        }
+    }
+    pos = i;
+    line.start = start;
+    line.length = i - start;
+    return line.length > 0;
+}
+
+// The escapes Qt's reader knows by a letter, and the characters they stand for.
+constexpr char escape_letters[] = "abfnrtv\"?'\\";
+constexpr char escaped_chars[] = "\a\b\f\n\r\t\v\"?'\\";
+
+// The value of a hexadecimal digit, or -1 for any other byte.
+int hex_value(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// The items of a value (one for a value that is no list) unescaped as Qt's reader does it, as far as their
+// beginnings go: blanks skipped at the start, after a comma and after a closing quote; quotes removed; C escapes,
+// hexadecimal and octal ones of any length included (Qt keeps their low 16 bits). Raw bytes are taken one
+// character each: whatever the file's encoding, no byte but '@' itself becomes '@'.
+QStringList value_items(const QByteArray& data, int from, int to)
+{
+    QStringList items;
+    QString item;
+    bool in_quotes = false;
+    int i = from;
+    const auto skip_blanks = [&] {
+        while (i < to && (data[i] == ' ' || data[i] == '\t'))
+            ++i;
+    };
+    skip_blanks();
+    while (i < to) {
+        const char c = data[i++];
+        if (c == '"') {
+            in_quotes = !in_quotes;
+            if (!in_quotes)
+                skip_blanks();
+        } else if (c == ',' && !in_quotes) {
+            items << item;
+            item.clear();
+            skip_blanks();
+        } else if (c != '\\') {
+            item += QLatin1Char(c);
+        } else if (i < to) {
+            const char escaped = data[i++];
+            uint value = 0;
+            if (const char* letter = std::strchr(escape_letters, escaped); letter && escaped) {
+                item += QLatin1Char(escaped_chars[letter - escape_letters]);
+            } else if (escaped == 'x' && i < to && hex_value(data[i]) >= 0) {
+                for (; i < to && hex_value(data[i]) >= 0; ++i)
+                    value = (value << 4) + uint(hex_value(data[i]));
+                item += QChar(ushort(value & 0xffff));
+            } else if (escaped >= '0' && escaped <= '7') {
+                value = uint(escaped - '0');
+                for (; i < to && data[i] >= '0' && data[i] <= '7'; ++i)
+                    value = (value << 3) + uint(data[i] - '0');
+                item += QChar(ushort(value & 0xffff));
+            } else if ((escaped == '\n' || escaped == '\r') && i < to && (data[i] == '\n' || data[i] == '\r') &&
+                       data[i] != escaped) {
+                ++i;
+            }
+        }
+    }
+    items << item;
+    return items;
+}
+
+bool is_typed(const QString& item)
+{
+    return item.startsWith(QLatin1Char('@')) && !item.startsWith(QLatin1String("@@"));
+}
+
+// The file name for the file as it was: "<path>.bad", or the first of ".bad.2", ".bad.3", ... that is free.
+QString free_name(const QString& path)
+{
+    const QString base = path + QStringLiteral(".bad");
+    QString name = base;
+    for (int n = 2; QFile::exists(name) || QFileInfo(name).isSymLink(); ++n)
+        name = base + QStringLiteral(".%1").arg(n);
+    return name;
+}
+
+} // namespace
+
+QByteArray without_typed_values(const QByteArray& ini, QStringList* dropped)
+{
+    QByteArray kept;
+    const bool utf8_mark = ini.startsWith("\xef\xbb\xbf");
+    int pos = utf8_mark ? 3 : 0;
+    int copied = 0;
+    bool left_out = false;
+    QString section;
+    ini_line line;
+    while (next_line(ini, pos, line)) {
+        if (ini[line.start] == '[') {
+            const QByteArray header = ini.mid(line.start + 1, line.length - 1);
+            const QString name = QString::fromUtf8(header.left(header.indexOf(']'))).trimmed();
+            section = name.compare(QLatin1String("general"), Qt::CaseInsensitive) == 0 ? QString() : name + '/';
+            continue;
+        }
+        // A line without '=' holds no value: a comment, or nothing Qt reads.
+        if (line.equals < 0)
+            continue;
+        const int end = line.start + line.length;
+        bool typed = false;
+        for (const QString& item : value_items(ini, line.equals + 1, end))
+            typed = typed || is_typed(item);
+        if (!typed)
+            continue;
+        int past = end;
+        if (past < ini.size() && ini[past] == '\r')
+            ++past;
+        if (past < ini.size() && ini[past] == '\n')
+            ++past;
+        int from = line.start;
+        while (from > copied && (ini[from - 1] == ' ' || ini[from - 1] == '\t'))
+            --from;
+        kept += ini.mid(copied, from - copied);
+        copied = past;
+        left_out = true;
+        if (dropped)
+            *dropped << section + QString::fromUtf8(ini.mid(line.start, line.equals - line.start)).trimmed();
+    }
+    if (!left_out)
+        return ini;
+    return kept + ini.mid(copied);
+}
+
+mend_result mend(const QString& path)
+{
+    mend_result result;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return result;
+    const QByteArray text = file.readAll();
+    file.close();
+    result.safe = without_typed_values(text, &result.dropped);
+    if (result.dropped.isEmpty())
+        return result;
+
+    result.result = mend_result::outcome::unmended;
+    const QString kept_as = free_name(path);
+    if (!QFile::copy(path, kept_as))
+        return result;
+    QSaveFile mended(path);
+    if (!mended.open(QIODevice::WriteOnly) || mended.write(result.safe) != result.safe.size() || !mended.commit()) {
+        // The file is still as it was: its copy would only stand in the way.
+        QFile::remove(kept_as);
+        return result;
+    }
+    result.result = mend_result::outcome::mended;
+    result.kept_as = kept_as;
+    return result;
+}
+
+} // namespace settings_file

@@ -1,0 +1,217 @@
+#include "settings_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "gps_files.h"
+#include "test_main.h"
+
+#include <unistd.h>
+
+namespace {
+
+bool write_file(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// Every key of an INI file as Qt reads it, with the value Qt makes of it.
+QMap<QString, QVariant> read_by_qt(const QString& path)
+{
+    QSettings settings(path, QSettings::IniFormat);
+    QMap<QString, QVariant> values;
+    for (const QString& key : settings.allKeys())
+        values.insert(key, settings.value(key));
+    return values;
+}
+
+bool is_text(const QVariant& value)
+{
+    return value.userType() == QMetaType::QString || value.userType() == QMetaType::QStringList;
+}
+
+} // namespace
+
+class tst_settings_file : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void typed_values_left_out_data();
+    void typed_values_left_out();
+    void agrees_with_qt_data();
+    void agrees_with_qt();
+    void healthy_file_left_alone();
+    void mended_file_kept_aside_under_a_free_name();
+    void missing_file_is_healthy();
+    void file_in_a_folder_that_cannot_be_written_stays_as_it_is();
+
+private:
+    std::unique_ptr<QTemporaryDir> dir;
+};
+
+void tst_settings_file::init()
+{
+    dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir->isValid());
+}
+
+void tst_settings_file::typed_values_left_out_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<QByteArray>("kept");
+    QTest::addColumn<QStringList>("dropped");
+    const QByteArray junk = "@Variant(\\0\\0\\0\\x47\\x7f\\xff\\xff\\xff)";
+    QTest::newRow("texts and numbers as Qt writes them")
+        << QByteArray("[General]\nlang=de\nsync_order=4\npath=\"/a, b\"\nat=@@home\nfolder=/B\\xfc\\x63her\n")
+        << QByteArray() << QStringList();
+    QTest::newRow("binary value between others") << "[General]\na=1\njunk=" + junk + "\nb=2\n"
+                                                 << QByteArray("[General]\na=1\nb=2\n") << QStringList{"junk"};
+    QTest::newRow("Windows line ends") << "[General]\r\na=1\r\njunk=" + junk + "\r\nb=2\r\n"
+                                       << QByteArray("[General]\r\na=1\r\nb=2\r\n") << QStringList{"junk"};
+    QTest::newRow("last line without a line end") << "a=1\njunk=" + junk << QByteArray("a=1\n") << QStringList{"junk"};
+    QTest::newRow("every typed form, blanks around")
+        << QByteArray("a = @ByteArray(x)\nb=@Rect(1 2 3 4)\n  c  =  @DateTime(\\0)\nd=@Invalid()\ne=@String(x)\n")
+        << QByteArray() << QStringList{"a", "b", "c", "d", "e"};
+    QTest::newRow("in quotes, and after an empty quote")
+        << QByteArray("a=\"@Variant(x)\"\nb=\"\" @Variant(x)\nc=1\n") << QByteArray("c=1\n") << QStringList{"a", "b"};
+    QTest::newRow("@ spelt as an escape")
+        << QByteArray("a=\\x40Variant(x)\nb=\\100Variant(x)\nc=\\x0040Variant(x)\nd=\\x10040Variant(x)\nz=1\n")
+        << QByteArray("z=1\n") << QStringList{"a", "b", "c", "d"};
+    QTest::newRow("an item of a list") << QByteArray("a=x, @Variant(y)\nb=x, @@y\nc=x,\"@Rect(1 2 3 4)\"\n")
+                                       << QByteArray("b=x, @@y\n") << QStringList{"a", "c"};
+    QTest::newRow("@ inside a value, after a continued line or a quoted line break")
+        << QByteArray("a=x@Variant(y)\nb=x\\\n@Variant(y)\nc=\"x\n@Variant(y)\"\n") << QByteArray() << QStringList();
+    QTest::newRow("comments and section names are no values")
+        << QByteArray("; a=@Variant(x)\n[@Variant(x)]\nb=1\n") << QByteArray() << QStringList();
+    QTest::newRow("a comment after the value stays")
+        << QByteArray("a=@Variant(x) ; why\nb=1\n") << QByteArray("; why\nb=1\n") << QStringList{"a"};
+    QTest::newRow("keys named with their section") << QByteArray("[general]\na=@Variant(x)\n[Other]\nb=@Variant(x)\n")
+                                                   << QByteArray("[general]\n[Other]\n") << QStringList{"a", "Other/b"};
+    const QByteArray utf8_mark = "\xef\xbb\xbf";
+    QTest::newRow("after the UTF-8 mark") << utf8_mark + "a=@Variant(x)\nb=\xc3\xa4\n"
+                                          << utf8_mark + "b=\xc3\xa4\n"
+                                          << QStringList{"a"};
+}
+
+void tst_settings_file::typed_values_left_out()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(QByteArray, kept);
+    QFETCH(QStringList, dropped);
+    QStringList left_out;
+    // An empty "kept" stands for the text unchanged.
+    QCOMPARE(settings_file::without_typed_values(ini, &left_out), kept.isEmpty() && dropped.isEmpty() ? ini : kept);
+    QCOMPARE(left_out, dropped);
+}
+
+void tst_settings_file::agrees_with_qt_data()
+{
+    // Only typed values that Qt reads without harm: the reader itself is the judge here.
+    QTest::addColumn<QByteArray>("ini");
+    QTest::newRow("plain") << QByteArray("[General]\na=1\nb=@ByteArray(x)\nc=@@x\n[S]\nd=@Rect(1 2 3 4)\ne=x\n");
+    QTest::newRow("quotes and escapes") << QByteArray(
+        "a=\"@Size(1 2)\"\nb=\\x40Point(1 2)\nc=\\100ByteArray(x)\nd=\"\" @Invalid()\ne=\"x, @Rect(1 2 3 4)\"\n"
+        "f=\\x10040Point(1 2)\ng=\\@Size(1 2)\nh=\\t@Size(1 2)\n");
+    QTest::newRow("lists") << QByteArray("a=x, @ByteArray(y)\nb=x, @@y\nc=x,\\x40Size(1 2)\nd=x, y\n");
+    QTest::newRow("lines Qt joins or ends early")
+        << QByteArray("a=x\\\n@Size(1 2)\nb=\"x\n@Size(1 2)\"\nc=@Size(1 2) ; note\nd=\\\n@Size(1 2)\n");
+    QTest::newRow("line ends of all kinds") << QByteArray("a=@Size(1 2)\r\nb=x\rc=@Size(1 2)\n\nd=y\r\n");
+}
+
+void tst_settings_file::agrees_with_qt()
+{
+    QFETCH(QByteArray, ini);
+    const QString original = dir->filePath(QStringLiteral("original.ini"));
+    const QString mended = dir->filePath(QStringLiteral("mended.ini"));
+    QStringList dropped;
+    QVERIFY(write_file(original, ini));
+    QVERIFY(write_file(mended, settings_file::without_typed_values(ini, &dropped)));
+
+    const QMap<QString, QVariant> before = read_by_qt(original);
+    const QMap<QString, QVariant> after = read_by_qt(mended);
+    QVERIFY(!before.isEmpty());
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        // Whatever Qt reads as something other than text is left out; what stays reads as it did.
+        if (!is_text(it.value()))
+            QVERIFY2(dropped.contains(it.key()), qPrintable(it.key()));
+        if (dropped.contains(it.key()))
+            QVERIFY2(!after.contains(it.key()), qPrintable(it.key()));
+        else
+            QCOMPARE(after.value(it.key()), it.value());
+    }
+    for (const QVariant& value : after)
+        QVERIFY(is_text(value));
+}
+
+void tst_settings_file::healthy_file_left_alone()
+{
+    const QString path = dir->filePath(QStringLiteral("Orbalin.conf"));
+    const QByteArray ini = "[General]\nlang=de\nsync_order=3\n";
+    QVERIFY(write_file(path, ini));
+    QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    const QDateTime modified = QFileInfo(path).lastModified();
+    const settings_file::mend_result result = settings_file::mend(path);
+    QCOMPARE(result.result, settings_file::mend_result::outcome::healthy);
+    QCOMPARE(result.dropped, QStringList());
+    QCOMPARE(test_support::file_contents(path), ini);
+    QCOMPARE(QFileInfo(path).lastModified(), modified);
+    QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList{"Orbalin.conf"});
+}
+
+void tst_settings_file::mended_file_kept_aside_under_a_free_name()
+{
+    const QString path = dir->filePath(QStringLiteral("Orbalin.conf"));
+    const QByteArray ini = "[General]\nlang=de\njunk=@Variant(\\0\\0\\0\\x47\\x7f\\xff\\xff\\xff)\nsync_order=3\n";
+    QVERIFY(write_file(path + QStringLiteral(".bad"), "an earlier one"));
+    QVERIFY(write_file(path, ini));
+    // Private settings stay private in both files.
+    QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+
+    const settings_file::mend_result result = settings_file::mend(path);
+    QCOMPARE(result.result, settings_file::mend_result::outcome::mended);
+    QCOMPARE(result.dropped, QStringList{"junk"});
+    QCOMPARE(result.kept_as, path + QStringLiteral(".bad.2"));
+    QCOMPARE(test_support::file_contents(path + QStringLiteral(".bad.2")), ini);
+    QCOMPARE(test_support::file_contents(path + QStringLiteral(".bad")), QByteArray("an earlier one"));
+    QCOMPARE(test_support::file_contents(path), QByteArray("[General]\nlang=de\nsync_order=3\n"));
+    for (const QString& name : {path, path + QStringLiteral(".bad.2")})
+        QCOMPARE(QFile::permissions(name) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+    // Mended once: the next start finds nothing to do.
+    QCOMPARE(settings_file::mend(path).result, settings_file::mend_result::outcome::healthy);
+}
+
+void tst_settings_file::missing_file_is_healthy()
+{
+    const settings_file::mend_result result = settings_file::mend(dir->filePath(QStringLiteral("none.conf")));
+    QCOMPARE(result.result, settings_file::mend_result::outcome::healthy);
+    QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList());
+}
+
+void tst_settings_file::file_in_a_folder_that_cannot_be_written_stays_as_it_is()
+{
+    if (geteuid() == 0)
+        QSKIP("root writes into every folder, so a folder that refuses it cannot be made");
+    const QString path = dir->filePath(QStringLiteral("Orbalin.conf"));
+    const QByteArray ini = "a=@Variant(\\0\\0\\0\\x47\\x7f\\xff\\xff\\xff)\nb=1\n";
+    QVERIFY(write_file(path, ini));
+    QVERIFY(QFile::setPermissions(dir->path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const settings_file::mend_result result = settings_file::mend(path);
+    QVERIFY(
+        QFile::setPermissions(dir->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    QCOMPARE(result.result, settings_file::mend_result::outcome::unmended);
+    QCOMPARE(result.safe, QByteArray("b=1\n"));
+    QCOMPARE(result.kept_as, QString());
+    QCOMPARE(test_support::file_contents(path), ini);
+    QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList{"Orbalin.conf"});
+}
+
+ORBALIN_TEST_GUILESS_MAIN(tst_settings_file)
+#include "tst_settings_file.moc"
