@@ -101,11 +101,18 @@ int program_scenario(int argc, char** argv, const QByteArray& scenario)
         say(QStringLiteral("syncing"), QString());
         window->button_sync->click();
         say(QStringLiteral("synced"), QString::number(window->undo_info.size()));
-        if (qgetenv("QUIT_BY_SHORTCUT") == "after sync") {
-            QApplication::setActiveWindow(window);
-            QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
-        }
     });
+    // Ctrl+Q once the file that the test makes when it has looked at the program is there.
+    QTimer shortcut;
+    const QString quit_when = qEnvironmentVariable("QUIT_BY_SHORTCUT_WHEN");
+    QObject::connect(&shortcut, &QTimer::timeout, [&] {
+        if (quit_when.isEmpty() || !QFileInfo::exists(quit_when) || start.isActive())
+            return;
+        shortcut.stop();
+        QApplication::setActiveWindow(window);
+        QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
+    });
+    shortcut.start(10);
     start.start(10);
 
     const int code = app.exec();
@@ -464,16 +471,18 @@ void tst_quit_signals::idle_program_quits()
     const QStringList paths = photos(3);
     QVERIFY(!paths.isEmpty());
     QTemporaryDir temporary(dir.filePath(QStringLiteral("tmp-XXXXXX")));
-    started_program program(temporary.path(), {{"QUIT_BY_SHORTCUT", number == 0 ? "after sync" : ""}});
+    const QString quit_when = temporary.path() + QStringLiteral(".quit");
+    started_program program(temporary.path(), {{"QUIT_BY_SHORTCUT_WHEN", number == 0 ? quit_when : QString()}});
     program.start_scenario("sync", {QFileInfo(paths.first()).path()});
     QVERIFY2(program.wait_for(QStringLiteral("synced")) == QLatin1String("3"), qPrintable(program.report()));
     const QList<qint64> tools = children_of(program.processId());
     QCOMPARE(tools.size(), 1);
-    if (number != 0) {
-        // The window's folder of undo copies.
-        QCOMPARE(undo_folders(cache_folder(temporary.path())).size(), 1);
+    // The window's folder of undo copies.
+    QCOMPARE(undo_folders(cache_folder(temporary.path())).size(), 1);
+    if (number != 0)
         program.send(number);
-    }
+    else
+        QVERIFY(QFile(quit_when).open(QIODevice::WriteOnly));
     QVERIFY2(program.ended_normally(), qPrintable(program.report()));
     QCOMPARE(program.values(QStringLiteral("exit")), QStringList({"0"}));
     QCOMPARE(program.values(QStringLiteral("window_deleted")), QStringList({"true"}));
