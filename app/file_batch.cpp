@@ -30,8 +30,8 @@ void run_with_progress(const action_state& actions, QProgressDialog* progress, i
             return;
         }
         step(i);
-        // Drawing the dialog costs more than reading or writing a small file: the count moves on once a frame.
-        if (i + 1 == count || since_shown.elapsed() >= 20) {
+        // Drawing the dialog costs as much as putting back a camera's photo: the count moves on ten times a second.
+        if (i + 1 == count || since_shown.elapsed() >= 100) {
             progress->setValue(i + 1);
             since_shown.restart();
         }
