@@ -21,7 +21,37 @@ struct display_closer
 
 using display_ptr = std::unique_ptr<Display, display_closer>;
 
-// Xvfb on a display it picks itself, ended with the object.
+struct x_error
+{
+    int error_code = 0;
+    int request_code = 0;
+    XID resource = 0;
+};
+
+// The X errors the test's own connection got, oldest first.
+inline QList<x_error>& x_errors()
+{
+    static QList<x_error> errors;
+    return errors;
+}
+
+// Xlib's default handler ends the process; a window that closes between two requests is normal here, and the
+// request that failed reports it by its return value.
+inline int record_x_error(Display*, XErrorEvent* event)
+{
+    x_errors() << x_error{event->error_code, event->request_code, event->resourceid};
+    return 0;
+}
+
+// A connection to the display whose X errors are recorded instead of ending the test.
+inline display_ptr open_display(const QString& display_name)
+{
+    XSetErrorHandler(record_x_error);
+    return display_ptr(XOpenDisplay(display_name.toLocal8Bit().constData()));
+}
+
+// Xvfb on a display it picks itself, ended with the object. It does not reset when its last client leaves: a reset
+// refuses the connections that come meanwhile.
 class virtual_x_server
 {
 public:
@@ -44,7 +74,7 @@ public:
     QString start()
     {
         server.start(QStandardPaths::findExecutable(QStringLiteral("Xvfb")),
-                     {"-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
+                     {"-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp", "-noreset"});
         if (!server.waitForStarted(10000))
             return QString();
         // The server writes the number of the display it took to standard output.
