@@ -259,6 +259,7 @@ void tst_program_sync::sync_and_undo_as_a_user()
 
     test_support::send_close(display.get(), window);
     QVERIFY(program.waitForFinished(30000));
+    QVERIFY2(program.exitStatus() == QProcess::NormalExit, program.ending());
     QCOMPARE(program.exitCode(), 0);
 }
 
@@ -310,6 +311,7 @@ void tst_program_sync::unreadable_latitude_writes_nothing()
 
     test_support::send_close(display.get(), window);
     QVERIFY(program.waitForFinished(30000));
+    QVERIFY2(program.exitStatus() == QProcess::NormalExit, program.ending());
     QCOMPARE(program.exitCode(), 0);
 }
 
@@ -360,6 +362,7 @@ void tst_program_sync::gpx_without_times_warns()
 
     test_support::send_close(display.get(), window);
     QVERIFY(program.waitForFinished(30000));
+    QVERIFY2(program.exitStatus() == QProcess::NormalExit, program.ending());
     QCOMPARE(program.exitCode(), 0);
 }
 
@@ -416,6 +419,7 @@ void tst_program_sync::table_dark_while_the_first_load_runs()
 
     test_support::send_close(display.get(), main);
     QVERIFY(program.waitForFinished(30000));
+    QVERIFY2(program.exitStatus() == QProcess::NormalExit, program.ending());
     QCOMPARE(program.exitCode(), 0);
 }
 
@@ -464,6 +468,7 @@ void tst_program_sync::removal_and_undo_as_a_user()
 
     test_support::send_close(display.get(), window);
     QVERIFY(program.waitForFinished(30000));
+    QVERIFY2(program.exitStatus() == QProcess::NormalExit, program.ending());
     QCOMPARE(program.exitCode(), 0);
 }
 

@@ -90,7 +90,7 @@ void tst_program_window::opens_dark_window_and_quits_cleanly()
     test_support::send_close(display.get(), window);
 
     QVERIFY(program.waitForFinished(30000));
-    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(program.exitStatus() == QProcess::NormalExit, program.ending());
     QCOMPARE(program.exitCode(), 0);
     for (const qint64 helper : helpers)
         QTRY_VERIFY_WITH_TIMEOUT(!test_support::process_alive(helper), 10000);
