@@ -32,8 +32,8 @@ build() { # build-dir, extra cmake arguments...
     cmake --build "$dir" -j "$jobs"
 }
 
-run_tests() { # build-dir
-    ctest --test-dir "$1" --output-on-failure -j "$jobs" --timeout 600
+run_tests() { # build-dir; each test carries its own time limit (tests/CMakeLists.txt)
+    ctest --test-dir "$1" --output-on-failure -j "$jobs"
 }
 
 install_missing

@@ -161,8 +161,7 @@ private slots:
 private:
     test_support::virtual_x_server server;
     QString display_name;
-    // One connection for the whole run: the server resets when its last client leaves, and refuses connections
-    // while it does.
+    // One connection for the whole run, whose X errors are recorded.
     test_support::display_ptr display;
     bool can_click = false;
     // Where the controls lie: the same window, built here on the offscreen platform.
@@ -189,7 +188,7 @@ void tst_program_sync::initTestCase()
         QSKIP("Xvfb is not installed (scripts/setup.sh installs it)");
     display_name = server.start();
     QVERIFY(!display_name.isEmpty());
-    display.reset(XOpenDisplay(display_name.toLatin1().constData()));
+    display = test_support::open_display(display_name);
     QVERIFY2(display, qPrintable(display_name));
     int event_base = 0, error_base = 0, major = 0, minor = 0;
     can_click = XTestQueryExtension(display.get(), &event_base, &error_base, &major, &minor);
@@ -260,6 +259,7 @@ void tst_program_sync::sync_and_undo_as_a_user()
 
     test_support::send_close(display.get(), window);
     QVERIFY(program.waitForFinished(30000));
+    QVERIFY2(program.exitStatus() == QProcess::NormalExit, program.ending());
     QCOMPARE(program.exitCode(), 0);
 }
 
@@ -311,6 +311,7 @@ void tst_program_sync::unreadable_latitude_writes_nothing()
 
     test_support::send_close(display.get(), window);
     QVERIFY(program.waitForFinished(30000));
+    QVERIFY2(program.exitStatus() == QProcess::NormalExit, program.ending());
     QCOMPARE(program.exitCode(), 0);
 }
 
@@ -361,6 +362,7 @@ void tst_program_sync::gpx_without_times_warns()
 
     test_support::send_close(display.get(), window);
     QVERIFY(program.waitForFinished(30000));
+    QVERIFY2(program.exitStatus() == QProcess::NormalExit, program.ending());
     QCOMPARE(program.exitCode(), 0);
 }
 
@@ -417,6 +419,7 @@ void tst_program_sync::table_dark_while_the_first_load_runs()
 
     test_support::send_close(display.get(), main);
     QVERIFY(program.waitForFinished(30000));
+    QVERIFY2(program.exitStatus() == QProcess::NormalExit, program.ending());
     QCOMPARE(program.exitCode(), 0);
 }
 
@@ -465,6 +468,7 @@ void tst_program_sync::removal_and_undo_as_a_user()
 
     test_support::send_close(display.get(), window);
     QVERIFY(program.waitForFinished(30000));
+    QVERIFY2(program.exitStatus() == QProcess::NormalExit, program.ending());
     QCOMPARE(program.exitCode(), 0);
 }
 

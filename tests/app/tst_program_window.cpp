@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <X11/Xproto.h>
+
 #include "test_main.h"
 #include "tool_fixture.h"
 #include "x_session.h"
@@ -41,6 +43,7 @@ class tst_program_window : public QObject
 private slots:
     void initTestCase();
     void opens_dark_window_and_quits_cleanly();
+    void closed_window_is_no_match();
 
 private:
     test_support::virtual_x_server server;
@@ -57,7 +60,7 @@ void tst_program_window::initTestCase()
 
 void tst_program_window::opens_dark_window_and_quits_cleanly()
 {
-    test_support::display_ptr display(XOpenDisplay(display_name.toLatin1().constData()));
+    const test_support::display_ptr display = test_support::open_display(display_name);
     QVERIFY2(display, qPrintable(display_name));
 
     QTemporaryDir dir;
@@ -87,10 +90,40 @@ void tst_program_window::opens_dark_window_and_quits_cleanly()
     test_support::send_close(display.get(), window);
 
     QVERIFY(program.waitForFinished(30000));
-    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(program.exitStatus() == QProcess::NormalExit, program.ending());
     QCOMPARE(program.exitCode(), 0);
     for (const qint64 helper : helpers)
         QTRY_VERIFY_WITH_TIMEOUT(!test_support::process_alive(helper), 10000);
+}
+
+// A window may close between two looks at it: the requests on it fail, the test goes on.
+void tst_program_window::closed_window_is_no_match()
+{
+    const test_support::display_ptr display = test_support::open_display(display_name);
+    QVERIFY2(display, qPrintable(display_name));
+    const Window window = XCreateSimpleWindow(display.get(), DefaultRootWindow(display.get()), 0, 0, 40, 30, 0, 0, 0);
+    char name[] = "probe", window_class[] = "Probe";
+    XClassHint hint{name, window_class};
+    XSetClassHint(display.get(), window, &hint);
+    XMapWindow(display.get(), window);
+    XSync(display.get(), False);
+    QCOMPARE(test_support::program_windows(display.get(), "Probe"), QList<Window>{window});
+
+    XDestroyWindow(display.get(), window);
+    XSync(display.get(), False);
+    const int errors_before = test_support::x_errors().size();
+    QCOMPARE(test_support::program_windows(display.get(), "Probe"), QList<Window>());
+    QCOMPARE(test_support::window_title(display.get(), window), QString());
+    QCOMPARE(test_support::count_pixels(display.get(), window, QRect(0, 0, 40, 30), 0), 0);
+    XWindowAttributes attributes;
+    QVERIFY(!XGetWindowAttributes(display.get(), window, &attributes));
+    XSync(display.get(), False);
+
+    QVERIFY(test_support::x_errors().size() > errors_before);
+    const test_support::x_error last = test_support::x_errors().last();
+    QCOMPARE(last.error_code, int(BadWindow));
+    QCOMPARE(last.request_code, int(X_GetWindowAttributes));
+    QCOMPARE(last.resource, XID(window));
 }
 
 ORBALIN_TEST_GUILESS_MAIN(tst_program_window)

@@ -40,7 +40,7 @@ private:
 // Gives a test program the surroundings its checks rely on, whoever starts it: ctest, or a person in a shell
 // with another language, zone or desktop. Call it first in main, before Qt reads any of it. Texts, numbers and
 // dates are checked as the C locale writes them; settings, saved files and help pages go to a private home
-// that is removed at the end; widgets draw offscreen.
+// that is removed at the end; widgets draw offscreen, unscaled.
 inline void prepare_environment(const char* zone = "UTC")
 {
     qputenv("LC_ALL", "C.UTF-8");
@@ -49,6 +49,10 @@ inline void prepare_environment(const char* zone = "UTC")
     qputenv("TZ", zone);
     tzset();
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Sizes and pixels are checked at one device pixel per logical one and 96 dpi fonts.
+    for (const char* scaling : {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR",
+                                "QT_ENABLE_HIGHDPI_SCALING", "QT_DEVICE_PIXEL_RATIO", "QT_FONT_DPI"})
+        qunsetenv(scaling);
 
     static scratch_folder scratch;
     const auto folder = [](const char* name) {

@@ -1,15 +1,21 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QProcess>
 #include <QRect>
 #include <QStandardPaths>
 #include <QString>
+#include <QtTest>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <csignal>
+#include <cstring>
 #include <memory>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 // A virtual X server and a look at the windows a program shows on it, for the tests that start the built program.
 namespace test_support {
@@ -21,30 +27,87 @@ struct display_closer
 
 using display_ptr = std::unique_ptr<Display, display_closer>;
 
-// Xvfb on a display it picks itself, ended with the object.
+struct x_error
+{
+    int error_code = 0;
+    int request_code = 0;
+    XID resource = 0;
+};
+
+// The X errors the test's own connection got, oldest first.
+inline QList<x_error>& x_errors()
+{
+    static QList<x_error> errors;
+    return errors;
+}
+
+// Xlib's default handler ends the process; a window that closes between two requests is normal here, and the
+// request that failed reports it by its return value.
+inline int record_x_error(Display*, XErrorEvent* event)
+{
+    x_errors() << x_error{event->error_code, event->request_code, event->resourceid};
+    return 0;
+}
+
+// A connection to the display whose X errors are recorded instead of ending the test.
+inline display_ptr open_display(const QString& display_name)
+{
+    XSetErrorHandler(record_x_error);
+    return display_ptr(XOpenDisplay(display_name.toLocal8Bit().constData()));
+}
+
+// A process that cannot outlive the test: it leads a process group of its own, ended with the object, and the
+// kernel kills it when the test process dies, even by SIGKILL, when no destructor runs.
+class owned_process : public QProcess
+{
+public:
+    owned_process() = default;
+    owned_process(const owned_process&) = delete;
+    owned_process& operator=(const owned_process&) = delete;
+    ~owned_process() override { end(); }
+
+    // Ends the process and whatever it started in its group: asked to terminate, then killed after the grace. The
+    // group is signalled only while its leader is not reaped, so that its number cannot belong to another group.
+    void end(int grace_ms = 5000)
+    {
+        if (state() == QProcess::NotRunning)
+            return;
+        const pid_t group = pid_t(processId());
+        ::kill(-group, SIGTERM);
+        terminate();
+        if (waitForFinished(grace_ms))
+            return;
+        ::kill(-group, SIGKILL);
+        kill();
+        waitForFinished();
+    }
+
+protected:
+    void setupChildProcess() override
+    {
+        ::setpgid(0, 0);
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        // The test may have died before the line above.
+        if (::getppid() != parent_pid)
+            ::_exit(127);
+    }
+
+private:
+    const pid_t parent_pid = ::getpid();
+};
+
+// Xvfb on a display it picks itself, ended with the object. It does not reset when its last client leaves: a reset
+// refuses the connections that come meanwhile.
 class virtual_x_server
 {
 public:
-    virtual_x_server() = default;
-    virtual_x_server(const virtual_x_server&) = delete;
-    virtual_x_server& operator=(const virtual_x_server&) = delete;
-    ~virtual_x_server()
-    {
-        if (server.state() == QProcess::NotRunning)
-            return;
-        server.terminate();
-        if (!server.waitForFinished(5000))
-            server.kill();
-        server.waitForFinished();
-    }
-
     static bool installed() { return !QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty(); }
 
     // The display name (":N") once the server is up, or an empty text.
     QString start()
     {
         server.start(QStandardPaths::findExecutable(QStringLiteral("Xvfb")),
-                     {"-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
+                     {"-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp", "-noreset"});
         if (!server.waitForStarted(10000))
             return QString();
         // The server writes the number of the display it took to standard output.
@@ -56,12 +119,14 @@ public:
     }
 
 private:
-    QProcess server;
+    owned_process server;
 };
 
-// A program started on a display with its output forwarded; killed with the object if it still runs, so that a
-// failed check does not leave it behind.
-class program_on_display : public QProcess
+// The built program started on a display, with an environment of its own: no OpenGL integration (the program
+// draws none, and the GLX one loads a driver whose allocations the leak checker cannot account for) and no session
+// bus (none is started for the test's display). Its output is kept and shown, with how it ended, when a check of the
+// test failed.
+class program_on_display : public owned_process
 {
 public:
     explicit program_on_display(const QString& display_name)
@@ -69,17 +134,32 @@ public:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("DISPLAY"), display_name);
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.insert(QStringLiteral("QT_XCB_GL_INTEGRATION"), QStringLiteral("none"));
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
         setProcessEnvironment(environment);
-        setProcessChannelMode(QProcess::ForwardedChannels);
+        setProcessChannelMode(QProcess::MergedChannels);
     }
-    program_on_display(const program_on_display&) = delete;
-    program_on_display& operator=(const program_on_display&) = delete;
     ~program_on_display() override
     {
-        if (state() == QProcess::NotRunning)
+        const bool was_running = state() != QProcess::NotRunning;
+        end();
+        if (!QTest::currentTestFailed())
             return;
-        kill();
-        waitForFinished();
+        qInfo().noquote() << "The program" << (was_running ? QByteArray("was still running") : ending())
+                          << "and wrote:\n" + QString::fromLocal8Bit(readAll());
+        for (const x_error& error : x_errors())
+            qInfo("X error %d on request %d for 0x%lx", error.error_code, error.request_code, error.resource);
+    }
+
+    // How the program ended, for a check's message.
+    QByteArray ending() const
+    {
+        if (state() != QProcess::NotRunning)
+            return "has not ended";
+        if (exitStatus() == QProcess::CrashExit)
+            return QByteArray("crashed: signal ") + QByteArray::number(exitCode()) + " (" +
+                   QByteArray(strsignal(exitCode())) + ")";
+        return "exited with code " + QByteArray::number(exitCode());
     }
 };
 
