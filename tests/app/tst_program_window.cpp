@@ -11,30 +11,7 @@
 #include "tool_fixture.h"
 #include "x_session.h"
 
-namespace {
-
-// The processes whose parent is pid.
-QList<qint64> children_of(qint64 pid)
-{
-    QList<qint64> children;
-    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        bool number = false;
-        const qint64 child = entry.toLongLong(&number);
-        if (!number)
-            continue;
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        // "pid (comm) state ppid ...": the name may hold blanks, so read after its closing parenthesis.
-        const QByteArray text = stat.readAll();
-        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 1 && fields[1].toLongLong() == pid)
-            children << child;
-    }
-    return children;
-}
-
-} // namespace
+using test_support::children_of;
 
 class tst_program_window : public QObject
 {

@@ -28,12 +28,12 @@
 #include <memory>
 #include <thread>
 
-#include <sys/prctl.h>
 #include <unistd.h>
 
 #include "child_process.h"
 #include "gps_files.h"
 #include "modal_dialog.h"
+#include "owned_process.h"
 #include "test_main.h"
 
 using test_support::children_of;
@@ -138,7 +138,7 @@ QString cache_folder(const QString& temporary_folder)
 // The test program in a scenario, or the built program, started in a process group of its own so that a signal
 // can go to the whole group as Ctrl+C in a terminal sends it. It dies with the test, and its group is killed when
 // the object goes while it still runs.
-class started_program : public QProcess
+class started_program : public test_support::owned_process
 {
 public:
     explicit started_program(const QString& temporary_folder, const QMap<QString, QString>& environment = {})
@@ -149,15 +149,6 @@ public:
         for (auto it = environment.cbegin(); it != environment.cend(); ++it)
             variables.insert(it.key(), it.value());
         setProcessEnvironment(variables);
-    }
-    started_program(const started_program&) = delete;
-    started_program& operator=(const started_program&) = delete;
-    ~started_program() override
-    {
-        if (state() == QProcess::NotRunning)
-            return;
-        ::kill(-pid_t(processId()), SIGKILL);
-        waitForFinished();
     }
 
     void start_scenario(const QByteArray& scenario, const QStringList& arguments)
@@ -209,13 +200,6 @@ public:
     bool ended_normally(int ms = 30000)
     {
         return waitForFinished(ms) && exitStatus() == QProcess::NormalExit && exitCode() == 0;
-    }
-
-protected:
-    void setupChildProcess() override
-    {
-        ::setpgid(0, 0);
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     }
 
 private:

@@ -8,13 +8,14 @@
 #include <QString>
 #include <QtTest>
 
+#include "owned_process.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <csignal>
 #include <cstring>
 #include <memory>
-#include <sys/prctl.h>
 #include <unistd.h>
 
 // A virtual X server and a look at the windows a program shows on it, for the tests that start the built program.
@@ -55,46 +56,6 @@ inline display_ptr open_display(const QString& display_name)
     XSetErrorHandler(record_x_error);
     return display_ptr(XOpenDisplay(display_name.toLocal8Bit().constData()));
 }
-
-// A process that cannot outlive the test: it leads a process group of its own, ended with the object, and the
-// kernel kills it when the test process dies, even by SIGKILL, when no destructor runs.
-class owned_process : public QProcess
-{
-public:
-    owned_process() = default;
-    owned_process(const owned_process&) = delete;
-    owned_process& operator=(const owned_process&) = delete;
-    ~owned_process() override { end(); }
-
-    // Ends the process and whatever it started in its group: asked to terminate, then killed after the grace. The
-    // group is signalled only while its leader is not reaped, so that its number cannot belong to another group.
-    void end(int grace_ms = 5000)
-    {
-        if (state() == QProcess::NotRunning)
-            return;
-        const pid_t group = pid_t(processId());
-        ::kill(-group, SIGTERM);
-        terminate();
-        if (waitForFinished(grace_ms))
-            return;
-        ::kill(-group, SIGKILL);
-        kill();
-        waitForFinished();
-    }
-
-protected:
-    void setupChildProcess() override
-    {
-        ::setpgid(0, 0);
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        // The test may have died before the line above.
-        if (::getppid() != parent_pid)
-            ::_exit(127);
-    }
-
-private:
-    const pid_t parent_pid = ::getpid();
-};
 
 // Xvfb on a display it picks itself, ended with the object. It does not reset when its last client leaves: a reset
 // refuses the connections that come meanwhile.
