@@ -215,9 +215,7 @@ void tst_program_sync::sync_and_undo_as_a_user()
                                                  "-GPS:GPSLongitudeRef=W"}));
     QVERIFY(test_support::make_tagged_jpeg(near, {"-DateTimeOriginal=2020:05:01 10:01:00"}));
     QVERIFY(test_support::make_tagged_jpeg(far, {"-DateTimeOriginal=2020:05:02 10:00:00"}));
-    const QByteArray own_bytes = file_contents(own), far_bytes = file_contents(far), near_before = gps_state(near);
-    const QByteArray near_exif = test_support::run_tool({"-b", "-EXIF", near});
-    QVERIFY(!near_exif.isEmpty());
+    const QByteArray own_bytes = file_contents(own), far_bytes = file_contents(far), near_bytes = file_contents(near);
 
     test_support::program_on_display program(display_name);
     program.start(QStringLiteral(ORBALIN_PROGRAM), {own, near, far});
@@ -252,8 +250,8 @@ void tst_program_sync::sync_and_undo_as_a_user()
     QCOMPARE(file_contents(far), far_bytes);
 
     click_at(display.get(), window, undo);
-    QVERIFY(within(30000, [&] { return gps_state(near) == near_before; }));
-    QCOMPARE(test_support::run_tool({"-b", "-EXIF", near}), near_exif);
+    // Undo gives the file back byte for byte.
+    QVERIFY(within(30000, [&] { return file_contents(near) == near_bytes; }));
     QCOMPARE(file_contents(own), own_bytes);
     QCOMPARE(file_contents(far), far_bytes);
 
@@ -261,6 +259,9 @@ void tst_program_sync::sync_and_undo_as_a_user()
     QVERIFY(program.waitForFinished(30000));
     QVERIFY2(program.exitStatus() == QProcess::NormalExit, program.ending());
     QCOMPARE(program.exitCode(), 0);
+    // The folder of undo copies went with the program.
+    const QDir copies(QFile::decodeName(qgetenv("XDG_CACHE_HOME")) + QStringLiteral("/Vantorel/Orbalin"));
+    QCOMPARE(copies.entryList({QStringLiteral("*undo-*")}, QDir::Dirs | QDir::Hidden), QStringList());
 }
 
 void tst_program_sync::unreadable_latitude_writes_nothing()
@@ -440,9 +441,7 @@ void tst_program_sync::removal_and_undo_as_a_user()
                                                       "-GPS:GPSLatitudeRef=S", "-GPS:GPSAltitude=244927/940",
                                                       "-XMP-exif:GPSLatitude=-10.5",
                                                       "-XMP-exif:GPSAltitude=1875.25598144531"}));
-    const QByteArray exif_before = test_support::run_tool({"-b", "-EXIF", first});
-    const QByteArray xmp_before = test_support::run_tool({"-b", "-XMP", first});
-    const QByteArray second_before = gps_state(second);
+    const QByteArray first_bytes = file_contents(first), second_bytes = file_contents(second);
 
     test_support::program_on_display program(display_name);
     program.start(QStringLiteral(ORBALIN_PROGRAM), {first, second});
@@ -462,9 +461,8 @@ void tst_program_sync::removal_and_undo_as_a_user()
     QVERIFY(within(30000, [&] { return gps_state(first).isEmpty() && gps_state(second).isEmpty(); }));
 
     click_at(display.get(), window, undo);
-    QVERIFY(within(30000, [&] { return gps_state(second) == second_before; }));
-    QCOMPARE(test_support::run_tool({"-b", "-EXIF", first}), exif_before);
-    QCOMPARE(test_support::run_tool({"-b", "-XMP", first}), xmp_before);
+    QVERIFY(within(30000, [&] { return file_contents(second) == second_bytes; }));
+    QVERIFY(file_contents(first) == first_bytes);
 
     test_support::send_close(display.get(), window);
     QVERIFY(program.waitForFinished(30000));
