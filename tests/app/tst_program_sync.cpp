@@ -249,6 +249,10 @@ void tst_program_sync::sync_and_undo_as_a_user()
     QCOMPARE(file_contents(own), own_bytes);
     QCOMPARE(file_contents(far), far_bytes);
 
+    // The copy Undo puts back lives in the program's folder of the cache.
+    const QDir copies(QFile::decodeName(qgetenv("XDG_CACHE_HOME")) + QStringLiteral("/Vantorel/Orbalin"));
+    QCOMPARE(copies.entryList({QStringLiteral("undo-*")}, QDir::Dirs).size(), 1);
+
     click_at(display.get(), window, undo);
     // Undo gives the file back byte for byte.
     QVERIFY(within(30000, [&] { return file_contents(near) == near_bytes; }));
@@ -260,7 +264,6 @@ void tst_program_sync::sync_and_undo_as_a_user()
     QVERIFY2(program.exitStatus() == QProcess::NormalExit, program.ending());
     QCOMPARE(program.exitCode(), 0);
     // The folder of undo copies went with the program.
-    const QDir copies(QFile::decodeName(qgetenv("XDG_CACHE_HOME")) + QStringLiteral("/Vantorel/Orbalin"));
     QCOMPARE(copies.entryList({QStringLiteral("*undo-*")}, QDir::Dirs | QDir::Hidden), QStringList());
 }
 
