@@ -390,7 +390,7 @@ void tst_application_log::printing_while_the_log_goes()
         const scenario_result child = run_scenario_child("print-through-teardown");
         QCOMPARE(child.status, QProcess::NormalExit);
         QCOMPARE(child.code, 0);
-        QVERIFY(child.out.endsWith("\nafter the log\n"));
+        QVERIFY2(child.out.endsWith("\nafter the log\n"), child.out.right(300).constData());
     }
 }
 

@@ -104,10 +104,12 @@ void tst_copy_streambuf::detached_tee_passes_through()
     QCOMPARE(take(*capture), std::string("pending"));
     capture.reset();
 
+    // A writer that reached the tee before it was detached, as std::endl does: its line break, and the flush that
+    // follows it, go through the stream's own buffer now, never through the tee.
     held->sputn(" late", 5);
-    held->pubsync();
-    console << " direct";
-    QCOMPARE(console.str(), std::string("pending late direct"));
+    held->sputc('\n');
+    console << "direct";
+    QCOMPARE(console.str(), std::string("pending late\ndirect"));
 }
 
 // Each writer puts whole lines in one insertion, as the message handler does; a taker empties the capture meanwhile.

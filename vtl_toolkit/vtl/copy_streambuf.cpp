@@ -60,6 +60,10 @@ template <class CharT, class Traits>
 typename copy_streambuf<CharT, Traits>::int_type copy_streambuf<CharT, Traits>::overflow(int_type c)
 {
     std::lock_guard<std::mutex> lock(mutex);
+    // A writer that reached the tee before it was detached writes through: nothing would forward it later.
+    if (!target)
+        return traits_type::eq_int_type(c, traits_type::eof()) ? traits_type::not_eof(c)
+                                                               : previous_buffer->sputc(traits_type::to_char_type(c));
     if (traits_type::eq_int_type(c, traits_type::eof())) {
         forward();
     } else {
@@ -74,6 +78,8 @@ template <class CharT, class Traits>
 std::streamsize copy_streambuf<CharT, Traits>::xsputn(const char_type* s, std::streamsize n)
 {
     std::lock_guard<std::mutex> lock(mutex);
+    if (!target)
+        return previous_buffer->sputn(s, n);
     std::size_t left = n > 0 ? std::size_t(n) : 0;
     while (left > 0) {
         const std::size_t part = std::min(left, chunk_size - pending);
