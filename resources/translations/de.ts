@@ -231,6 +231,10 @@ Wenn Sie sicher sind, dass die GPS-Quelle zu den geladenen Fotos gehört, lesen 
         <source>These files were not loaded:</source>
         <translation>Diese Dateien wurden nicht geladen:</translation>
     </message>
+    <message>
+        <source>The program ended during a write last time. What became of these files:</source>
+        <translation>Das Programm wurde beim letzten Mal während eines Schreibvorgangs beendet. Was aus diesen Dateien wurde:</translation>
+    </message>
 </context>
 <context>
     <name>dialog_settings</name>
@@ -289,14 +293,6 @@ Wenn Sie sicher sind, dass die GPS-Quelle zu den geladenen Fotos gehört, lesen 
         <translation>ihre Metadaten konnten beim Laden nicht gelesen werden; nicht geschrieben</translation>
     </message>
     <message>
-        <source>the file is not there any more</source>
-        <translation>die Datei ist nicht mehr vorhanden</translation>
-    </message>
-    <message>
-        <source>; Undo stays available for it</source>
-        <translation>; Rückgängig bleibt für sie verfügbar</translation>
-    </message>
-    <message>
         <source>the metadata tool could not write it; the file was left as it was</source>
         <translation>das Metadaten-Werkzeug konnte sie nicht schreiben; die Datei blieb unverändert</translation>
     </message>
@@ -305,16 +301,20 @@ Wenn Sie sicher sind, dass die GPS-Quelle zu den geladenen Fotos gehört, lesen 
         <translation>das Metadaten-Werkzeug konnte sie nicht schreiben (%1); die Datei blieb unverändert</translation>
     </message>
     <message>
-        <source>its metadata could not be read; not written</source>
-        <translation>ihre Metadaten konnten nicht gelesen werden; nicht geschrieben</translation>
-    </message>
-    <message>
         <source>it was changed by another program since the edit; not restored</source>
         <translation>sie wurde seit der Änderung von einem anderen Programm verändert; nicht wiederhergestellt</translation>
     </message>
     <message>
         <source>the metadata tool wrote nothing into it</source>
         <translation>das Metadaten-Werkzeug hat nichts in sie geschrieben</translation>
+    </message>
+    <message>
+        <source>it is not the file that was loaded any more (it was replaced, or the link leads elsewhere); not written</source>
+        <translation>es ist nicht mehr die Datei, die geladen wurde (sie wurde ersetzt, oder die Verknüpfung führt woandershin); nicht geschrieben</translation>
+    </message>
+    <message>
+        <source>written; %1</source>
+        <translation>geschrieben; %1</translation>
     </message>
 </context>
 <context>
@@ -360,6 +360,85 @@ Wenn Sie sicher sind, dass die GPS-Quelle zu den geladenen Fotos gehört, lesen 
     <message>
         <source>Clear GPS data</source>
         <translation>GPS-Daten löschen</translation>
+    </message>
+</context>
+<context>
+    <name>undo_copies</name>
+    <message>
+        <source>%1; the metadata tool&apos;s temporary file %2 lies beside it</source>
+        <translation>%1; die temporäre Datei %2 des Metadaten-Werkzeugs liegt daneben</translation>
+    </message>
+    <message>
+        <source>%1; the metadata tool&apos;s temporary file %2 was kept as %3</source>
+        <translation>%1; die temporäre Datei %2 des Metadaten-Werkzeugs wurde als %3 aufbewahrt</translation>
+    </message>
+    <message>
+        <source>a write was cut off, and the file is not there any more</source>
+        <translation>ein Schreibvorgang wurde abgebrochen, und die Datei ist nicht mehr vorhanden</translation>
+    </message>
+    <message>
+        <source>a write was cut off, and the file was replaced since; it was left as it is</source>
+        <translation>ein Schreibvorgang wurde abgebrochen, und die Datei wurde seitdem ersetzt; sie blieb, wie sie ist</translation>
+    </message>
+    <message>
+        <source>a write was cut off in the middle and left it damaged; giving it back as it was failed (%1)</source>
+        <translation>ein Schreibvorgang wurde mittendrin abgebrochen und hat sie beschädigt; sie in den vorigen Zustand zurückzuversetzen schlug fehl (%1)</translation>
+    </message>
+    <message>
+        <source>a write was cut off in the middle; the file was given back as it was before</source>
+        <translation>ein Schreibvorgang wurde mittendrin abgebrochen; die Datei wurde in den vorigen Zustand zurückversetzt</translation>
+    </message>
+    <message>
+        <source>a write was cut off, and the file was changed since; it was left as it is</source>
+        <translation>ein Schreibvorgang wurde abgebrochen, und die Datei wurde seitdem geändert; sie blieb, wie sie ist</translation>
+    </message>
+    <message>
+        <source>an undo was cut off in the middle; it was finished</source>
+        <translation>ein Rückgängigmachen wurde mittendrin abgebrochen; es wurde zu Ende geführt</translation>
+    </message>
+    <message>
+        <source>an undo was cut off, and the file was changed since</source>
+        <translation>ein Rückgängigmachen wurde abgebrochen, und die Datei wurde seitdem geändert</translation>
+    </message>
+    <message>
+        <source>an undo was cut off, and the file is not there any more</source>
+        <translation>ein Rückgängigmachen wurde abgebrochen, und die Datei ist nicht mehr vorhanden</translation>
+    </message>
+    <message>
+        <source>%1; the file as it was before the edit is kept as %2</source>
+        <translation>%1; die Datei im Zustand vor der Änderung ist als %2 aufbewahrt</translation>
+    </message>
+    <message>
+        <source>no folder for its undo copy could be made in %1; not written</source>
+        <translation>in %1 konnte kein Ordner für ihre Kopie zum Rückgängigmachen angelegt werden; nicht geschrieben</translation>
+    </message>
+    <message>
+        <source>the file is not there any more</source>
+        <translation>die Datei ist nicht mehr vorhanden</translation>
+    </message>
+    <message>
+        <source>there is not enough free space for its undo copy in %1 (it needs %2, %3 are free, of which %4 are kept free); not written</source>
+        <translation>in %1 ist nicht genug Platz für ihre Kopie zum Rückgängigmachen (sie braucht %2, frei sind %3, davon bleiben %4 frei); nicht geschrieben</translation>
+    </message>
+    <message>
+        <source>its undo copy could not be made (%1); not written</source>
+        <translation>ihre Kopie zum Rückgängigmachen konnte nicht angelegt werden (%1); nicht geschrieben</translation>
+    </message>
+    <message>
+        <source>it changed while its undo copy was made; not written</source>
+        <translation>sie hat sich geändert, während ihre Kopie zum Rückgängigmachen angelegt wurde; nicht geschrieben</translation>
+    </message>
+    <message>
+        <source>its undo copy could not be noted in %1; not written</source>
+        <translation>ihre Kopie zum Rückgängigmachen konnte in %1 nicht vermerkt werden; nicht geschrieben</translation>
+    </message>
+    <message>
+        <source>the undo could not be noted in %1; not restored; Undo stays available for it</source>
+        <translation>das Rückgängigmachen konnte in %1 nicht vermerkt werden; nicht wiederhergestellt; Rückgängig bleibt für sie verfügbar</translation>
+    </message>
+    <message>
+        <source>putting its copy back failed (%1); the copy is kept as %2; Undo stays available for it</source>
+        <translation>das Zurückschreiben ihrer Kopie schlug fehl (%1); die Kopie ist als %2 aufbewahrt; Rückgängig bleibt für sie verfügbar</translation>
     </message>
 </context>
 </TS>

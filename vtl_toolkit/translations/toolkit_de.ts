@@ -222,10 +222,6 @@ Nur %2/%3 Bytes konnten geschrieben werden. Der Datenträger ist möglicherweise
         <translation>ihr Name ist zu lang für die temporäre Datei des Metadaten-Werkzeugs (%1 Bytes; das Werkzeug kann hier Namen von höchstens %2 Bytes schreiben); nicht geschrieben</translation>
     </message>
     <message>
-        <source>%1 lies beside it, left by an earlier write that was cut off; not written, so that neither is lost (keep the one that is whole)</source>
-        <translation>daneben liegt %1, übrig von einem früheren, abgebrochenen Schreibvorgang; nicht geschrieben, damit keine der beiden verloren geht (behalten Sie die unbeschädigte)</translation>
-    </message>
-    <message>
         <source>%1; the file was left as it was, but its unfinished copy %2 could not be removed</source>
         <translation>%1; die Datei blieb unverändert, aber ihre unfertige Kopie %2 konnte nicht entfernt werden</translation>
     </message>
@@ -256,6 +252,14 @@ Nur %2/%3 Bytes konnten geschrieben werden. Der Datenträger ist möglicherweise
     <message>
         <source> (the copy %1 could not be removed)</source>
         <translation> (die Kopie %1 konnte nicht entfernt werden)</translation>
+    </message>
+    <message>
+        <source>%1 lies beside it, left by an earlier write that was cut off, and could not be set aside; not written, so that neither is lost</source>
+        <translation>daneben liegt %1, übrig von einem früheren, abgebrochenen Schreibvorgang, und ließ sich nicht beiseitelegen; nicht geschrieben, damit keine der beiden verloren geht</translation>
+    </message>
+    <message>
+        <source>%1 lay beside it, left by an earlier write that was cut off; it was kept as %2, the file as it was</source>
+        <translation>daneben lag %1, übrig von einem früheren, abgebrochenen Schreibvorgang; sie wurde als %2 aufbewahrt, die Datei blieb, wie sie war</translation>
     </message>
 </context>
 <context>

@@ -222,10 +222,6 @@ Solo se pudieron escribir %2/%3 bytes. Puede que el disco esté lleno.</translat
         <translation>su nombre es demasiado largo para el archivo temporal de la herramienta de metadatos (%1 bytes; aquí la herramienta puede escribir nombres de %2 bytes como máximo); no se escribió</translation>
     </message>
     <message>
-        <source>%1 lies beside it, left by an earlier write that was cut off; not written, so that neither is lost (keep the one that is whole)</source>
-        <translation>a su lado está %1, dejado por una escritura anterior interrumpida; no se escribió, para que no se pierda ninguno (conserve el que esté completo)</translation>
-    </message>
-    <message>
         <source>%1; the file was left as it was, but its unfinished copy %2 could not be removed</source>
         <translation>%1; el archivo quedó como estaba, pero no se pudo eliminar su copia incompleta %2</translation>
     </message>
@@ -256,6 +252,14 @@ Solo se pudieron escribir %2/%3 bytes. Puede que el disco esté lleno.</translat
     <message>
         <source> (the copy %1 could not be removed)</source>
         <translation> (no se pudo eliminar la copia %1)</translation>
+    </message>
+    <message>
+        <source>%1 lies beside it, left by an earlier write that was cut off, and could not be set aside; not written, so that neither is lost</source>
+        <translation>junto a él está %1, que dejó una escritura anterior interrumpida, y no se pudo apartar; no se ha escrito, para que no se pierda ninguno de los dos</translation>
+    </message>
+    <message>
+        <source>%1 lay beside it, left by an earlier write that was cut off; it was kept as %2, the file as it was</source>
+        <translation>junto a él estaba %1, que dejó una escritura anterior interrumpida; se ha guardado como %2, y el archivo queda como estaba</translation>
     </message>
 </context>
 <context>

@@ -222,10 +222,6 @@ Seuls %2/%3 octets ont pu être écrits. Le disque est peut-être plein.</transl
         <translation>son nom est trop long pour le fichier temporaire de l&apos;outil de métadonnées (%1 octets ; ici l&apos;outil peut écrire des noms de %2 octets au plus) ; non écrit</translation>
     </message>
     <message>
-        <source>%1 lies beside it, left by an earlier write that was cut off; not written, so that neither is lost (keep the one that is whole)</source>
-        <translation>%1 se trouve à côté, laissé par une écriture précédente interrompue ; non écrit, pour que ni l&apos;un ni l&apos;autre ne soit perdu (gardez celui qui est complet)</translation>
-    </message>
-    <message>
         <source>%1; the file was left as it was, but its unfinished copy %2 could not be removed</source>
         <translation>%1 ; le fichier est resté tel quel, mais sa copie inachevée %2 n&apos;a pas pu être supprimée</translation>
     </message>
@@ -256,6 +252,14 @@ Seuls %2/%3 octets ont pu être écrits. Le disque est peut-être plein.</transl
     <message>
         <source> (the copy %1 could not be removed)</source>
         <translation> (la copie %1 n&apos;a pas pu être supprimée)</translation>
+    </message>
+    <message>
+        <source>%1 lies beside it, left by an earlier write that was cut off, and could not be set aside; not written, so that neither is lost</source>
+        <translation>%1 se trouve à côté, laissé par une écriture antérieure interrompue, et n&apos;a pas pu être mis de côté ; non écrit, pour qu&apos;aucun des deux ne soit perdu</translation>
+    </message>
+    <message>
+        <source>%1 lay beside it, left by an earlier write that was cut off; it was kept as %2, the file as it was</source>
+        <translation>%1 se trouvait à côté, laissé par une écriture antérieure interrompue ; il a été conservé sous le nom %2, le fichier tel qu&apos;il était</translation>
     </message>
 </context>
 <context>

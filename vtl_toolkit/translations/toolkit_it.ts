@@ -222,10 +222,6 @@ Could only write %2/%3 bytes. The disk might be full.</source>
         <translation>il suo nome è troppo lungo per il file temporaneo dello strumento dei metadati (%1 byte; qui lo strumento può scrivere nomi di al massimo %2 byte); non scritto</translation>
     </message>
     <message>
-        <source>%1 lies beside it, left by an earlier write that was cut off; not written, so that neither is lost (keep the one that is whole)</source>
-        <translation>accanto c&apos;è %1, lasciato da una scrittura precedente interrotta; non scritto, perché nessuno dei due vada perso (tenete quello integro)</translation>
-    </message>
-    <message>
         <source>%1; the file was left as it was, but its unfinished copy %2 could not be removed</source>
         <translation>%1; il file è rimasto com&apos;era, ma non è stato possibile rimuovere la sua copia incompleta %2</translation>
     </message>
@@ -256,6 +252,14 @@ Could only write %2/%3 bytes. The disk might be full.</source>
     <message>
         <source> (the copy %1 could not be removed)</source>
         <translation> (non è stato possibile rimuovere la copia %1)</translation>
+    </message>
+    <message>
+        <source>%1 lies beside it, left by an earlier write that was cut off, and could not be set aside; not written, so that neither is lost</source>
+        <translation>accanto c&apos;è %1, lasciato da una scrittura precedente interrotta, e non è stato possibile metterlo da parte; non scritto, perché nessuno dei due vada perso</translation>
+    </message>
+    <message>
+        <source>%1 lay beside it, left by an earlier write that was cut off; it was kept as %2, the file as it was</source>
+        <translation>accanto c&apos;era %1, lasciato da una scrittura precedente interrotta; è stato conservato come %2, il file è rimasto com&apos;era</translation>
     </message>
 </context>
 <context>
