@@ -39,8 +39,10 @@ void run_with_progress(const action_state& actions, QProgressDialog* progress, i
     }
 }
 
-void warn_with_file_list(const action_state& actions, QWidget* parent, const QString& text, const QStringList& lines)
+void warn_with_file_list(const action_state& actions, QWidget* parent, const QString& text, const QStringList& lines,
+                         const char* log_heading)
 {
+    std::cerr << log_heading << ":\n" << lines.join(QLatin1Char('\n')).toStdString() << std::endl;
     if (actions.stop_requested())
         return;
     constexpr int listed = 10;

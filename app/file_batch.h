@@ -20,8 +20,10 @@ namespace file_batch {
 void run_with_progress(const action_state& actions, QProgressDialog* progress, int count,
                        const std::function<void(int)>& step);
 
-// A warning listing files, one a line: the first ten in the text, all of them in the details when there are more.
-// None while the actions are asked to stop: the program is quitting and nobody would answer it.
-void warn_with_file_list(const action_state& actions, QWidget* parent, const QString& text, const QStringList& lines);
+// Writes the lines under the heading to standard error, so that the log keeps them, and shows a warning listing
+// them, one a line: the first ten in the text, all of them in the details when there are more. No warning while
+// the actions are asked to stop: the program is quitting and nobody would answer it.
+void warn_with_file_list(const action_state& actions, QWidget* parent, const QString& text, const QStringList& lines,
+                         const char* log_heading);
 
 } // namespace file_batch

@@ -10,7 +10,6 @@
 
 #include <QMessageBox>
 
-#include <iostream>
 #include <optional>
 #include <vector>
 
@@ -51,8 +50,7 @@ void report_failures(const action_state& actions, QWidget* parent, const gps_edi
     QStringList lines;
     for (int i = 0; i < failed.size(); ++i)
         lines.append(escaped_path(failed.at(i)) + QStringLiteral(" \u2014 ") + edit.reasons().value(i));
-    std::cerr << "Files not changed as planned:\n" << lines.join(QLatin1Char('\n')).toStdString() << std::endl;
-    file_batch::warn_with_file_list(actions, parent, text, lines);
+    file_batch::warn_with_file_list(actions, parent, text, lines, "Files not changed as planned");
 }
 
 } // namespace

@@ -12,8 +12,6 @@
 #include <QFileInfo>
 #include <QFileOpenEvent>
 
-#include <iostream>
-
 bool MainWindow::event(QEvent* e)
 {
     if (e->type() == QEvent::FileOpen)
@@ -54,8 +52,8 @@ void MainWindow::load_files(QStringList files)
     model->resort();
     button_sync->setEnabled(model->rowCount() > 0);
     if (!refused.isEmpty()) {
-        std::cerr << "Files not loaded:\n" << refused.join(QLatin1Char('\n')).toStdString() << std::endl;
-        file_batch::warn_with_file_list(running_actions, this, tr("These files were not loaded:"), refused);
+        file_batch::warn_with_file_list(running_actions, this, tr("These files were not loaded:"), refused,
+                                        "Files not loaded");
     }
 }
 

@@ -143,11 +143,11 @@ void settle_abandoned_writes(MainWindow* window)
     const QStringList settled = undo_copies::settle_abandoned();
     if (settled.isEmpty())
         return;
-    std::cerr << "Writes of an earlier run settled:\n" << settled.join(QLatin1Char('\n')).toStdString() << std::endl;
     QTimer::singleShot(0, window, [window, settled] {
         file_batch::warn_with_file_list(
             window->actions(), window,
-            MainWindow::tr("The program ended during a write last time. What became of these files:"), settled);
+            MainWindow::tr("The program ended during a write last time. What became of these files:"), settled,
+            "Writes of an earlier run settled");
     });
 }
 

@@ -1,6 +1,7 @@
 #include "engine/file_paths.h"
 
 #include "vtl/exiftool_data.h"
+#include "vtl/file_stamp.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -148,9 +149,9 @@ bool file_identity_set::contains(const QString& path) const
 QString file_identity_set::identity(const QString& path)
 {
     // Device and inode name the file itself, whatever link, hard link or detour reaches it.
-    struct stat status;
-    if (::stat(QFile::encodeName(path).constData(), &status) == 0)
-        return QStringLiteral("%1:%2").arg(quint64(status.st_dev)).arg(quint64(status.st_ino));
+    const vtl::file_stamp stamp = vtl::file_stamp::of(path);
+    if (stamp.exists)
+        return QStringLiteral("%1:%2").arg(quint64(stamp.device)).arg(quint64(stamp.inode));
     const QFileInfo info(path);
     const QString canonical = info.canonicalFilePath();
     return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;

@@ -98,30 +98,18 @@ std::map<QString, journal_entry> read_journal(const QString& file, bool* restori
     return entries;
 }
 
-// Moves the copy beside the file under a name of its own, so that it outlives the folder of copies; the new
-// path, or an empty text.
-QString keep_beside(const QString& copy, const QString& path)
+// Removes the folder of copies, but for the copies that never settled: they stay for the next start, with the
+// journal and the lock that marks the folder as abandoned once its program is gone.
+void clear_folder(const QString& folder, QStringList unsettled)
 {
-    const QByteArray from = QFile::encodeName(copy);
-    for (int n = 1; n < 1000; ++n) {
-        const QString target = path + QStringLiteral(".undo-copy") + (n > 1 ? QStringLiteral("-%1").arg(n) : QString());
-        // A hard link never replaces a file of that name; across file systems a copy made anew does the same.
-        if (::link(from.constData(), QFile::encodeName(target).constData()) == 0) {
-            QFile::remove(copy);
-            return target;
-        }
-        if (errno == EEXIST)
-            continue;
-        QString error;
-        if (errno != EXDEV || !vtl::file_copy::clone(copy, target, &error)) {
-            if (QFileInfo::exists(target))
-                continue;
-            return QString();
-        }
-        QFile::remove(copy);
-        return target;
-    }
-    return QString();
+    if (!unsettled.isEmpty())
+        unsettled << journal_name << QStringLiteral("lock");
+    QDir files(folder);
+    for (const QString& name : files.entryList(QDir::Files | QDir::Hidden))
+        if (!unsettled.contains(name))
+            files.remove(name);
+    if (unsettled.isEmpty())
+        QDir().rmdir(folder);
 }
 
 struct settled_entry
@@ -215,7 +203,8 @@ settled_entry settle_restore(const journal_entry& entry, const QString& copy)
     }
     const QString why = now.exists ? undo_copies::tr("an undo was cut off, and the file was changed since")
                                    : undo_copies::tr("an undo was cut off, and the file is not there any more");
-    const QString kept = keep_beside(copy, entry.path);
+    // The copy goes beside the file under a name of its own, so that it outlives the folder of copies.
+    const QString kept = vtl::file_copy::move_to_free_name(copy, entry.path + QStringLiteral(".undo-copy"));
     if (kept.isEmpty()) {
         result.settled = false;
         result.told = undo_copies::tr("%1; the file as it was before the edit is kept as %2").arg(why, copy);
@@ -233,13 +222,7 @@ undo_copies::~undo_copies()
 {
     if (dir.isEmpty())
         return;
-    // A copy whose write or restore never settled stays with the journal, for the next start.
-    QDir folder(dir);
-    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden))
-        if (unsettled.isEmpty() || (name != journal_name && name != QLatin1String("lock") && !unsettled.contains(name)))
-            folder.remove(name);
-    if (unsettled.isEmpty())
-        QDir().rmdir(dir);
+    clear_folder(dir, QStringList(unsettled.begin(), unsettled.end()));
     ::close(journal_fd);
     ::close(lock_fd);
 }
@@ -421,15 +404,7 @@ QStringList undo_copies::settle_abandoned(const QString& base)
             if (!result.settled)
                 unsettled_here << copy;
         }
-        // What never settled stays for the next start, with the journal and the lock that marks the folder as
-        // abandoned.
-        if (!unsettled_here.isEmpty())
-            unsettled_here << journal_name << QStringLiteral("lock");
-        for (const QString& file : copies.entryList(QDir::Files | QDir::Hidden))
-            if (!unsettled_here.contains(file))
-                copies.remove(file);
-        if (unsettled_here.isEmpty())
-            QDir().rmdir(folder);
+        clear_folder(folder, unsettled_here);
         ::close(lock);
     }
     return told;

@@ -434,7 +434,8 @@ void tst_quit_signals::stop_ends_the_batch_before_the_next_file()
 
     // The warning after the batch would wait for an answer that never comes.
     const message_box_answers boxes({});
-    file_batch::warn_with_file_list(actions, nullptr, QStringLiteral("These files:"), {QStringLiteral("a.jpg")});
+    file_batch::warn_with_file_list(actions, nullptr, QStringLiteral("These files:"), {QStringLiteral("a.jpg")},
+                                    "Files");
     QTest::qWait(50);
     QVERIFY(boxes.seen().empty());
 }

@@ -190,6 +190,34 @@ bool copy_over(const QString& from, const QString& to, QString* error, qint64 mo
     return true;
 }
 
+QString move_to_free_name(const QString& from, const QString& stem)
+{
+    const QByteArray source = QFile::encodeName(from);
+    for (int n = 1; n < 1000; ++n) {
+        const QString to = stem + (n > 1 ? QStringLiteral("-%1").arg(n) : QString());
+        const QByteArray target = QFile::encodeName(to);
+        // A hard link under the new name first: unlike a rename, it never replaces a file of that name.
+        if (::link(source.constData(), target.constData()) == 0) {
+            if (::unlink(source.constData()) == 0)
+                return to;
+            ::unlink(target.constData());
+            return QString();
+        }
+        if (errno == EEXIST)
+            continue;
+        QString error;
+        if (errno != EXDEV)
+            return QString();
+        if (clone(from, to, &error)) {
+            ::unlink(source.constData());
+            return to;
+        }
+        if (!QFile::exists(to))
+            return QString();
+    }
+    return QString();
+}
+
 namespace {
 
 // Reads both files from their positions on, chunk by chunk; the number of equal bytes before the first that

@@ -16,6 +16,10 @@ bool clone(const QString& from, const QString& to, QString* error);
 // then hold part of the new bytes.
 bool copy_over(const QString& from, const QString& to, QString* error, qint64 modified_ns = -1, bool to_disk = false);
 
+// Moves the file to the first free name of stem, stem-2, stem-3 ...; never replaces a file. Across file systems
+// the file is copied anew and then removed. The new path, or an empty text when it could not be moved.
+QString move_to_free_name(const QString& from, const QString& stem);
+
 // Whether the two files hold the same bytes.
 bool same_contents(const QString& a, const QString& b);
 // How many bytes at the start of the two files are equal; -1 when one cannot be read.

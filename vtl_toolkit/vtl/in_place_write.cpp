@@ -49,21 +49,7 @@ QString in_place_write::temporary_path(const QString& path)
 
 QString in_place_write::set_aside(const QString& file, const QString& label)
 {
-    const QByteArray from = QFile::encodeName(file);
-    for (int n = 1; n < 1000; ++n) {
-        const QString to = file + QLatin1Char('.') + label + (n > 1 ? QStringLiteral("-%1").arg(n) : QString());
-        const QByteArray target = QFile::encodeName(to);
-        // A hard link under the new name first: unlike a rename, it never replaces a file of that name.
-        if (::link(from.constData(), target.constData()) == 0) {
-            if (::unlink(from.constData()) == 0)
-                return to;
-            ::unlink(target.constData());
-            return QString();
-        }
-        if (errno != EEXIST)
-            return QString();
-    }
-    return QString();
+    return file_copy::move_to_free_name(file, file + QLatin1Char('.') + label);
 }
 
 QString in_place_write::prepare()
