@@ -188,7 +188,7 @@ public:
     QString report()
     {
         values(QString());
-        return QString::fromUtf8(out + "\n--- standard error:\n" + errors());
+        return QString::fromUtf8("The program " + ending() + ".\n" + out + "\n--- standard error:\n" + errors());
     }
 
     void send(int number, bool to_group = false)

@@ -3,6 +3,7 @@
 #include <QProcess>
 
 #include <csignal>
+#include <cstring>
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -32,6 +33,17 @@ public:
         ::kill(-group, SIGKILL);
         kill();
         waitForFinished();
+    }
+
+    // How the process ended, for a check's message.
+    QByteArray ending() const
+    {
+        if (state() != QProcess::NotRunning)
+            return "has not ended";
+        if (exitStatus() == QProcess::CrashExit)
+            return QByteArray("crashed: signal ") + QByteArray::number(exitCode()) + " (" +
+                   QByteArray(strsignal(exitCode())) + ")";
+        return "exited with code " + QByteArray::number(exitCode());
     }
 
 protected:

@@ -111,17 +111,6 @@ public:
         for (const x_error& error : x_errors())
             qInfo("X error %d on request %d for 0x%lx", error.error_code, error.request_code, error.resource);
     }
-
-    // How the program ended, for a check's message.
-    QByteArray ending() const
-    {
-        if (state() != QProcess::NotRunning)
-            return "has not ended";
-        if (exitStatus() == QProcess::CrashExit)
-            return QByteArray("crashed: signal ") + QByteArray::number(exitCode()) + " (" +
-                   QByteArray(strsignal(exitCode())) + ")";
-        return "exited with code " + QByteArray::number(exitCode());
-    }
 };
 
 // The viewable top-level windows of the program with the class, in stacking order.
