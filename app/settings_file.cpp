@@ -1,8 +1,12 @@
 #include "settings_file.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryFile>
 
 #include <cstring>
 
@@ -163,6 +167,12 @@ QString free_name(const QString& path)
     return name;
 }
 
+bool write_whole(const QString& path, const QByteArray& text)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size();
+}
+
 } // namespace
 
 QByteArray without_typed_values(const QByteArray& ini, QStringList* dropped)
@@ -209,19 +219,24 @@ QByteArray without_typed_values(const QByteArray& ini, QStringList* dropped)
     return kept + ini.mid(copied);
 }
 
-mend_result mend(const QString& path)
+mend_result check(const QString& path)
 {
     mend_result result;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return result;
-    const QByteArray text = file.readAll();
-    file.close();
-    result.safe = without_typed_values(text, &result.dropped);
-    if (result.dropped.isEmpty())
+    result.safe = without_typed_values(file.readAll(), &result.dropped);
+    if (!result.dropped.isEmpty())
+        result.result = mend_result::outcome::unmended;
+    return result;
+}
+
+mend_result mend(const QString& path)
+{
+    mend_result result = check(path);
+    if (result.result == mend_result::outcome::healthy)
         return result;
 
-    result.result = mend_result::outcome::unmended;
     const QString kept_as = free_name(path);
     if (!QFile::copy(path, kept_as))
         return result;
@@ -234,6 +249,53 @@ mend_result mend(const QString& path)
     result.result = mend_result::outcome::mended;
     result.kept_as = kept_as;
     return result;
+}
+
+chain files_read()
+{
+    chain result;
+    // Making a settings object reads the files' sections but none of their values.
+    const QFileInfo app(QSettings().fileName());
+    result.app_file = app.dir().dirName() + QLatin1Char('/') + app.fileName();
+    result.org_file = app.dir().dirName() + QStringLiteral(".conf");
+    result.user << app.filePath() << app.path() + QStringLiteral(".conf");
+    // The first location is the user's folder.
+    const QStringList folders = QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation).mid(1);
+    for (const QString& folder : folders)
+        result.system << folder + QLatin1Char('/') + result.app_file;
+    for (const QString& folder : folders)
+        result.system << folder + QLatin1Char('/') + result.org_file;
+    return result;
+}
+
+bool write_stand_in(const chain& names, const QString& folder, const QList<QByteArray>& texts)
+{
+    QList<QByteArray> present;
+    for (const QByteArray& text : texts)
+        if (!text.isEmpty())
+            present << text;
+    const QString app = folder + QLatin1Char('/') + names.app_file;
+    if (!QDir().mkpath(QFileInfo(app).path()))
+        return false;
+    if (present.size() <= 2) {
+        const QString files[] = {app, folder + QLatin1Char('/') + names.org_file};
+        for (int i = 0; i < present.size(); ++i)
+            if (!write_whole(files[i], present[i]))
+                return false;
+        return true;
+    }
+    // The last text first, so that a key of an earlier one takes the place of the same key of a later one.
+    QSettings merged(app, QSettings::IniFormat);
+    for (auto text = present.crbegin(); text != present.crend(); ++text) {
+        QTemporaryFile part(folder + QStringLiteral("/part-XXXXXX"));
+        if (!part.open() || part.write(*text) != text->size() || !part.flush())
+            return false;
+        const QSettings source(part.fileName(), QSettings::IniFormat);
+        for (const QString& key : source.allKeys())
+            merged.setValue(key, source.value(key));
+    }
+    merged.sync();
+    return merged.status() == QSettings::NoError;
 }
 
 } // namespace settings_file

@@ -1,10 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
-// The program's settings file (QSettings' INI format), made safe before Qt reads it.
+// The program's settings files (QSettings' INI format), made safe before Qt reads them.
 namespace settings_file {
 
 // The INI text without the entries whose value Qt would read as a typed value: a value, or an item of a value
@@ -21,7 +22,7 @@ struct mend_result
     {
         healthy,  // nothing to leave out, or no file: left as it is
         mended,   // written again without the typed values, the file as it was kept aside
-        unmended, // holds typed values but could not be written again (or kept aside)
+        unmended, // holds typed values, and was only checked or could not be written again (or kept aside)
     };
     outcome result = outcome::healthy;
     QString kept_as;     // the file as it was, when mended
@@ -29,8 +30,33 @@ struct mend_result
     QByteArray safe;     // the text without them
 };
 
+// What mend would do, without writing anything: healthy, or unmended with the keys to leave out.
+mend_result check(const QString& path);
+
 // Leaves a healthy file as it is. Otherwise copies it to "<path>.bad" (".bad.2", ".bad.3" and so on when taken)
 // and writes it again without the typed values, in one step: a reader sees the old file or the new one.
 mend_result mend(const QString& path);
+
+// The files QSettings reads the program's settings from, in the order it looks a key up, as measured with Qt 5.15
+// on Linux: in the user's folder "<org>/<app>.conf", where writes go, then "<org>.conf"; then the "<org>/<app>.conf"
+// of every folder in XDG_CONFIG_DIRS (/etc/xdg when unset or empty; an empty entry stands for the root, a relative
+// one for a folder below the working one), and only after all of them the "<org>.conf" of each. Qt's own settings
+// path is no further link. Once QSettings::setPath sets the system scope, the two files in its folder take the
+// place of all the system ones.
+struct chain
+{
+    QString app_file; // "<org>/<app>.conf", below a folder of the chain
+    QString org_file; // "<org>.conf"
+    QStringList user;
+    QStringList system;
+};
+
+// The chain of the application identity set now, for its default format.
+chain files_read();
+
+// Writes the files that a scope set to folder (QSettings::setPath) reads, so that it answers every key as the INI
+// texts do when looked up first to last. Two texts or fewer go there byte for byte, the first as the application's
+// file; more are merged into the application's file. False when a file could not be written.
+bool write_stand_in(const chain& names, const QString& folder, const QList<QByteArray>& texts);
 
 } // namespace settings_file

@@ -12,10 +12,8 @@
 #include "vtl/message_handler.h"
 #include "vtl/proxy_style.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QLibraryInfo>
-#include <QSaveFile>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -58,49 +56,93 @@ settings_repair::settings_repair() = default;
 settings_repair::settings_repair(settings_repair&&) noexcept = default;
 settings_repair::~settings_repair() = default;
 
+namespace {
+
+// Points the scope to a private folder holding safe copies of its files when one of them would be read with values
+// to leave out. Without the copies this run goes without the scope's settings, which is safe as well.
+std::unique_ptr<QTemporaryDir> stand_in(const settings_file::chain& chain, QSettings::Scope scope,
+                                        const std::vector<settings_repair::checked_file>& files)
+{
+    QList<QByteArray> texts;
+    bool needed = false;
+    for (const settings_repair::checked_file& checked : files) {
+        texts << checked.mend.safe;
+        needed = needed || checked.mend.result == settings_file::mend_result::outcome::unmended;
+    }
+    if (!needed)
+        return nullptr;
+    auto folder = std::make_unique<QTemporaryDir>();
+    QSettings::setPath(QSettings::defaultFormat(), scope, folder->path());
+    settings_file::write_stand_in(chain, folder->path(), texts);
+    return folder;
+}
+
+} // namespace
+
 settings_repair repair_settings()
 {
     settings_repair repair;
-    // Making a settings object reads the file's sections but none of its values. A mended file is shorter, so
-    // the next settings object reads it again instead of taking what Qt keeps of the old one.
-    repair.file = QSettings().fileName();
-    repair.mend = settings_file::mend(repair.file);
-    if (repair.mend.result != settings_file::mend_result::outcome::unmended)
-        return repair;
-
-    repair.stand_in = std::make_unique<QTemporaryDir>();
-    QSettings::setPath(QSettings::defaultFormat(), QSettings::UserScope, repair.stand_in->path());
-    QSaveFile copy(QSettings().fileName());
-    // Without the copy this run starts from the default settings, which is safe as well.
-    if (QDir().mkpath(QFileInfo(copy.fileName()).absolutePath()) && copy.open(QIODevice::WriteOnly))
-        if (copy.write(repair.mend.safe) == repair.mend.safe.size())
-            copy.commit();
+    const settings_file::chain chain = settings_file::files_read();
+    // A mended file is shorter, so the next settings object reads it again instead of taking what Qt keeps of the
+    // old one. A user's file can be a system one too: the system files are checked as the user's left them.
+    for (const QString& file : chain.user)
+        repair.user.push_back({file, settings_file::mend(file)});
+    for (const QString& file : chain.system)
+        repair.system.push_back({file, settings_file::check(file)});
+    repair.user_stand_in = stand_in(chain, QSettings::UserScope, repair.user);
+    repair.system_stand_in = stand_in(chain, QSettings::SystemScope, repair.system);
     return repair;
 }
 
 void tell_settings_repair(QWidget* window, const settings_repair& repair)
 {
     using outcome = settings_file::mend_result::outcome;
-    if (repair.mend.result == outcome::healthy)
+    QStringList kept;
+    QStringList unmended;
+    QStringList shared;
+    for (const auto* files : {&repair.user, &repair.system}) {
+        for (const settings_repair::checked_file& checked : *files) {
+            if (checked.mend.result == outcome::healthy)
+                continue;
+            QStringList keys;
+            for (const QString& key : checked.mend.dropped)
+                keys << escaped_path(key.left(100));
+            std::cerr << "Settings left out of " << escaped_path(checked.file).toStdString()
+                      << ", as they are of a kind the program does not store: "
+                      << keys.join(QStringLiteral(", ")).toStdString() << std::endl;
+            if (files == &repair.system)
+                shared << escaped_path(checked.file);
+            else if (checked.mend.result == outcome::mended)
+                kept << escaped_path(checked.mend.kept_as);
+            else
+                unmended << escaped_path(checked.file);
+        }
+    }
+    const QString line_break = QStringLiteral("\n");
+    QStringList paragraphs;
+    const auto say = [&](const QStringList& paths, const char* one, const char* several) {
+        if (!paths.isEmpty())
+            paragraphs << QCoreApplication::translate("startup", paths.size() == 1 ? one : several)
+                              .arg(paths.join(line_break));
+    };
+    say(kept,
+        QT_TRANSLATE_NOOP("startup", "Some stored settings could not be read and were left out. The settings file "
+                                     "as it was is kept as\n%1"),
+        QT_TRANSLATE_NOOP("startup", "Some stored settings could not be read and were left out. The settings files "
+                                     "as they were are kept as\n%1"));
+    say(unmended,
+        QT_TRANSLATE_NOOP("startup", "Some stored settings could not be read and were left out for this run. The "
+                                     "settings file could not be mended, so changes made now are not kept:\n%1"),
+        QT_TRANSLATE_NOOP("startup", "Some stored settings could not be read and were left out for this run. The "
+                                     "settings files could not be mended, so changes made now are not kept:\n%1"));
+    const char* const for_all = QT_TRANSLATE_NOOP("startup", "Some settings made for all users of this computer could "
+                                                             "not be read and were left out for this run. These files "
+                                                             "are left as they are:\n%1");
+    say(shared, for_all, for_all);
+    if (paragraphs.isEmpty())
         return;
-    QStringList keys;
-    for (const QString& key : repair.mend.dropped)
-        keys << escaped_path(key.left(100));
-    std::cerr << "Settings left out of " << escaped_path(repair.file).toStdString()
-              << ", as they are of a kind the program does not store: " << keys.join(QStringLiteral(", ")).toStdString()
-              << std::endl;
-    const QString text =
-        repair.mend.result == outcome::mended
-            ? QCoreApplication::translate("startup", "Some stored settings could not be read and were left out. "
-                                                     "The settings file as it was is kept as\n%1")
-                  .arg(escaped_path(repair.mend.kept_as))
-            : QCoreApplication::translate("startup",
-                                          "Some stored settings could not be read and were left out for this run. "
-                                          "The settings file could not be mended, so changes made now are not "
-                                          "kept:\n%1")
-                  .arg(escaped_path(repair.file));
-    auto* box = new vtl::message_box(QMessageBox::Warning, QCoreApplication::translate("MainWindow", "Warning"), text,
-                                     QMessageBox::Ok, window);
+    auto* box = new vtl::message_box(QMessageBox::Warning, QCoreApplication::translate("MainWindow", "Warning"),
+                                     paragraphs.join(line_break + line_break), QMessageBox::Ok, window);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
 }

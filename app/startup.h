@@ -31,25 +31,35 @@ void prepare_process();
 // SIGTERM and SIGINT then quit the way a quit from the desktop does: the windows close, or a running action
 // finishes the file in hand, stops, and the program ends after it.
 quit_signals* quit_on_signals(orbalin_application& app);
-// What the start did about the settings file.
+// What the start did about the settings files.
 struct settings_repair
 {
     settings_repair();
     settings_repair(settings_repair&&) noexcept;
     ~settings_repair();
 
-    QString file; // the settings file
-    settings_file::mend_result mend;
-    // This run's settings folder, holding a safe copy, when the file could not be mended; goes with the object.
-    std::unique_ptr<QTemporaryDir> stand_in;
+    // A file the settings are read from, and what became of it.
+    struct checked_file
+    {
+        QString file;
+        settings_file::mend_result mend;
+    };
+    // The user's own files, mended; the files set for all users, only checked (settings_file::files_read).
+    std::vector<checked_file> user;
+    std::vector<checked_file> system;
+    // This run's folders for the user's and the system settings, holding safe copies of the scope's files when one
+    // of them holds values left out and was not mended; they go with the object.
+    std::unique_ptr<QTemporaryDir> user_stand_in;
+    std::unique_ptr<QTemporaryDir> system_stand_in;
 };
 
-// Mends the settings file before anything reads it (settings_file::mend). When it cannot be written again, this
-// run reads and writes a safe copy in a private folder instead, so that nothing reads the values left out.
+// Mends the user's settings files before anything reads them (settings_file::mend). When one cannot be written
+// again, or a file set for all users holds values to leave out, this run reads that scope's settings from safe
+// copies in a private folder instead, so that nothing reads the values left out; writes to such copies are lost.
 // Call once, after the application identity is set and before the first settings are read.
 settings_repair repair_settings();
-// Says once, after the window shows, what repair_settings did about a file that needed it: a log line and a
-// warning on the window.
+// Says once, after the window shows, what repair_settings did about the files that needed it: a log line for each
+// and one warning on the window.
 void tell_settings_repair(QWidget* window, const settings_repair& repair);
 // The proxy style with the tooltip delay of the whole program.
 void install_style();

@@ -342,6 +342,24 @@ Wenn Sie sicher sind, dass die GPS-Quelle zu den geladenen Fotos gehört, lesen 
         <translation>Einige gespeicherte Einstellungen konnten nicht gelesen werden und wurden für diesen Start weggelassen. Die Einstellungsdatei ließ sich nicht reparieren, daher werden jetzt vorgenommene Änderungen nicht gespeichert:
 %1</translation>
     </message>
+    <message>
+        <source>Some stored settings could not be read and were left out. The settings files as they were are kept as
+%1</source>
+        <translation>Einige gespeicherte Einstellungen konnten nicht gelesen werden und wurden weggelassen. Die Einstellungsdateien sind im vorigen Zustand aufbewahrt als
+%1</translation>
+    </message>
+    <message>
+        <source>Some stored settings could not be read and were left out for this run. The settings files could not be mended, so changes made now are not kept:
+%1</source>
+        <translation>Einige gespeicherte Einstellungen konnten nicht gelesen werden und wurden für diesen Start weggelassen. Die Einstellungsdateien ließen sich nicht reparieren, daher werden jetzt vorgenommene Änderungen nicht gespeichert:
+%1</translation>
+    </message>
+    <message>
+        <source>Some settings made for all users of this computer could not be read and were left out for this run. These files are left as they are:
+%1</source>
+        <translation>Einige für alle Benutzer dieses Computers festgelegte Einstellungen konnten nicht gelesen werden und wurden für diesen Start weggelassen. Diese Dateien bleiben unverändert:
+%1</translation>
+    </message>
 </context>
 <context>
     <name>table_data_model</name>

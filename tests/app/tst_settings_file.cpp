@@ -34,6 +34,19 @@ bool is_text(const QVariant& value)
     return value.userType() == QMetaType::QString || value.userType() == QMetaType::QStringList;
 }
 
+// Each key of the files with the value of the first file that has it, as a chain of settings files answers it.
+QMap<QString, QVariant> looked_up(const QStringList& files)
+{
+    QMap<QString, QVariant> values;
+    for (const QString& file : files) {
+        const QMap<QString, QVariant> own = read_by_qt(file);
+        for (auto it = own.cbegin(); it != own.cend(); ++it)
+            if (!values.contains(it.key()))
+                values.insert(it.key(), it.value());
+    }
+    return values;
+}
+
 } // namespace
 
 class tst_settings_file : public QObject
@@ -42,6 +55,7 @@ class tst_settings_file : public QObject
 
 private slots:
     void init();
+    void cleanup();
     void typed_values_left_out_data();
     void typed_values_left_out();
     void agrees_with_qt_data();
@@ -50,15 +64,34 @@ private slots:
     void mended_file_kept_aside_under_a_free_name();
     void missing_file_is_healthy();
     void file_in_a_folder_that_cannot_be_written_stays_as_it_is();
+    void check_writes_nothing();
+    void chain_agrees_with_qt_data();
+    void chain_agrees_with_qt();
+    void stand_in_answers_as_the_texts_do_data();
+    void stand_in_answers_as_the_texts_do();
 
 private:
     std::unique_ptr<QTemporaryDir> dir;
+    const QByteArray config_dirs = qgetenv("XDG_CONFIG_DIRS");
+    const bool config_dirs_set = qEnvironmentVariableIsSet("XDG_CONFIG_DIRS");
 };
 
 void tst_settings_file::init()
 {
     dir = std::make_unique<QTemporaryDir>();
     QVERIFY(dir->isValid());
+}
+
+void tst_settings_file::cleanup()
+{
+    if (config_dirs_set)
+        qputenv("XDG_CONFIG_DIRS", config_dirs);
+    else
+        qunsetenv("XDG_CONFIG_DIRS");
+    // The chain tests write the user's own settings files.
+    const QString home = QFile::decodeName(qgetenv("XDG_CONFIG_HOME"));
+    for (const QString& file : {home + "/Vantorel/Orbalin.conf", home + "/Vantorel.conf"})
+        QFile::remove(file);
 }
 
 void tst_settings_file::typed_values_left_out_data()
@@ -211,6 +244,123 @@ void tst_settings_file::file_in_a_folder_that_cannot_be_written_stays_as_it_is()
     QCOMPARE(result.kept_as, QString());
     QCOMPARE(test_support::file_contents(path), ini);
     QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList{"Orbalin.conf"});
+}
+
+void tst_settings_file::check_writes_nothing()
+{
+    const QString path = dir->filePath(QStringLiteral("Orbalin.conf"));
+    const QByteArray ini = "[General]\nsync_order=3\n[Other]\nx=@Variant(\\0\\0\\0\\x47\\x7f\\xff\\xff\\xff)\n";
+    QVERIFY(write_file(path, ini));
+    const settings_file::mend_result result = settings_file::check(path);
+    QCOMPARE(result.result, settings_file::mend_result::outcome::unmended);
+    QCOMPARE(result.dropped, QStringList{"Other/x"});
+    QCOMPARE(result.safe, QByteArray("[General]\nsync_order=3\n[Other]\n"));
+    QCOMPARE(test_support::file_contents(path), ini);
+    QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList{"Orbalin.conf"});
+}
+
+void tst_settings_file::chain_agrees_with_qt_data()
+{
+    // The folders of XDG_CONFIG_DIRS, below the test's folder; "" is an empty entry.
+    QTest::addColumn<QStringList>("folders");
+
+    QTest::newRow("one folder") << QStringList{"a"};
+    QTest::newRow("two folders") << QStringList{"a", "b"};
+    QTest::newRow("three folders, an empty entry among them") << QStringList{"a", "", "b"};
+}
+
+void tst_settings_file::chain_agrees_with_qt()
+{
+    QFETCH(QStringList, folders);
+    QCoreApplication::setOrganizationName(QStringLiteral("Vantorel"));
+    QCoreApplication::setApplicationName(QStringLiteral("Orbalin"));
+    QStringList entries;
+    for (const QString& folder : folders)
+        entries << (folder.isEmpty() ? folder : dir->filePath(folder));
+    qputenv("XDG_CONFIG_DIRS", QFile::encodeName(entries.join(QLatin1Char(':'))));
+    const settings_file::chain chain = settings_file::files_read();
+    QCOMPARE(chain.app_file, QStringLiteral("Vantorel/Orbalin.conf"));
+    QCOMPARE(chain.org_file, QStringLiteral("Vantorel.conf"));
+    const QString home = QFile::decodeName(qgetenv("XDG_CONFIG_HOME"));
+    QCOMPARE(chain.user, QStringList({home + "/Vantorel/Orbalin.conf", home + "/Vantorel.conf"}));
+    QStringList system;
+    for (const QString& entry : entries)
+        system << entry + "/Vantorel/Orbalin.conf";
+    for (const QString& entry : entries)
+        system << entry + "/Vantorel.conf";
+    QCOMPARE(chain.system, system);
+
+    // The file at place i holds a key for every place up to its own, valued i: Qt reads each file, and a file
+    // answers before every one after it. Files outside the test's folders (the root's) are left out.
+    const QStringList files = chain.user + chain.system;
+    QList<int> places;
+    for (int i = 0; i < files.size(); ++i)
+        if (files[i].startsWith(home) || files[i].startsWith(dir->path()))
+            places << i;
+    QMap<QString, QVariant> expected;
+    for (int i : places) {
+        QByteArray ini = "[General]\n";
+        for (int j : places)
+            if (j <= i)
+                ini += "from_" + QByteArray::number(j) + '=' + QByteArray::number(i) + '\n';
+        QVERIFY(QDir().mkpath(QFileInfo(files[i]).path()));
+        QVERIFY(write_file(files[i], ini));
+        expected.insert("from_" + QString::number(i), QString::number(i));
+    }
+    QMap<QString, QVariant> read;
+    {
+        const QSettings settings;
+        for (const QString& key : settings.allKeys())
+            read.insert(key, settings.value(key));
+    }
+    QCOMPARE(read, expected);
+}
+
+void tst_settings_file::stand_in_answers_as_the_texts_do_data()
+{
+    QTest::addColumn<QList<QByteArray>>("texts");
+
+    QTest::newRow("one text") << QList<QByteArray>{"[General]\nlang=de\nsync_order=3\n"};
+    QTest::newRow("two texts, the first missing")
+        << QList<QByteArray>{QByteArray(), "lang=de\n", "[Other]\nx=1\nlang=en\n"};
+    QTest::newRow("four texts with keys in several")
+        << QList<QByteArray>{"[General]\nsync_order=3\n", "sync_order=4\nlang=de\n[Other]\nx=a, b\n", QByteArray(),
+                             "[General]\nlang=en\nlast_image_load_path=/photos/caf\\xe9\n[Other]\nx=1\ny=@@at\n",
+                             "date_format=yyyy-MM-dd\n[%General]\nz=2\n"};
+}
+
+void tst_settings_file::stand_in_answers_as_the_texts_do()
+{
+    QFETCH(QList<QByteArray>, texts);
+    QCoreApplication::setOrganizationName(QStringLiteral("Vantorel"));
+    QCoreApplication::setApplicationName(QStringLiteral("Orbalin"));
+    const settings_file::chain names = settings_file::files_read();
+    QStringList sources;
+    for (int i = 0; i < texts.size(); ++i) {
+        sources << dir->filePath(QStringLiteral("source-%1.conf").arg(i));
+        if (!texts[i].isNull())
+            QVERIFY(write_file(sources.last(), texts[i]));
+    }
+    const QString folder = dir->filePath(QStringLiteral("stand-in"));
+    QVERIFY(settings_file::write_stand_in(names, folder, texts));
+
+    const QString app = folder + "/Vantorel/Orbalin.conf";
+    const QString org = folder + "/Vantorel.conf";
+    const QMap<QString, QVariant> expected = looked_up(sources);
+    QVERIFY(!expected.isEmpty());
+    QCOMPARE(looked_up({app, org}), expected);
+    QStringList present;
+    for (const QByteArray& text : texts)
+        if (!text.isEmpty())
+            present << QString::fromLatin1(text);
+    if (present.size() > 2)
+        return;
+    // Few enough to stand in byte for byte.
+    QStringList stood_in;
+    for (const QString& file : {app, org})
+        if (QFile::exists(file))
+            stood_in << QString::fromLatin1(test_support::file_contents(file));
+    QCOMPARE(stood_in, present);
 }
 
 ORBALIN_TEST_GUILESS_MAIN(tst_settings_file)

@@ -237,6 +237,17 @@ QStringList lines(const QByteArray& out)
     return result;
 }
 
+// A value Qt reads as a polygon of 2^31 points, which ends it.
+const QByteArray unsafe_lang = "lang=@Variant(\\0\\0\\0\\x47\\x7f\\xff\\xff\\xff)\n";
+
+// Writes the file, and the folders above it.
+bool write_file(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return QDir().mkpath(QFileInfo(path).path()) && file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(bytes) == bytes.size();
+}
+
 QString value(const QStringList& report, const QString& key)
 {
     for (const QString& line : report)
@@ -260,6 +271,8 @@ private slots:
     void settings_files_data();
     void settings_files();
     void settings_file_that_cannot_be_mended();
+    void settings_read_from_other_files_data();
+    void settings_read_from_other_files();
     void quit_shortcut_quits_when_idle();
     void quit_waits_for_the_running_action_data();
     void quit_waits_for_the_running_action();
@@ -268,10 +281,15 @@ private slots:
 void tst_startup::init()
 {
     // Removed rather than cleared: clearing reads every value, and a crafted file left by a failed row would end
-    // the test program itself.
+    // the test program itself. The program's file, and the organisation's beside its folder.
     const QFileInfo settings(QSettings(QStringLiteral("Vantorel"), QStringLiteral("Orbalin")).fileName());
     for (const QString& name : settings.dir().entryList({settings.fileName() + QStringLiteral("*")}, QDir::Files))
         QVERIFY(settings.dir().remove(name));
+    const QString organisation = settings.dir().dirName() + QStringLiteral(".conf");
+    QDir home = settings.dir();
+    QVERIFY(home.cdUp());
+    for (const QString& name : home.entryList({organisation + QStringLiteral("*")}, QDir::Files))
+        QVERIFY(home.remove(name));
 }
 
 void tst_startup::identity_style_and_log()
@@ -485,6 +503,129 @@ void tst_startup::settings_file_that_cannot_be_mended()
     QVERIFY(report.contains(QStringLiteral("sync_order=2")));
     QCOMPARE(test_support::file_contents(path), ini);
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QFileInfo(path).fileName()});
+}
+
+void tst_startup::settings_read_from_other_files_data()
+{
+    // files: where each text goes, below "home" (the user's settings folder) or the test's folder, whose folders
+    // "one" and "two" make XDG_CONFIG_DIRS. said: the warning, "{home}" and "{dirs}" standing for those folders;
+    // said_again: the next start's, about the files left as they were.
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QList<QByteArray>>("texts");
+    QTest::addColumn<QString>("said");
+    QTest::addColumn<QString>("said_again");
+    QTest::addColumn<QString>("sync_order");
+    QTest::addColumn<QString>("datetime_format");
+
+    const QByteArray crash = unsafe_lang;
+    const QString kept = QStringLiteral("Some stored settings could not be read and were left out. The settings "
+                                        "file as it was is kept as | ");
+    const QString shared = QStringLiteral("Some settings made for all users of this computer could not be read and "
+                                          "were left out for this run. These files are left as they are: | ");
+    QTest::newRow("the organisation's file in the user's folder")
+        << QStringList{"home/Vantorel.conf", "home/Vantorel/Orbalin.conf"}
+        << QList<QByteArray>{"[General]\n" + crash + "sync_order=4\n", "[General]\nlast_image_load_path=/photos/2023\n"}
+        << "Warning: " + kept + "{home}/Vantorel.conf.bad" << QString() << "4"
+        << "dd.MM.yyyy - HH:mm:ss";
+    QTest::newRow("both of the user's files")
+        << QStringList{"home/Vantorel/Orbalin.conf", "home/Vantorel.conf"}
+        << QList<QByteArray>{"[General]\nlast_image_load_path=/photos/2023\n" + crash,
+                             "[General]\n" + crash + "sync_order=4\n"}
+        << "Warning: Some stored settings could not be read and were left out. The settings files as they were are "
+           "kept as | {home}/Vantorel/Orbalin.conf.bad | {home}/Vantorel.conf.bad"
+        << QString() << "4"
+        << "dd.MM.yyyy - HH:mm:ss";
+    QTest::newRow("the program's file in a system folder")
+        << QStringList{"one/Vantorel/Orbalin.conf"}
+        << QList<QByteArray>{"[General]\n" + crash + "sync_order=4\nlast_image_load_path=/photos/2023\n"}
+        << "Warning: " + shared + "{dirs}/one/Vantorel/Orbalin.conf"
+        << "Warning: " + shared + "{dirs}/one/Vantorel/Orbalin.conf"
+        << "4"
+        << "dd.MM.yyyy - HH:mm:ss";
+    const QString german = QStringLiteral("Warnung: Einige f\u00fcr alle Benutzer dieses Computers festgelegte "
+                                          "Einstellungen konnten nicht gelesen werden und wurden f\u00fcr diesen "
+                                          "Start weggelassen. Diese Dateien bleiben unver\u00e4ndert: | ");
+    QTest::newRow("the organisation's file in a system folder, the language of the next file read")
+        << QStringList{"one/Vantorel.conf", "two/Vantorel.conf"}
+        << QList<QByteArray>{"[General]\n" + crash + "sync_order=4\n",
+                             "[General]\nlang=de\nlast_image_load_path=/photos/2023\n"}
+        << german + "{dirs}/one/Vantorel.conf" << german + "{dirs}/one/Vantorel.conf"
+        << "4"
+        << "dd.MM.yyyy - HH:mm:ss";
+    // Qt reads the program's file of every system folder before the organisation's of any.
+    QTest::newRow("every file of two system folders, in Qt's order")
+        << QStringList{"one/Vantorel/Orbalin.conf", "two/Vantorel/Orbalin.conf", "one/Vantorel.conf",
+                       "two/Vantorel.conf"}
+        << QList<QByteArray>{"date_format=yyyy-MM-dd\n", "sync_order=4\ntime_format=HH:mm\n",
+                             "sync_order=3\nlast_image_load_path=/photos/2023\n",
+                             "[General]\n" + crash + "[Other]\nx=1\n"}
+        << "Warning: " + shared + "{dirs}/two/Vantorel.conf"
+        << "Warning: " + shared + "{dirs}/two/Vantorel.conf"
+        << "4"
+        << "yyyy-MM-dd - HH:mm";
+    QTest::newRow("the user's and a system folder's at once, said in one warning")
+        << QStringList{"home/Vantorel.conf", "one/Vantorel/Orbalin.conf", "two/Vantorel.conf"}
+        << QList<QByteArray>{"[General]\n" + crash + "sync_order=4\n", "[General]\n" + crash,
+                             "last_image_load_path=/photos/2023\n"}
+        << "Warning: " + kept + "{home}/Vantorel.conf.bad |  | " + shared + "{dirs}/one/Vantorel/Orbalin.conf"
+        << "Warning: " + shared + "{dirs}/one/Vantorel/Orbalin.conf"
+        << "4"
+        << "dd.MM.yyyy - HH:mm:ss";
+}
+
+void tst_startup::settings_read_from_other_files()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QList<QByteArray>, texts);
+    QFETCH(QString, said);
+    QFETCH(QString, said_again);
+    QFETCH(QString, sync_order);
+    QFETCH(QString, datetime_format);
+    QTemporaryDir dirs;
+    QVERIFY(dirs.isValid());
+    const QString home =
+        QFileInfo(QFileInfo(QSettings(QStringLiteral("Vantorel"), QStringLiteral("Orbalin")).fileName()).path()).path();
+    QStringList paths;
+    for (int i = 0; i < files.size(); ++i) {
+        paths << (files[i].startsWith(QLatin1String("home/")) ? home + files[i].mid(4) : dirs.filePath(files[i]));
+        QVERIFY(write_file(paths.last(), texts[i]));
+    }
+    const QMap<QString, QString> environment{
+        {"XDG_CONFIG_DIRS", dirs.filePath(QStringLiteral("one")) + ':' + dirs.filePath(QStringLiteral("two"))}};
+    for (QString* text : {&said, &said_again})
+        text->replace(QStringLiteral("{home}"), home).replace(QStringLiteral("{dirs}"), dirs.path());
+
+    const child_result first = run_child("program start", {}, environment);
+    QCOMPARE(first.status, QProcess::NormalExit);
+    QCOMPARE(first.code, 0);
+    QStringList report = lines(first.out);
+    QCOMPARE(value(report, "exit"), QStringLiteral("0"));
+    QCOMPARE(report.filter(QRegularExpression(QStringLiteral("^box="))), QStringList{"box=" + said});
+    QCOMPARE(value(report, "sync_order"), sync_order);
+    QCOMPARE(value(report, "last_image_load_path"), QStringLiteral("/photos/2023"));
+    QCOMPARE(value(report, "datetime_format"), datetime_format);
+    // The user's files are mended, the file as it was kept beside; the system ones are left as they are.
+    QStringList after;
+    for (int i = 0; i < files.size(); ++i) {
+        const bool mended = texts[i].contains("@Variant") && files[i].startsWith(QLatin1String("home/"));
+        QVERIFY(first.err.contains("Settings left out of " + QFile::encodeName(paths[i]) + ", ") ==
+                texts[i].contains("@Variant"));
+        QCOMPARE(test_support::file_contents(paths[i] + QStringLiteral(".bad")), mended ? texts[i] : QByteArray());
+        if (mended)
+            QCOMPARE(test_support::file_contents(paths[i]), QByteArray(texts[i]).replace(unsafe_lang, ""));
+        else
+            QCOMPARE(test_support::file_contents(paths[i]), texts[i]);
+    }
+
+    const child_result second = run_child("program start", {}, environment);
+    QCOMPARE(second.code, 0);
+    report = lines(second.out);
+    QCOMPARE(report.filter(QRegularExpression(QStringLiteral("^box="))),
+             said_again.isEmpty() ? QStringList() : QStringList{"box=" + said_again});
+    QCOMPARE(value(report, "sync_order"), sync_order);
+    QCOMPARE(value(report, "last_image_load_path"), QStringLiteral("/photos/2023"));
+    for (const QString& path : paths)
+        QVERIFY(!QFile::exists(path + QStringLiteral(".bad.2")));
 }
 
 void tst_startup::quit_shortcut_quits_when_idle()
