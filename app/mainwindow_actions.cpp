@@ -115,7 +115,6 @@ void MainWindow::on_button_undo_clicked()
     gps_edit edit = edit_recording_undo_info(*exif_cache::instance());
     file_batch::run_with_progress(running_actions, progress_syncing, int(paths.size()),
                                   [&](int i) { edit.undo(paths[i]); });
-    undo_files->restores_done();
 
     // A file whose restore failed keeps its record, so Undo can try it again; one changed since by another
     // program does not.

@@ -19,18 +19,28 @@
 namespace {
 
 // The folder's journal, appended to and never rewritten, one line a step: "write N PATH STAMP" just before the
-// file is written after its copy N was made, "done N STAMP" once the write changed it, "restoring" before the
-// first copy is put back and "restored" once every copy put back has settled. A line cut off when the program
-// ended lacks its line break and does not count: the step it notes had not begun.
+// file is written after its copy N was made, "done N STAMP" once the write changed it, "restore N" just before copy
+// N is put back and "unrestored N STAMP" when putting it back failed and left the file so. A copy put back is removed,
+// so a copy that is still there after "restore N" was cut off. A line cut off when the program ended lacks its line
+// break and does not count: the step it notes had not begun.
 const QLatin1String journal_name("journal");
 
 // What the journal holds of one copy: the file, as it was copied, and as the write left it (absent while the write
 // runs).
 struct journal_entry
 {
+    enum class restore_state
+    {
+        none,
+        begun,
+        failed
+    };
+
     QString path;
     vtl::file_stamp before;
     vtl::file_stamp after;
+    restore_state restore = restore_state::none;
+    vtl::file_stamp left; // as a restore that failed left the file
 };
 
 qint64 statvfs_free_space(const QString& folder)
@@ -55,26 +65,27 @@ QString name_of(const QString& path)
 QByteArray stamp_text(const vtl::file_stamp& stamp)
 {
     return QByteArray::number(quint64(stamp.device)) + ' ' + QByteArray::number(quint64(stamp.inode)) + ' ' +
-           QByteArray::number(stamp.size) + ' ' + QByteArray::number(stamp.modified_ns);
+           QByteArray::number(stamp.size) + ' ' + QByteArray::number(stamp.modified_ns) + ' ' +
+           QByteArray::number(stamp.changed_ns);
 }
 
 bool read_stamp(const QList<QByteArray>& fields, int from, vtl::file_stamp* stamp)
 {
-    if (fields.size() != from + 4)
+    if (fields.size() != from + 5)
         return false;
     stamp->exists = true;
     stamp->device = dev_t(fields[from].toULongLong());
     stamp->inode = ino_t(fields[from + 1].toULongLong());
     stamp->size = fields[from + 2].toLongLong();
     stamp->modified_ns = fields[from + 3].toLongLong();
+    stamp->changed_ns = fields[from + 4].toLongLong();
     return true;
 }
 
-// Reads a journal: its entries by copy name, and whether copies were being put back when it ended.
-std::map<QString, journal_entry> read_journal(const QString& file, bool* restoring)
+// Reads a journal: its entries by copy name.
+std::map<QString, journal_entry> read_journal(const QString& file)
 {
     std::map<QString, journal_entry> entries;
-    *restoring = false;
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly))
         return entries;
@@ -82,18 +93,22 @@ std::map<QString, journal_entry> read_journal(const QString& file, bool* restori
     lines.removeLast(); // empty after the last line break, or a line cut off
     for (const QByteArray& line : lines) {
         const QList<QByteArray> fields = line.split(' ');
-        if (fields[0] == "write" && fields.size() == 7) {
+        if (fields[0] == "write" && fields.size() == 8) {
             journal_entry entry;
             entry.path = QFile::decodeName(QByteArray::fromHex(fields[2]));
             if (read_stamp(fields.mid(3), 0, &entry.before) && !entry.path.isEmpty())
                 entries[QString::fromLatin1(fields[1])] = entry;
-        } else if (fields[0] == "done" && fields.size() == 6) {
-            const auto entry = entries.find(QString::fromLatin1(fields[1]));
-            if (entry != entries.end())
-                read_stamp(fields, 2, &entry->second.after);
-        } else if (fields[0] == "restoring" || fields[0] == "restored") {
-            *restoring = fields[0] == "restoring";
+            continue;
         }
+        const auto entry = fields.size() >= 2 ? entries.find(QString::fromLatin1(fields[1])) : entries.end();
+        if (entry == entries.end())
+            continue;
+        if (fields[0] == "done")
+            read_stamp(fields, 2, &entry->second.after);
+        else if (fields[0] == "restore" && fields.size() == 2)
+            entry->second.restore = journal_entry::restore_state::begun;
+        else if (fields[0] == "unrestored" && read_stamp(fields, 2, &entry->second.left))
+            entry->second.restore = journal_entry::restore_state::failed;
     }
     return entries;
 }
@@ -181,15 +196,28 @@ settled_entry settle_write(const journal_entry& entry, const QString& copy)
     return result;
 }
 
-// An undo that may have been cut off: the file is its copy already, as the edit left it (the undo had not come to
-// it), or the copy's head on the rest of the edited file, which the copy then finishes. Anything else is someone
-// else's; the copy is then kept beside the file.
-settled_entry settle_restore(const journal_entry& entry, const QString& copy)
+// Keeps the copy beside the file under a name of its own, so that it outlives the folder of copies.
+settled_entry keep_copy_beside(const journal_entry& entry, const QString& copy, const QString& why)
+{
+    settled_entry result;
+    const QString kept = vtl::file_copy::move_to_free_name(copy, entry.path + QStringLiteral(".undo-copy"));
+    result.settled = !kept.isEmpty();
+    result.told = undo_copies::tr("%1; the file as it was before the edit is kept as %2")
+                      .arg(why, kept.isEmpty() ? copy : name_of(kept));
+    return result;
+}
+
+// An undo that was cut off: the file is as the edit left it (the undo had not come to it), or the copy's head on
+// the rest of the edited file, which the copy then finishes. Anything else is someone else's; the copy is then
+// kept beside the file.
+settled_entry settle_cut_off_restore(const journal_entry& entry, const QString& copy)
 {
     settled_entry result;
     const vtl::file_stamp now = vtl::file_stamp::of(entry.path);
-    if (now.same_file(entry.after) && ((now.size == entry.after.size && now.modified_ns == entry.after.modified_ns) ||
-                                       vtl::file_copy::same_contents(entry.path, copy)))
+    // Writing moves the modification time, which the restore sets back only once it is done.
+    const bool untouched =
+        now.same_file(entry.after) && now.size == entry.after.size && now.modified_ns == entry.after.modified_ns;
+    if (untouched || (now.same_file(entry.after) && vtl::file_copy::same_contents(entry.path, copy)))
         return result;
     // The restore writes the copy from the start and cuts the file to the copy's size only at the end: until then
     // the file keeps the edited file's size, or, past it, holds the copy's head alone.
@@ -201,17 +229,33 @@ settled_entry settle_restore(const journal_entry& entry, const QString& copy)
         result.told = undo_copies::tr("an undo was cut off in the middle; it was finished");
         return result;
     }
-    const QString why = now.exists ? undo_copies::tr("an undo was cut off, and the file was changed since")
-                                   : undo_copies::tr("an undo was cut off, and the file is not there any more");
-    // The copy goes beside the file under a name of its own, so that it outlives the folder of copies.
-    const QString kept = vtl::file_copy::move_to_free_name(copy, entry.path + QStringLiteral(".undo-copy"));
-    if (kept.isEmpty()) {
-        result.settled = false;
-        result.told = undo_copies::tr("%1; the file as it was before the edit is kept as %2").arg(why, copy);
+    return keep_copy_beside(entry, copy,
+                            now.exists ? undo_copies::tr("an undo was cut off, and the file was changed since")
+                                       : undo_copies::tr("an undo was cut off, and the file is not there any more"));
+}
+
+// An undo that failed and left the file as the journal says. The user was told that Undo stays available for it:
+// a file the failure left untouched keeps its copy beside it; one it left part restored is finished.
+settled_entry settle_failed_restore(const journal_entry& entry, const QString& copy)
+{
+    const vtl::file_stamp now = vtl::file_stamp::of(entry.path);
+    if (now.same_file(entry.after) && vtl::file_copy::same_contents(entry.path, copy))
+        return {};
+    if (now != entry.left)
+        return keep_copy_beside(entry, copy,
+                                now.exists ? undo_copies::tr("an undo failed, and the file was changed since")
+                                           : undo_copies::tr("an undo failed, and the file is not there any more"));
+    if (now == entry.after)
+        return keep_copy_beside(entry, copy,
+                                undo_copies::tr("an undo failed, and the file was left as the edit left it"));
+    settled_entry result;
+    QString error;
+    if (vtl::file_copy::copy_over(copy, entry.path, &error, entry.before.modified_ns, true)) {
+        result.told = undo_copies::tr("an undo was cut off in the middle; it was finished");
         return result;
     }
-    result.told = undo_copies::tr("%1; the file as it was before the edit is kept as %2").arg(why, name_of(kept));
-    return result;
+    return keep_copy_beside(entry, copy,
+                            undo_copies::tr("an undo failed in the middle, and finishing it failed (%1)").arg(error));
 }
 
 } // namespace
@@ -274,12 +318,26 @@ QString undo_copies::folder()
 
 bool undo_copies::note(const QByteArray& line)
 {
+    if (journal_fd < 0)
+        return false;
     const QByteArray text = line + '\n';
+    struct stat before
+    {};
+    if (::fstat(journal_fd, &before) != 0)
+        return false;
     ssize_t written = -1;
     do
         written = ::write(journal_fd, text.constData(), size_t(text.size()));
     while (written < 0 && errno == EINTR);
-    return written == text.size();
+    if (written == text.size())
+        return true;
+    // A line written in part would run into the next one, which would then not count. Without the cut the
+    // journal can no longer be trusted, and nothing more is written through it.
+    if (written > 0 && ::ftruncate(journal_fd, before.st_size) != 0) {
+        ::close(journal_fd);
+        journal_fd = -1;
+    }
+    return false;
 }
 
 undo_record undo_copies::keep(const QString& path, QString* why)
@@ -345,16 +403,17 @@ void undo_copies::release(undo_record& record)
 
 bool undo_copies::restore(const QString& path, undo_record& record, QString* why)
 {
-    if (!restoring && !note("restoring")) {
+    const QByteArray name = name_of(record.copy).toLatin1();
+    if (!note("restore " + name)) {
         *why = tr("the undo could not be noted in %1; not restored; Undo stays available for it").arg(dir);
         return false;
     }
-    restoring = true;
     QString error;
     if (!vtl::file_copy::copy_over(record.copy, path, &error, record.before.modified_ns)) {
-        // The journal keeps the file as the write left it, which tells a later start that the restore was cut off.
         record.after = vtl::file_stamp::of(path);
-        unsettled << name_of(record.copy);
+        unsettled << QString::fromLatin1(name);
+        // What the failure left tells a later start whether to finish the restore or keep the copy.
+        note("unrestored " + name + ' ' + stamp_text(record.after));
         *why = tr("putting its copy back failed (%1); the copy is kept as %2; Undo stays available for it")
                    .arg(error, record.copy);
         return false;
@@ -363,15 +422,12 @@ bool undo_copies::restore(const QString& path, undo_record& record, QString* why
     return true;
 }
 
-void undo_copies::restores_done()
-{
-    if (restoring && unsettled.isEmpty() && note("restored"))
-        restoring = false;
-}
-
 QString undo_copies::settle(const QString& path, undo_record& record)
 {
-    const settled_entry result = settle_write({path, record.before, {}}, record.copy);
+    journal_entry entry;
+    entry.path = path;
+    entry.before = record.before;
+    const settled_entry result = settle_write(entry, record.copy);
     if (result.settled)
         release(record);
     return result.told;
@@ -391,14 +447,16 @@ QStringList undo_copies::settle_abandoned(const QString& base)
             continue;
         }
         QDir copies(folder);
-        bool restoring = false;
         QStringList unsettled_here;
-        for (const auto& [copy, entry] : read_journal(copies.filePath(journal_name), &restoring)) {
-            // A copy already let go settled; one of a write that was done waits only for an undo that ran.
-            if (!copies.exists(copy) || (entry.after.exists && !restoring))
+        for (const auto& [copy, entry] : read_journal(copies.filePath(journal_name))) {
+            // A copy already let go settled; one of a write that was done waits only for an undo of that file.
+            if (!copies.exists(copy) || (entry.after.exists && entry.restore == journal_entry::restore_state::none))
                 continue;
-            const settled_entry result = entry.after.exists ? settle_restore(entry, copies.filePath(copy))
-                                                            : settle_write(entry, copies.filePath(copy));
+            const QString copy_path = copies.filePath(copy);
+            const settled_entry result = !entry.after.exists ? settle_write(entry, copy_path)
+                                         : entry.restore == journal_entry::restore_state::failed
+                                             ? settle_failed_restore(entry, copy_path)
+                                             : settle_cut_off_restore(entry, copy_path);
             if (!result.told.isEmpty())
                 told << QDir::toNativeSeparators(entry.path) + QStringLiteral(" \u2014 ") + result.told;
             if (!result.settled)

@@ -54,9 +54,8 @@ public:
     void release(undo_record& record);
     // Puts the copy's bytes back into the file in place, with its former modification time, then lets the copy
     // go; the caller has made sure that the file is as the edit left it. False with why set when the restore
-    // failed: the copy stays, and the record serves another try. Call restores_done after the last one.
+    // failed: the copy stays, and the record serves another try.
     bool restore(const QString& path, undo_record& record, QString* why);
-    void restores_done();
     // After a write of the file that ended without the tool's answer and left it damaged: gives the file back its
     // copy when it is a cut-off mix of its old and new versions. Empty when the file is whole, otherwise what
     // became of it; the record stays in flight when the file could not be settled.
@@ -71,7 +70,8 @@ public:
     void set_free_space_probe(free_space_probe probe);
 
 private:
-    // Appends a line to the journal; false when it could not be written whole.
+    // Appends a line to the journal; false when it could not be written whole, and then the journal holds nothing of
+    // it.
     bool note(const QByteArray& line);
 
     const QString base;
@@ -82,5 +82,4 @@ private:
     free_space_probe free_space;
     // Names of the copies whose write or restore never settled, which outlive the store.
     QSet<QString> unsettled;
-    bool restoring = false;
 };

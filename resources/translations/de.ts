@@ -458,5 +458,21 @@ Wenn Sie sicher sind, dass die GPS-Quelle zu den geladenen Fotos gehört, lesen 
         <source>putting its copy back failed (%1); the copy is kept as %2; Undo stays available for it</source>
         <translation>das Zurückschreiben ihrer Kopie schlug fehl (%1); die Kopie ist als %2 aufbewahrt; Rückgängig bleibt für sie verfügbar</translation>
     </message>
+    <message>
+        <source>an undo failed, and the file was changed since</source>
+        <translation>ein Rückgängigmachen schlug fehl, und die Datei wurde seitdem geändert</translation>
+    </message>
+    <message>
+        <source>an undo failed, and the file is not there any more</source>
+        <translation>ein Rückgängigmachen schlug fehl, und die Datei ist nicht mehr vorhanden</translation>
+    </message>
+    <message>
+        <source>an undo failed, and the file was left as the edit left it</source>
+        <translation>ein Rückgängigmachen schlug fehl, und die Datei blieb, wie die Änderung sie hinterließ</translation>
+    </message>
+    <message>
+        <source>an undo failed in the middle, and finishing it failed (%1)</source>
+        <translation>ein Rückgängigmachen schlug mittendrin fehl, und es zu Ende zu führen schlug fehl (%1)</translation>
+    </message>
 </context>
 </TS>

@@ -150,6 +150,37 @@ bool undefine_latitude_seconds(const QString& path)
     return file.seek(0) && file.write(bytes) == bytes.size();
 }
 
+// Writes the bytes into the file in place, as the tool's copy back and a restore do.
+bool write_in_place(const QString& path, const QByteArray& bytes)
+{
+    QFile out(path);
+    return out.open(QIODevice::ReadWrite) && out.write(bytes) == bytes.size() && out.resize(bytes.size());
+}
+
+// A store whose program is killed: it is never destroyed, so its folder stays as it was, and its descriptors are
+// closed as the kernel closes them when a process ends, which lets its lock go.
+class killed_store
+{
+public:
+    explicit killed_store(const QString& base) : store(new (buffer) undo_copies(base)) {}
+    undo_copies& operator*() const { return *store; }
+    undo_copies* operator->() const { return store; }
+
+    void kill()
+    {
+        const QString folder = store->folder();
+        const QDir descriptors(QStringLiteral("/proc/self/fd"));
+        for (const QString& fd : descriptors.entryList(QDir::Files | QDir::System))
+            if (QFileInfo(descriptors.filePath(fd)).symLinkTarget().startsWith(folder + QLatin1Char('/')))
+                ::close(fd.toInt());
+    }
+
+private:
+    // Static, so that what the store holds stays reachable and is no leak.
+    alignas(undo_copies) static inline unsigned char buffer[sizeof(undo_copies)];
+    undo_copies* store;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(edit_kind)
@@ -185,6 +216,9 @@ private slots:
     void undo_cut_off_keeps_the_copy();
     void write_cut_off_settled_at_the_next_start_data();
     void write_cut_off_settled_at_the_next_start();
+    void failed_undo_settled_at_the_next_start_data();
+    void failed_undo_settled_at_the_next_start();
+    void journal_line_written_in_part_leaves_no_trace();
 
 private:
     // A copy of the corpus file, or a generated JPEG, with the tool's assignments applied; empty on failure.
@@ -1070,6 +1104,123 @@ void tst_gps_edit::write_cut_off_settled_at_the_next_start()
                  qPrintable(settled.at(0)));
     }
     QVERIFY(!QFileInfo::exists(folder));
+}
+
+void tst_gps_edit::failed_undo_settled_at_the_next_start_data()
+{
+    QTest::addColumn<bool>("killed");       // the program is killed, or ends as it should
+    QTest::addColumn<bool>("edited_since"); // another program edits the photo whose undo failed
+    QTest::addColumn<QString>("told");
+
+    const QString untouched = "an undo failed, and the file was left as the edit left it; the file as it was before "
+                              "the edit is kept as 1_failed.jpg.undo-copy";
+    QTest::newRow("program ends") << false << false << untouched;
+    QTest::newRow("program killed after a later sync") << true << false << untouched;
+    QTest::newRow("photo edited after the failed undo")
+        << true << true
+        << "an undo failed, and the file was changed since; the file as it was before the edit is kept as "
+           "1_failed.jpg.undo-copy";
+}
+
+// An undo that failed without touching the photo keeps the copy the user was told of, beside the photo; a later
+// sync's photos, which no undo was asked for, are left as they are, whatever changed them since.
+void tst_gps_edit::failed_undo_settled_at_the_next_start()
+{
+    QFETCH(bool, killed);
+    QFETCH(bool, edited_since);
+    QFETCH(QString, told);
+    QTemporaryDir folder;
+    const QString failed = folder.filePath("1_failed.jpg"), later = folder.filePath("2_later.jpg");
+    QVERIFY(test_support::make_tagged_jpeg(failed, {}) && QFile::copy(failed, later));
+    const QByteArray old_bytes = file_contents(failed);
+    QByteArray new_bytes = old_bytes;
+    new_bytes.insert(2, QByteArray("\xff\xfe\x00\x06GPS!", 8));
+
+    QTemporaryDir base;
+    killed_store copies(base.path());
+    QString why;
+    undo_record record = copies->keep(failed, &why);
+    QVERIFY2(!record.empty(), qPrintable(why));
+    QVERIFY(write_in_place(failed, new_bytes));
+    copies->written(failed, record);
+    // The copy out of reach for a moment: putting it back fails before it touches the photo.
+    QVERIFY(QFile::rename(record.copy, record.copy + ".away"));
+    QVERIFY(!copies->restore(failed, record, &why));
+    QVERIFY2(why.contains("Undo stays available"), qPrintable(why));
+    QVERIFY(QFile::rename(record.copy + ".away", record.copy));
+    QCOMPARE(file_contents(failed), new_bytes);
+
+    undo_record later_record = copies->keep(later, &why);
+    QVERIFY2(!later_record.empty(), qPrintable(why));
+    QVERIFY(write_in_place(later, new_bytes));
+    copies->written(later, later_record);
+    if (killed)
+        copies.kill();
+    else
+        copies->~undo_copies();
+
+    // Edits of the same size as the write, which the size alone cannot tell from a restore cut off.
+    QByteArray edited = new_bytes;
+    edited[6] = 'g';
+    QVERIFY(write_in_place(later, edited));
+    if (edited_since)
+        QVERIFY(write_in_place(failed, edited));
+
+    const QStringList settled = undo_copies::settle_abandoned(base.path());
+    QCOMPARE(settled.size(), 1);
+    QCOMPARE(settled.at(0), failed + QString::fromUtf8(" \u2014 ") + told);
+    QCOMPARE(file_contents(later), edited);
+    QCOMPARE(file_contents(failed), edited_since ? edited : new_bytes);
+    QCOMPARE(file_contents(failed + ".undo-copy"), old_bytes);
+    QCOMPARE(QDir(base.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+}
+
+// A journal line that could be written only in part (a full disk, a limit on file sizes) is taken back: the next
+// write's line stands on its own, and a later start settles that write from it.
+void tst_gps_edit::journal_line_written_in_part_leaves_no_trace()
+{
+    QTemporaryDir folder;
+    const QString tiny = folder.filePath("tiny.jpg"), photo = folder.filePath("photo.jpg");
+    QVERIFY(test_support::make_tagged_jpeg(photo, {}));
+    {
+        QFile out(tiny);
+        QVERIFY(out.open(QIODevice::WriteOnly) && out.write("tiny") == 4);
+    }
+    QTemporaryDir base;
+    killed_store copies(base.path());
+    const QString journal = copies->folder() + "/journal";
+    QVERIFY(!copies->folder().isEmpty());
+
+    struct rlimit limit
+    {};
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const struct rlimit saved = limit;
+    // Room for the tiny file's copy and a few bytes of its line.
+    limit.rlim_cur = rlim_t(QFileInfo(journal).size() + 16);
+    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    QString why;
+    const undo_record refused = copies->keep(tiny, &why);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, old_handler);
+    QVERIFY(refused.empty());
+    QVERIFY2(why.contains("could not be noted"), qPrintable(why));
+    QCOMPARE(QFileInfo(journal).size(), 0);
+
+    const QByteArray old_bytes = file_contents(photo);
+    const undo_record record = copies->keep(photo, &why);
+    QVERIFY2(!record.empty(), qPrintable(why));
+    copies.kill();
+    // The write is cut off as the tool copies its new version back.
+    QByteArray mixed = old_bytes;
+    mixed.replace(2, 4, QByteArray("\xff\xfe\x00\x02", 4));
+    QVERIFY(write_in_place(photo, mixed));
+    QVERIFY(write_in_place(photo + "_exiftool_tmp", mixed.left(6) + QByteArray(200, 'x') + old_bytes.mid(6)));
+
+    const QStringList settled = undo_copies::settle_abandoned(base.path());
+    QCOMPARE(settled, QStringList(photo + QString::fromUtf8(" \u2014 ") +
+                                  "a write was cut off in the middle; the file was given back as it was before"));
+    QCOMPARE(file_contents(photo), old_bytes);
 }
 
 ORBALIN_TEST_GUILESS_MAIN(tst_gps_edit)
