@@ -72,6 +72,11 @@ std::unique_ptr<QTemporaryDir> stand_in(const settings_file::chain& chain, QSett
     if (!needed)
         return nullptr;
     auto folder = std::make_unique<QTemporaryDir>();
+    if (!folder->isValid()) {
+        // An empty path would read the files under the root folder; under a file no settings file can exist.
+        QSettings::setPath(QSettings::defaultFormat(), scope, QStringLiteral("/dev/null"));
+        return folder;
+    }
     QSettings::setPath(QSettings::defaultFormat(), scope, folder->path());
     settings_file::write_stand_in(chain, folder->path(), texts);
     return folder;
