@@ -19,8 +19,9 @@ bool MainWindow::event(QEvent* e)
         const QStringList files = expand_paths({static_cast<QFileOpenEvent*>(e)->file()}, undecodable);
         load_files(files, undecodable);
     } else if (e->type() == open_paths_event::type()) {
-        QStringList undecodable;
-        const QStringList files = expand_paths(static_cast<open_paths_event*>(e)->paths, undecodable);
+        const auto* request = static_cast<open_paths_event*>(e);
+        QStringList undecodable = request->undecodable;
+        const QStringList files = expand_paths(request->paths, undecodable);
         load_files(files, undecodable);
     } else {
         return vtl::main_window::event(e);

@@ -229,9 +229,9 @@ private slots:
 
 private:
     QString make_photo(const QString& relative, const QString& time = QStringLiteral("2023:07:04 12:05:00"));
-    // Makes an entry of the kind in the folder (see command_line_entries_named_in_one_warning_data) and gives its
-    // path as Qt hands the program its command line.
-    QString make_entry(const QString& kind, const QString& folder);
+    // Makes an entry of the kind in the folder (see command_line_entries_named_in_one_warning_data) and gives the
+    // bytes of its path, as the program's command line holds them.
+    QByteArray make_entry(const QString& kind, const QString& folder);
     void make_window();
     // A window in GPX mode without a time limit, holding one photo taken at 12:05.
     void make_gpx_window();
@@ -251,14 +251,14 @@ QString tst_loading::make_photo(const QString& relative, const QString& time)
     return path;
 }
 
-QString tst_loading::make_entry(const QString& kind, const QString& folder)
+QByteArray tst_loading::make_entry(const QString& kind, const QString& folder)
 {
     QDir().mkpath(folder);
     const QByteArray at = QFile::encodeName(folder) + '/';
     const auto made = [&](const QByteArray& name, int result) {
         if (result != 0)
             qWarning("could not make %s", name.constData());
-        return QFile::decodeName(at + name);
+        return at + name;
     };
     // By the bytes of its name, which need not be valid UTF-8.
     const auto file = [&](const QByteArray& name, const QByteArray& content) {
@@ -269,9 +269,9 @@ QString tst_loading::make_entry(const QString& kind, const QString& folder)
         return made(name, written ? 0 : -1);
     };
     if (kind == QLatin1String("missing path"))
-        return folder + QStringLiteral("/missing.jpg");
+        return at + "missing.jpg";
     if (kind == QLatin1String("empty argument"))
-        return QString();
+        return QByteArray();
     if (kind == QLatin1String("dangling link"))
         return made("dangling.jpg", ::symlink("gone.jpg", at + "dangling.jpg"));
     if (kind == QLatin1String("looping link"))
@@ -287,7 +287,7 @@ QString tst_loading::make_entry(const QString& kind, const QString& folder)
     if (kind == QLatin1String("MP3"))
         return file("song.mp3", QByteArray("ID3\x03\0\0\0\0\0\0", 10));
     qWarning("no entry of the kind %s", qPrintable(kind));
-    return QString();
+    return QByteArray();
 }
 
 void tst_loading::make_window()
@@ -428,8 +428,9 @@ void tst_loading::command_line_paths_reach_the_window()
     auto& app = *static_cast<orbalin_application*>(qApp);
     QPointer<MainWindow> shown = startup::show_main_window(app);
     message_box_answers answers({});
-    startup::post_open_request(app, {QStringLiteral("orbalin"), photo, dir->filePath(QStringLiteral("missing.jpg")),
-                                     dir->filePath(QStringLiteral("folder"))});
+    startup::post_open_request(app,
+                               {"orbalin", QFile::encodeName(photo), QFile::encodeName(dir->filePath("missing.jpg")),
+                                QFile::encodeName(dir->filePath("folder"))});
     QVERIFY(shown);
     QGuiApplication::setQuitOnLastWindowClosed(false);
     QTRY_VERIFY(shown->model->rowCount() == 2 && !shown->actions().running());
@@ -474,16 +475,16 @@ void tst_loading::command_line_entries_named_in_one_warning()
     const QString photo = make_photo(QStringLiteral("photo.jpg"));
     const QString folder = dir->filePath(QStringLiteral("folder"));
     make_photo(QStringLiteral("folder/inside.jpg"));
-    QStringList arguments{QStringLiteral("orbalin"), photo};
+    QByteArrayList arguments{"orbalin", QFile::encodeName(photo)};
     QStringList expected;
     for (int i = 0; i < kinds.size(); ++i) {
-        const QString entry = make_entry(kinds[i], dir->path());
+        const QByteArray entry = make_entry(kinds[i], dir->path());
         arguments << entry;
-        expected << named(entry, qPrintable(reasons[i]));
+        expected << named(QFile::decodeName(entry), qPrintable(reasons[i]));
         if (kinds[i] != QLatin1String("missing path") && kinds[i] != QLatin1String("empty argument"))
-            expected << named(make_entry(kinds[i], folder), qPrintable(reasons[i]));
+            expected << named(QFile::decodeName(make_entry(kinds[i], folder)), qPrintable(reasons[i]));
     }
-    arguments << folder;
+    arguments << QFile::encodeName(folder);
     expected.sort();
 
     auto& app = *static_cast<orbalin_application*>(qApp);
