@@ -18,10 +18,15 @@ void drop_files_widget::dragEnterEvent(QDragEnterEvent* event)
 void drop_files_widget::dropEvent(QDropEvent* event)
 {
     QStringList paths;
+    QStringList undecodable;
     if (event->mimeData()->hasUrls())
         for (const QUrl& url : event->mimeData()->urls())
-            if (url.isLocalFile())
-                paths << url.toLocalFile();
-    emit files_dropped(expand_paths(paths));
+            if (url.isLocalFile()) {
+                // The address keeps the bytes of the path, percent-encoded; decoding alone would lose them.
+                const QByteArray bytes = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+                (survives_decoding(bytes) ? paths : undecodable) << url.toLocalFile();
+            }
+    const QStringList files = expand_paths(paths, undecodable);
+    emit files_dropped(files, undecodable);
     event->acceptProposedAction();
 }

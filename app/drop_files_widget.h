@@ -16,8 +16,9 @@ public:
     explicit drop_files_widget(QWidget* parent = nullptr);
 
 signals:
-    // Once per drop, with the local paths it carried, folders expanded, possibly none.
-    void files_dropped(QStringList filenames);
+    // Once per drop, with the local paths it carried, folders expanded, possibly none; names that do not survive
+    // decoding come apart, as expand_paths gives them.
+    void files_dropped(QStringList filenames, QStringList undecodable);
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;

@@ -101,7 +101,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private slots:
-    void load_files(QStringList files);
+    // Loads the files and names in one warning those it cannot load: the undecodable names (see expand_paths)
+    // first, without looking them up.
+    void load_files(QStringList files, QStringList undecodable = QStringList());
 
 private:
     // Construction steps, in the order the constructor runs them.

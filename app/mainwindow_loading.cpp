@@ -14,21 +14,27 @@
 
 bool MainWindow::event(QEvent* e)
 {
-    if (e->type() == QEvent::FileOpen)
-        load_files(expand_paths({static_cast<QFileOpenEvent*>(e)->file()}));
-    else if (e->type() == open_paths_event::type())
-        load_files(expand_paths(static_cast<open_paths_event*>(e)->paths));
-    else
+    if (e->type() == QEvent::FileOpen) {
+        QStringList undecodable;
+        const QStringList files = expand_paths({static_cast<QFileOpenEvent*>(e)->file()}, undecodable);
+        load_files(files, undecodable);
+    } else if (e->type() == open_paths_event::type()) {
+        const auto* request = static_cast<open_paths_event*>(e);
+        QStringList undecodable = request->undecodable;
+        const QStringList files = expand_paths(request->paths, undecodable);
+        load_files(files, undecodable);
+    } else {
         return vtl::main_window::event(e);
+    }
     return true;
 }
 
-void MainWindow::load_files(QStringList files)
+void MainWindow::load_files(QStringList files, QStringList undecodable)
 {
     // Drops and open-file requests pass the event pumps of a running action; loading them there would add rows
     // under a sync that reads rows by index, or start a second load inside the first.
     if (running_actions.running()) {
-        pending_loads.add(files);
+        pending_loads.add(files, undecodable);
         return;
     }
     action_state::scope running(running_actions);
@@ -36,6 +42,10 @@ void MainWindow::load_files(QStringList files)
     // Repainting the table for every added row took a fifth of a fast load: its rows are drawn again once sorted.
     table_rows_hold->hold(true);
     QStringList refused;
+    // Named by their text alone: looked up, a decoded name may reach another file.
+    undecodable.removeDuplicates();
+    for (const QString& path : qAsConst(undecodable))
+        refused.append(escaped_path(path) + QStringLiteral(" \u2014 ") + undecodable_reason());
     file_identity_set named; // a file dropped with its folder is named once
     file_batch::run_with_progress(running_actions, progress_loading, files.size(), [&](int i) {
         const QString& path = files.at(i);
@@ -59,8 +69,9 @@ void MainWindow::load_files(QStringList files)
 
 void MainWindow::load_pending_files()
 {
-    pending_loads.drain([this] { return running_actions.running(); },
-                        [this](const QStringList& files) { load_files(files); });
+    pending_loads.drain(
+        [this] { return running_actions.running(); },
+        [this](const QStringList& files, const QStringList& undecodable) { load_files(files, undecodable); });
 }
 
 void MainWindow::on_button_load_files_clicked()

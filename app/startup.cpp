@@ -198,14 +198,15 @@ void settle_abandoned_writes(MainWindow* window)
     });
 }
 
-void post_open_request(QCoreApplication& app, const QStringList& arguments)
+void post_open_request(QCoreApplication& app, const QByteArrayList& arguments)
 {
     if (arguments.size() < 2)
         return;
     QStringList paths;
-    for (const QString& path : arguments.mid(1))
-        paths << QFileInfo(path).absoluteFilePath();
-    QCoreApplication::postEvent(&app, new open_paths_event(paths));
+    QStringList undecodable;
+    for (const QByteArray& path : arguments.mid(1))
+        (survives_decoding(path) ? paths : undecodable) << QFileInfo(QFile::decodeName(path)).absoluteFilePath();
+    QCoreApplication::postEvent(&app, new open_paths_event(paths, undecodable));
 }
 
 int run(int argc, char** argv, const std::function<void(MainWindow*)>& on_shown)
@@ -220,7 +221,8 @@ int run(int argc, char** argv, const std::function<void(MainWindow*)>& on_shown)
     MainWindow* window = show_main_window(app);
     settle_abandoned_writes(window);
     tell_settings_repair(window, settings);
-    post_open_request(app, QCoreApplication::arguments());
+    // The application took its own options out of argc and argv; the rest is what arguments() decodes.
+    post_open_request(app, QByteArrayList(argv, argv + argc));
     if (on_shown)
         on_shown(window);
     return app.exec();

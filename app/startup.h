@@ -71,9 +71,10 @@ MainWindow* show_main_window(orbalin_application& app);
 // Settles the writes that a run of the program which ended without cleaning up left in flight, and tells the user
 // once the window shows what became of each file.
 void settle_abandoned_writes(MainWindow* window);
-// Hands every path among the arguments (the program name first) to the application as one request to open them,
-// made absolute; the window names those it cannot load.
-void post_open_request(QCoreApplication& app, const QStringList& arguments);
+// Hands every path among the arguments (the program name first, each as the bytes it was given) to the application
+// as one request to open them, made absolute; the window names those it cannot load, names that do not survive
+// decoding without looking them up.
+void post_open_request(QCoreApplication& app, const QByteArrayList& arguments);
 
 // The program: the steps above in their order, the settings repaired before the first is read and the command line
 // handed to the shown window, then the event loop, whose exit code it returns. on_shown runs with the window just

@@ -20,9 +20,10 @@ namespace {
 
 // The entries of a folder that loading lists or names, as expand_paths describes them. Read with readdir, since a
 // QDir listing leaves out names Qt cannot spell and, without its System filter, pipes and links that lead nowhere.
-QStringList folder_entries(const QString& folder)
+QStringList folder_entries(const QString& folder, QStringList& undecodable)
 {
     QStringList found;
+    QStringList failed;
     const QDir dir(folder);
     const QByteArray encoded = QFile::encodeName(dir.path());
     DIR* listing = opendir(encoded.constData());
@@ -40,28 +41,36 @@ QStringList folder_entries(const QString& folder)
             continue;
         if (found_target && S_ISREG(info.st_mode) && access(full.constData(), R_OK) != 0)
             continue;
-        found << QFile::decodeName(name);
+        (survives_decoding(name) ? found : failed) << QFile::decodeName(name);
     }
     closedir(listing);
-    // In name order, letter case aside, as a QDir listing gives them.
-    std::sort(found.begin(), found.end(), [](const QString& a, const QString& b) {
-        const int folded = a.compare(b, Qt::CaseInsensitive);
-        return folded != 0 ? folded < 0 : a < b;
-    });
-    for (QString& name : found)
-        name = dir.filePath(name);
+    for (QStringList* names : {&found, &failed}) {
+        // In name order, letter case aside, as a QDir listing gives them.
+        std::sort(names->begin(), names->end(), [](const QString& a, const QString& b) {
+            const int folded = a.compare(b, Qt::CaseInsensitive);
+            return folded != 0 ? folded < 0 : a < b;
+        });
+        for (QString& name : *names)
+            name = dir.filePath(name);
+    }
+    undecodable << failed;
     return found;
 }
 
 } // namespace
 
-QStringList expand_paths(const QStringList& paths)
+bool survives_decoding(const QByteArray& name)
+{
+    return QFile::encodeName(QFile::decodeName(name)) == name;
+}
+
+QStringList expand_paths(const QStringList& paths, QStringList& undecodable)
 {
     QStringList files;
     for (const QString& path : paths) {
         const QFileInfo info(path);
         if (info.isDir())
-            files << folder_entries(info.absoluteFilePath());
+            files << folder_entries(info.absoluteFilePath(), undecodable);
         else
             files << path;
     }
@@ -74,7 +83,7 @@ QString unloadable_reason(const QString& path)
         return QCoreApplication::translate("file_paths", "its name is empty");
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink() && path.contains(QChar::ReplacementCharacter))
-        return QCoreApplication::translate("file_paths", "its name is not valid UTF-8");
+        return undecodable_reason();
     struct stat target
     {};
     if (stat(QFile::encodeName(path).constData(), &target) != 0) {
@@ -96,6 +105,11 @@ QString unloadable_reason(const QString& path)
         return QCoreApplication::translate("file_paths",
                                            "its name holds a line break, which the metadata tool cannot take");
     return QString();
+}
+
+QString undecodable_reason()
+{
+    return QCoreApplication::translate("file_paths", "its name is not valid UTF-8");
 }
 
 QString escaped_path(const QString& path)

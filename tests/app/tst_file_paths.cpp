@@ -27,6 +27,8 @@ private slots:
     void expansion_data();
     void expansion();
     void unreadable_files_are_not_listed();
+    void surviving_decoding_data();
+    void surviving_decoding();
     void names_the_tool_cannot_take_data();
     void names_the_tool_cannot_take();
     void unloadable_reasons_data();
@@ -125,7 +127,9 @@ void tst_file_paths::expansion()
     QStringList expected_absolute;
     for (const QString& path : expected)
         expected_absolute << dir->filePath(path);
-    QCOMPARE(expand_paths(absolute), expected_absolute);
+    QStringList undecodable;
+    QCOMPARE(expand_paths(absolute, undecodable), expected_absolute);
+    QCOMPARE(undecodable, QStringList());
 }
 
 void tst_file_paths::unreadable_files_are_not_listed()
@@ -135,7 +139,32 @@ void tst_file_paths::unreadable_files_are_not_listed()
     touch(QStringLiteral("locked/open.jpg"));
     touch(QStringLiteral("locked/closed.jpg"));
     QVERIFY(QFile::setPermissions(dir->filePath(QStringLiteral("locked/closed.jpg")), QFileDevice::WriteOwner));
-    QCOMPARE(relative(expand_paths({dir->filePath(QStringLiteral("locked"))})), QStringList{"locked/open.jpg"});
+    QStringList undecodable;
+    QCOMPARE(relative(expand_paths({dir->filePath(QStringLiteral("locked"))}, undecodable)),
+             QStringList{"locked/open.jpg"});
+}
+
+void tst_file_paths::surviving_decoding_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<bool>("survives");
+    QTest::newRow("ASCII") << QByteArray("a b.jpg") << true;
+    QTest::newRow("letters beyond ASCII") << QByteArray("Stra\xc3\x9f"
+                                                        "e.jpg")
+                                          << true;
+    QTest::newRow("a replacement character of its own") << QByteArray("x\xef\xbf\xbd.jpg") << true;
+    QTest::newRow("Latin-1 byte") << QByteArray("caf\xe9.jpg") << false;
+    QTest::newRow("byte no UTF-8 holds") << QByteArray("x\xff.jpg") << false;
+    QTest::newRow("cut-off sequence at the end") << QByteArray("x\xc3") << false;
+    QTest::newRow("overlong slash") << QByteArray("x\xc0\xaf.jpg") << false;
+    QTest::newRow("encoded surrogate") << QByteArray("x\xed\xa0\x80.jpg") << false;
+}
+
+void tst_file_paths::surviving_decoding()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(bool, survives);
+    QCOMPARE(survives_decoding(name), survives);
 }
 
 void tst_file_paths::names_the_tool_cannot_take_data()
@@ -175,18 +204,24 @@ void tst_file_paths::names_the_tool_cannot_take()
             QCOMPARE(::symlink(name.constData(), (folder + "/back.jpg").constData()), 0);
     }
 
-    // Found in its folder and passed on, as when it is named alone, so that loading can name it.
+    // Found in its folder and passed on, as when it is named alone, so that loading can name it; a name whose
+    // bytes do not survive decoding apart from the others.
     const QString shown = QFile::decodeName(path);
+    const bool undecodable_name = !survives_decoding(name);
     QStringList expected{QFile::decodeName(folder + "/ok.jpg")};
-    if (name != "ok.jpg")
+    if (name != "ok.jpg" && !undecodable_name)
         expected << shown;
     if (target == "back.jpg")
         expected << QFile::decodeName(folder + "/back.jpg");
-    QStringList listed = expand_paths({QFile::decodeName(folder)});
+    QStringList undecodable;
+    QStringList listed = expand_paths({QFile::decodeName(folder)}, undecodable);
     listed.sort();
     expected.sort();
     QCOMPARE(listed, expected);
-    QCOMPARE(expand_paths({shown}), QStringList{shown});
+    QCOMPARE(undecodable, undecodable_name ? QStringList{shown} : QStringList());
+    undecodable.clear();
+    QCOMPARE(expand_paths({shown}, undecodable), QStringList{shown});
+    QCOMPARE(undecodable, QStringList());
 
     const QString why = unloadable_reason(shown);
     if (reason.isEmpty())

@@ -4,6 +4,7 @@
 #include "engine/exif_cache.h"
 #include "engine/file_paths.h"
 #include "engine/table_data_model.h"
+#include "open_paths_event.h"
 #include "vtl/button_dark.h"
 #include "vtl/exiftool.h"
 #include "vtl/exiftool_data.h"
@@ -181,6 +182,20 @@ QString named(const QString& path, const char* reason)
 
 const char* const cannot_write = "GPS data cannot be written into files of this kind";
 
+// The file at exactly these bytes of a path; a decoded path may reach another file.
+QByteArray contents_by_bytes(const QByteArray& path)
+{
+    QByteArray contents;
+    const int fd = ::open(path.constData(), O_RDONLY);
+    if (fd < 0)
+        return "<not there>";
+    char buffer[65536];
+    for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) > 0;)
+        contents.append(buffer, int(got));
+    ::close(fd);
+    return contents;
+}
+
 } // namespace
 
 class tst_loading : public QObject
@@ -203,6 +218,8 @@ private slots:
     void cancelled_file_dialog_changes_nothing();
     void duplicates_by_text_link_and_detour();
     void names_the_tool_cannot_take_refused_in_one_message();
+    void undecodable_name_beside_its_decoded_spelling_data();
+    void undecodable_name_beside_its_decoded_spelling();
     void real_files_of_the_corpus();
     void files_arriving_during_a_load_follow_it();
     void files_arriving_during_another_action_wait_for_it();
@@ -229,9 +246,9 @@ private slots:
 
 private:
     QString make_photo(const QString& relative, const QString& time = QStringLiteral("2023:07:04 12:05:00"));
-    // Makes an entry of the kind in the folder (see command_line_entries_named_in_one_warning_data) and gives its
-    // path as Qt hands the program its command line.
-    QString make_entry(const QString& kind, const QString& folder);
+    // Makes an entry of the kind in the folder (see command_line_entries_named_in_one_warning_data) and gives the
+    // bytes of its path, as the program's command line holds them.
+    QByteArray make_entry(const QString& kind, const QString& folder);
     void make_window();
     // A window in GPX mode without a time limit, holding one photo taken at 12:05.
     void make_gpx_window();
@@ -251,14 +268,14 @@ QString tst_loading::make_photo(const QString& relative, const QString& time)
     return path;
 }
 
-QString tst_loading::make_entry(const QString& kind, const QString& folder)
+QByteArray tst_loading::make_entry(const QString& kind, const QString& folder)
 {
     QDir().mkpath(folder);
     const QByteArray at = QFile::encodeName(folder) + '/';
     const auto made = [&](const QByteArray& name, int result) {
         if (result != 0)
             qWarning("could not make %s", name.constData());
-        return QFile::decodeName(at + name);
+        return at + name;
     };
     // By the bytes of its name, which need not be valid UTF-8.
     const auto file = [&](const QByteArray& name, const QByteArray& content) {
@@ -269,9 +286,9 @@ QString tst_loading::make_entry(const QString& kind, const QString& folder)
         return made(name, written ? 0 : -1);
     };
     if (kind == QLatin1String("missing path"))
-        return folder + QStringLiteral("/missing.jpg");
+        return at + "missing.jpg";
     if (kind == QLatin1String("empty argument"))
-        return QString();
+        return QByteArray();
     if (kind == QLatin1String("dangling link"))
         return made("dangling.jpg", ::symlink("gone.jpg", at + "dangling.jpg"));
     if (kind == QLatin1String("looping link"))
@@ -287,7 +304,7 @@ QString tst_loading::make_entry(const QString& kind, const QString& folder)
     if (kind == QLatin1String("MP3"))
         return file("song.mp3", QByteArray("ID3\x03\0\0\0\0\0\0", 10));
     qWarning("no entry of the kind %s", qPrintable(kind));
-    return QString();
+    return QByteArray();
 }
 
 void tst_loading::make_window()
@@ -428,8 +445,9 @@ void tst_loading::command_line_paths_reach_the_window()
     auto& app = *static_cast<orbalin_application*>(qApp);
     QPointer<MainWindow> shown = startup::show_main_window(app);
     message_box_answers answers({});
-    startup::post_open_request(app, {QStringLiteral("orbalin"), photo, dir->filePath(QStringLiteral("missing.jpg")),
-                                     dir->filePath(QStringLiteral("folder"))});
+    startup::post_open_request(app,
+                               {"orbalin", QFile::encodeName(photo), QFile::encodeName(dir->filePath("missing.jpg")),
+                                QFile::encodeName(dir->filePath("folder"))});
     QVERIFY(shown);
     QGuiApplication::setQuitOnLastWindowClosed(false);
     QTRY_VERIFY(shown->model->rowCount() == 2 && !shown->actions().running());
@@ -474,16 +492,16 @@ void tst_loading::command_line_entries_named_in_one_warning()
     const QString photo = make_photo(QStringLiteral("photo.jpg"));
     const QString folder = dir->filePath(QStringLiteral("folder"));
     make_photo(QStringLiteral("folder/inside.jpg"));
-    QStringList arguments{QStringLiteral("orbalin"), photo};
+    QByteArrayList arguments{"orbalin", QFile::encodeName(photo)};
     QStringList expected;
     for (int i = 0; i < kinds.size(); ++i) {
-        const QString entry = make_entry(kinds[i], dir->path());
+        const QByteArray entry = make_entry(kinds[i], dir->path());
         arguments << entry;
-        expected << named(entry, qPrintable(reasons[i]));
+        expected << named(QFile::decodeName(entry), qPrintable(reasons[i]));
         if (kinds[i] != QLatin1String("missing path") && kinds[i] != QLatin1String("empty argument"))
-            expected << named(make_entry(kinds[i], folder), qPrintable(reasons[i]));
+            expected << named(QFile::decodeName(make_entry(kinds[i], folder)), qPrintable(reasons[i]));
     }
-    arguments << folder;
+    arguments << QFile::encodeName(folder);
     expected.sort();
 
     auto& app = *static_cast<orbalin_application*>(qApp);
@@ -632,6 +650,97 @@ void tst_loading::names_the_tool_cannot_take_refused_in_one_message()
     QCOMPARE(lines[2], at + "caf\ufffd.jpg \u2014 its name is not valid UTF-8");
     QCOMPARE(lines[3], at + "loop.jpg \u2014 it is a link that loops");
     QCOMPARE(lines[4], at + "notes\\n.txt \u2014 " + cannot_write);
+}
+
+void tst_loading::undecodable_name_beside_its_decoded_spelling_data()
+{
+    // given: the entries the command line or the drop carries: "undecodable" (x\xff.jpg), "decoded spelling"
+    // (x\xef\xbf\xbd.jpg, the name the other decodes to, a file of its own) and "folder" (the folder of both);
+    // both: whether the undecodable file is there beside the other; listed: whether the file of the decoded spelling
+    // gets a row; refused: whether the warning names the undecodable one.
+    QTest::addColumn<bool>("dropped");
+    QTest::addColumn<QStringList>("given");
+    QTest::addColumn<bool>("both");
+    QTest::addColumn<bool>("listed");
+    QTest::addColumn<bool>("refused");
+    for (const bool dropped : {false, true}) {
+        const auto row = [dropped](const char* name) -> QTestData& {
+            return QTest::newRow(qPrintable((dropped ? QStringLiteral("drop: ") : QStringLiteral("command line: ")) +
+                                            QString::fromUtf8(name)));
+        };
+        row("undecodable name") << dropped << QStringList{"undecodable"} << true << false << true;
+        row("both names") << dropped << QStringList{"undecodable", "decoded spelling"} << true << true << true;
+        row("decoded spelling beside the undecodable name")
+            << dropped << QStringList{"decoded spelling"} << true << true << false;
+        row("folder of both") << dropped << QStringList{"folder"} << true << true << true;
+        row("folder of both and both names, each named once")
+            << dropped << QStringList{"folder", "undecodable", "decoded spelling"} << true << true << true;
+        row("decoded spelling alone") << dropped << QStringList{"decoded spelling"} << false << true << false;
+        row("folder of the decoded spelling alone") << dropped << QStringList{"folder"} << false << true << false;
+    }
+}
+
+void tst_loading::undecodable_name_beside_its_decoded_spelling()
+{
+    QFETCH(bool, dropped);
+    QFETCH(QStringList, given);
+    QFETCH(bool, both);
+    QFETCH(bool, listed);
+    QFETCH(bool, refused);
+    const QByteArray folder = QFile::encodeName(dir->filePath(QStringLiteral("names")));
+    QVERIFY(QDir().mkpath(QFile::decodeName(folder)));
+    const QByteArray undecodable = folder + "/x\xff.jpg";
+    const QByteArray spelled = folder + "/x\xef\xbf\xbd.jpg";
+    QCOMPARE(QFile::decodeName(undecodable), QFile::decodeName(spelled));
+    const QByteArray photo = test_support::file_contents(make_photo(QStringLiteral("photo.jpg")));
+    QVERIFY(!photo.isEmpty());
+    for (const QByteArray& path : both ? QByteArrayList{undecodable, spelled} : QByteArrayList{spelled}) {
+        const int fd = ::open(path.constData(), O_CREAT | O_WRONLY, 0644);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, photo.constData(), size_t(photo.size())), ssize_t(photo.size()));
+        ::close(fd);
+    }
+    const std::map<QString, QByteArray> paths{
+        {"undecodable", undecodable}, {"decoded spelling", spelled}, {"folder", folder}};
+    make_window();
+
+    {
+        message_box_answers answers({});
+        if (dropped) {
+            QList<QUrl> urls;
+            for (const QString& entry : given)
+                urls << QUrl::fromEncoded("file://" + paths.at(entry).toPercentEncoding("/"));
+            drop(urls);
+        } else {
+            QByteArrayList arguments{"orbalin"};
+            for (const QString& entry : given)
+                arguments << paths.at(entry);
+            startup::post_open_request(*qApp, arguments);
+            QCoreApplication::sendPostedEvents(qApp, open_paths_event::type());
+        }
+        QCOMPARE(window->model->rowCount(), listed ? 1 : 0);
+        QCOMPARE(int(answers.seen().size()), refused ? 1 : 0);
+        if (refused)
+            QCOMPARE(named_in(answers.seen()[0]),
+                     QStringList{named(QFile::decodeName(undecodable), "its name is not valid UTF-8")});
+    }
+
+    // A sync writes the file of the decoded spelling when it is listed, and nothing else.
+    window->radio_set_position->click();
+    window->edit_latitude->setText(QStringLiteral("7"));
+    window->edit_longitude->setText(QStringLiteral("8"));
+    if (listed) {
+        message_box_answers answers({box_answer::yes, box_answer::yes});
+        window->button_sync->click();
+        QCOMPARE(window->model->rowCount(), 0);
+        QVERIFY(contents_by_bytes(spelled) != photo);
+        QVERIFY(test_support::gps_state(QFile::decodeName(spelled)).contains("GPSLatitude=7\n"));
+    } else {
+        QVERIFY(!window->button_sync->isEnabled());
+        QCOMPARE(contents_by_bytes(spelled), photo);
+    }
+    if (both)
+        QCOMPARE(contents_by_bytes(undecodable), photo);
 }
 
 void tst_loading::real_files_of_the_corpus()

@@ -20,21 +20,28 @@ void tst_pending_files::nothing_kept_loads_nothing()
     pending_files pending;
     QVERIFY(pending.empty());
     int loads = 0;
-    pending.drain([] { return false; }, [&](const QStringList&) { ++loads; });
+    pending.drain([] { return false; }, [&](const QStringList&, const QStringList&) { ++loads; });
     QCOMPARE(loads, 0);
 }
 
 void tst_pending_files::kept_files_load_once_in_order()
 {
     pending_files pending;
-    pending.add({"a.jpg", "b.jpg"});
+    pending.add({"a.jpg", "b.jpg"}, {"x\ufffd.jpg"});
     pending.add({"c.jpg"});
+    pending.add({}, {"y\ufffd.jpg"});
     QVERIFY(!pending.empty());
     QList<QStringList> loads;
-    pending.drain([] { return false; }, [&](const QStringList& files) { loads << files; });
+    QList<QStringList> refused_unseen;
+    const auto load = [&](const QStringList& files, const QStringList& undecodable) {
+        loads << files;
+        refused_unseen << undecodable;
+    };
+    pending.drain([] { return false; }, load);
     QCOMPARE(loads, (QList<QStringList>{{"a.jpg", "b.jpg", "c.jpg"}}));
+    QCOMPARE(refused_unseen, (QList<QStringList>{{"x\ufffd.jpg", "y\ufffd.jpg"}}));
     QVERIFY(pending.empty());
-    pending.drain([] { return false; }, [&](const QStringList& files) { loads << files; });
+    pending.drain([] { return false; }, load);
     QCOMPARE(loads.size(), 1);
 }
 
@@ -43,7 +50,7 @@ void tst_pending_files::empty_arrival_still_loads()
     pending_files pending;
     pending.add({});
     QList<QStringList> loads;
-    pending.drain([] { return false; }, [&](const QStringList& files) { loads << files; });
+    pending.drain([] { return false; }, [&](const QStringList& files, const QStringList&) { loads << files; });
     QCOMPARE(loads, QList<QStringList>{QStringList()});
 }
 
@@ -53,7 +60,8 @@ void tst_pending_files::files_arriving_during_the_load_follow_it()
     pending.add({"a.jpg"});
     QList<QStringList> loads;
     bool loading = false;
-    std::function<void(const QStringList&)> load = [&](const QStringList& files) {
+    std::function<void(const QStringList&, const QStringList&)> load = [&](const QStringList& files,
+                                                                           const QStringList&) {
         QVERIFY(!loading);
         loading = true;
         loads << files;
@@ -75,11 +83,11 @@ void tst_pending_files::another_action_stops_the_drain_until_it_ends()
     pending.add({"a.jpg"});
     bool busy = true;
     QList<QStringList> loads;
-    pending.drain([&] { return busy; }, [&](const QStringList& files) { loads << files; });
+    pending.drain([&] { return busy; }, [&](const QStringList& files, const QStringList&) { loads << files; });
     QVERIFY(loads.isEmpty());
     QVERIFY(!pending.empty());
     busy = false;
-    pending.drain([&] { return busy; }, [&](const QStringList& files) { loads << files; });
+    pending.drain([&] { return busy; }, [&](const QStringList& files, const QStringList&) { loads << files; });
     QCOMPARE(loads, QList<QStringList>{{"a.jpg"}});
 }
 

@@ -78,7 +78,7 @@ int program_scenario(int argc, char** argv, const QByteArray& scenario)
     window->radio_set_position->click();
     window->edit_latitude->setText(QStringLiteral("7"));
     window->edit_longitude->setText(QStringLiteral("8"));
-    startup::post_open_request(app, QCoreApplication::arguments());
+    startup::post_open_request(app, QByteArrayList(argv, argv + argc));
 
     QTimer start;
     QObject::connect(&start, &QTimer::timeout, [&] {

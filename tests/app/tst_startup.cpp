@@ -47,8 +47,11 @@ public:
     {
         if (e->type() == QEvent::FileOpen)
             say(QStringLiteral("file_open"), static_cast<QFileOpenEvent*>(e)->file());
-        if (e->type() == open_paths_event::type())
-            say(QStringLiteral("open_paths"), static_cast<open_paths_event*>(e)->paths.join(QLatin1Char('|')));
+        if (e->type() == open_paths_event::type()) {
+            const auto* request = static_cast<open_paths_event*>(e);
+            say(QStringLiteral("open_paths"), request->paths.join(QLatin1Char('|')));
+            say(QStringLiteral("undecodable"), request->undecodable.join(QLatin1Char('|')));
+        }
         return MainWindow::event(e);
     }
 };
@@ -117,7 +120,7 @@ int command_line_paths(int argc, char** argv)
     app.main_window = window;
     window->show();
     box_reporter boxes;
-    startup::post_open_request(app, QCoreApplication::arguments());
+    startup::post_open_request(app, QByteArrayList(argv, argv + argc));
     QCoreApplication::processEvents();
     QStringList rows;
     for (int row = 0; row < window->model->rowCount(); ++row)
@@ -378,15 +381,16 @@ void tst_startup::command_line_reaches_the_window_as_one_request()
                   QStringLiteral("exec \"$0\" \"$1\" \"$2$(printf '\\351').jpg\" \"$3\" \"$4\" \"$5\""));
     QCOMPARE(child.status, QProcess::NormalExit);
     QCOMPARE(child.code, 0);
-    // Every argument in order in one request, and one warning naming each one that gives no row, the pipe once
-    // although the folder holds it too; nothing reaches a hidden or deleted window.
+    // Every argument in order in one request, the name that is not valid UTF-8 apart, and one warning naming each
+    // one that gives no row, the pipe once although the folder holds it too; nothing reaches a hidden or deleted
+    // window.
     const QString dash = QStringLiteral(" \u2014 ");
-    QCOMPARE(lines(child.out),
-             QStringList({"open_paths=" + QStringList{photo, not_utf8, missing, pipe, dir.path()}.join('|'),
-                          "box=Warning: These files were not loaded: |  | " + not_utf8 + dash +
-                              "its name is not valid UTF-8 | " + missing + dash + "it does not exist | " + pipe + dash +
-                              "it is not a regular file",
-                          "rows=photo one.jpg", "hidden=true", "pointer_cleared=true"}));
+    QCOMPARE(lines(child.out), QStringList({"open_paths=" + QStringList{photo, missing, pipe, dir.path()}.join('|'),
+                                            "undecodable=" + not_utf8,
+                                            "box=Warning: These files were not loaded: |  | " + not_utf8 + dash +
+                                                "its name is not valid UTF-8 | " + missing + dash +
+                                                "it does not exist | " + pipe + dash + "it is not a regular file",
+                                            "rows=photo one.jpg", "hidden=true", "pointer_cleared=true"}));
 }
 
 void tst_startup::settings_files_data()

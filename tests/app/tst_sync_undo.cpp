@@ -863,7 +863,7 @@ void tst_sync_undo::files_arriving_during_sync_loaded_afterwards()
     bool running = false;
     QTimer::singleShot(0, window, [&] {
         running = window->actions().running();
-        emit window->drop_widget->files_dropped({arriving});
+        emit window->drop_widget->files_dropped({arriving}, {});
     });
     click(window->button_sync, {});
     QVERIFY(running);
