@@ -472,6 +472,7 @@ exif_write_result exiftool::write_tags_verdict(const QString& path, const exif_t
     result.note = guard.note();
     if (!result.reason.isEmpty())
         return result;
+    result.attempted = true;
     const exif_command_result run = run_arguments(arguments);
     if (!run.answered) {
         const exif_write_outcome recovered = guard.recover(how_the_tool_ended(run.timed_out));

@@ -139,6 +139,8 @@ struct exif_write_result
     QString reason;
     // What else the user should hear of: a temporary file left beside the file by an earlier write, set aside.
     QString note;
+    // Whether the tool was given the write; false when it was refused before (the reason says why).
+    bool attempted = false;
 };
 
 // The tool's answer to a command given as arguments.
