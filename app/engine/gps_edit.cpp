@@ -1,13 +1,19 @@
 #include "engine/gps_edit.h"
 
 #include "engine/file_paths.h"
+#include "vtl/file_copy.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <iostream>
 #include <utility>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -122,6 +128,33 @@ vtl::exif_tag_map gps_edit::removal_tags()
 
 namespace {
 
+// Keeps the file open through its write, so that what the write did to it shows even after another file took its
+// name.
+class held_file
+{
+public:
+    explicit held_file(const QString& path)
+        : fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY))
+    {}
+    ~held_file()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    held_file(const held_file&) = delete;
+    held_file& operator=(const held_file&) = delete;
+
+    // Whether its data changed since the stamp. Its change time does not tell: losing its name changes that too.
+    bool written_since(const vtl::file_stamp& before) const
+    {
+        const vtl::file_stamp now = fd < 0 ? vtl::file_stamp() : vtl::file_stamp::of_descriptor(fd);
+        return !now.same_file(before) || now.size != before.size || now.modified_ns != before.modified_ns;
+    }
+
+private:
+    const int fd;
+};
+
 // A write the tool refused, which leaves the file as it was, with the tool's own word for why.
 QString refused(const QString& tool_says)
 {
@@ -147,6 +180,7 @@ bool gps_edit::edit(const QString& path, const vtl::exif_tag_map& tags)
     undo_record record = store.keep(path, &why);
     if (record.empty())
         return fail(path, why);
+    const held_file original(path);
     // A write that sets a value must change the file; one that only deletes may find nothing to delete.
     const bool sets_value =
         std::any_of(tags.begin(), tags.end(), [](const auto& tag) { return !tag.second.isEmpty(); });
@@ -154,7 +188,9 @@ bool gps_edit::edit(const QString& path, const vtl::exif_tag_map& tags)
     const auto grouped = cache.tags_grouped.find(path);
     if (grouped != cache.tags_grouped.end())
         keep_xmp_toolkit(written, grouped->second, sets_value);
-    write_failure failure = write(path, written, sets_value);
+    write_failure failure = write(path, written, sets_value, record.before);
+    if (failure.attempted && !vtl::file_stamp::of(path).same_file(record.before))
+        return fail_replaced(path, record, failure, original.written_since(record.before));
     if (failure.state == vtl::exif_write_outcome::file_state::incomplete) {
         const QString settled = store.settle(path, record);
         if (!settled.isEmpty())
@@ -165,13 +201,17 @@ bool gps_edit::edit(const QString& path, const vtl::exif_tag_map& tags)
     const auto kept = records.find(path);
     if (!changed) {
         store.release(record);
-    } else if (kept != records.end()) {
-        // A file edited twice in one action keeps the copy of its state before the first edit.
-        store.release(record);
-        store.written(path, kept->second);
     } else {
         store.written(path, record);
-        records.emplace(path, std::move(record));
+        if (!record.after.same_file(record.before))
+            return fail_replaced(path, record, failure, true);
+        if (kept == records.end()) {
+            records.emplace(path, std::move(record));
+        } else {
+            // A file edited twice in one action keeps the copy of its state before the first edit.
+            store.release(record);
+            store.written(path, kept->second);
+        }
     }
     if (!failure.note.isEmpty())
         return fail(path, failure.reason.isEmpty() ? tr("written; %1").arg(failure.note)
@@ -196,11 +236,50 @@ bool gps_edit::undo(const QString& path)
     return true;
 }
 
-gps_edit::write_failure gps_edit::write(const QString& path, const vtl::exif_tag_map& tags, bool change_expected)
+bool gps_edit::fail_replaced(const QString& path, undo_record& record, const write_failure& failure,
+                             bool original_written)
+{
+    QString why;
+    if (!QFileInfo::exists(path))
+        why = tr("it was removed or renamed while it was being written");
+    else if (original_written)
+        why = tr("another file took its place while it was being written; the write went into the file it "
+                 "replaced, and the file there now was left as it is");
+    else if (failure.reason.isEmpty())
+        why = tr("another file took its place while it was being written, and the write went into that file");
+    else
+        why = tr("another file took its place while it was being written; %1").arg(failure.reason);
+    // A file edited before in this action keeps the copy from before its first edit, the one Undo would put back.
+    const auto earlier = records.find(path);
+    undo_record& before = earlier == records.end() ? record : earlier->second;
+    // The copy outlives the folder of copies: beside the file, or else beside that folder.
+    QString kept = vtl::file_copy::move_to_free_name(before.copy, path + QStringLiteral(".undo-copy"));
+    if (kept.isEmpty())
+        kept = vtl::file_copy::move_to_free_name(before.copy, QFileInfo(store.folder()).path() + QLatin1Char('/') +
+                                                                  QFileInfo(path).fileName() +
+                                                                  QStringLiteral(".undo-copy"));
+    if (kept.isEmpty())
+        kept = before.copy;
+    else
+        store.release(before);
+    if (earlier != records.end()) {
+        store.release(record);
+        records.erase(earlier);
+    }
+    why += tr("; the file as it was before the edit is kept as %1; Undo leaves this file alone")
+               .arg(QDir::toNativeSeparators(kept));
+    if (!failure.note.isEmpty())
+        why += QStringLiteral("; ") + failure.note;
+    return fail(path, why);
+}
+
+gps_edit::write_failure gps_edit::write(const QString& path, const vtl::exif_tag_map& tags, bool change_expected,
+                                        const vtl::file_stamp& expected)
 {
     // First as the tool stands: it refuses a file with a minor error and leaves it untouched. Only when every
     // such error is harmless is the file written again with minor errors ignored.
-    vtl::exif_write_result result = vtl::exiftool::write_tags_verdict(path, tags, false);
+    vtl::exif_write_result result = vtl::exiftool::write_tags_verdict(path, tags, false, &expected);
+    bool attempted = result.attempted;
     const QString note = result.note;
     if (result.outcome == vtl::exif_write_result::verdict::failed && result.reason.isEmpty()) {
         QStringList errors;
@@ -211,20 +290,22 @@ gps_edit::write_failure gps_edit::write(const QString& path, const vtl::exif_tag
             return e.startsWith(QLatin1String("Error: [minor]"));
         });
         if (!only_minor || std::any_of(errors.begin(), errors.end(), drops_metadata))
-            return {refused(first_error(result.messages)), result.state, note};
-        result = vtl::exiftool::write_tags_verdict(path, tags, true);
+            return {refused(first_error(result.messages)), result.state, note, attempted};
+        result = vtl::exiftool::write_tags_verdict(path, tags, true, &expected);
+        attempted = attempted || result.attempted;
     }
     if (!result.reason.isEmpty())
-        return {result.reason, result.state, note};
+        return {result.reason, result.state, note, attempted};
     switch (result.outcome) {
     case vtl::exif_write_result::verdict::updated:
-        return {QString(), vtl::exif_write_outcome::file_state::changed, note};
+        return {QString(), vtl::exif_write_outcome::file_state::changed, note, attempted};
     case vtl::exif_write_result::verdict::unchanged:
-        return {change_expected ? tr("the metadata tool wrote nothing into it") : QString(), result.state, note};
+        return {change_expected ? tr("the metadata tool wrote nothing into it") : QString(), result.state, note,
+                attempted};
     case vtl::exif_write_result::verdict::failed:
         break;
     }
-    return {refused(first_error(result.messages)), result.state, note};
+    return {refused(first_error(result.messages)), result.state, note, attempted};
 }
 
 bool gps_edit::fail(const QString& path, const QString& why)

@@ -37,10 +37,11 @@ public:
     static vtl::exif_tag_map removal_tags();
 
     // Copies the file and writes tags into it. False, with nothing written and no record kept, when the cache
-    // could not read the file, it is no longer the file that was loaded, its copy cannot be made, or the tool would
-    // drop or repair metadata to write it; false, with no record kept, when the write fails or changes nothing,
-    // unless the file holds the new data all the same (a write cut off after the copy back): then the record is
-    // kept. A write that left the file damaged gives it back its copy.
+    // could not read the file, it is no longer the file that was loaded, its copy cannot be made, it changed after
+    // it was copied, or the tool would drop or repair metadata to write it; false, with no record kept, when the
+    // write fails or changes nothing, unless the file holds the new data all the same (a write cut off after the
+    // copy back): then the record is kept. A write that left the file damaged gives it back its copy. False, with
+    // no record kept and the copy kept beside the file, when another file took its place during the write.
     bool edit(const QString& path, const vtl::exif_tag_map& tags);
     // Gives the file back its copy and drops the record. A file changed since the edit is left alone and its
     // record dropped; when putting the copy back fails, the record stays.
@@ -58,9 +59,15 @@ private:
         QString reason; // empty when the write was done
         vtl::exif_write_outcome::file_state state = vtl::exif_write_outcome::file_state::unchanged;
         QString note;
+        bool attempted = false; // the tool was given the write
     };
-    // Writes tags without letting the tool drop or repair anything.
-    static write_failure write(const QString& path, const vtl::exif_tag_map& tags, bool change_expected);
+    // Writes tags without letting the tool drop or repair anything, and only while the file is as expected.
+    static write_failure write(const QString& path, const vtl::exif_tag_map& tags, bool change_expected,
+                               const vtl::file_stamp& expected);
+    // Another file took the path while the tool wrote it: the copy, the only one left of the file as it was, goes
+    // beside the path, and no record is kept for the path. original_written: whether the file that was copied got
+    // the write.
+    bool fail_replaced(const QString& path, undo_record& record, const write_failure& failure, bool original_written);
 
     const exif_cache& cache;
     undo_records& records;

@@ -13,8 +13,10 @@
 #include "gps_files.h"
 #include "test_main.h"
 
+#include <atomic>
 #include <csignal>
 #include <memory>
+#include <thread>
 
 #include <sys/resource.h>
 
@@ -219,6 +221,8 @@ private slots:
     void failed_undo_settled_at_the_next_start_data();
     void failed_undo_settled_at_the_next_start();
     void journal_line_written_in_part_leaves_no_trace();
+    void file_replaced_during_the_write_data();
+    void file_replaced_during_the_write();
 
 private:
     // A copy of the corpus file, or a generated JPEG, with the tool's assignments applied; empty on failure.
@@ -1221,6 +1225,106 @@ void tst_gps_edit::journal_line_written_in_part_leaves_no_trace()
     QCOMPARE(settled, QStringList(photo + QString::fromUtf8(" \u2014 ") +
                                   "a write was cut off in the middle; the file was given back as it was before"));
     QCOMPARE(file_contents(photo), old_bytes);
+}
+
+void tst_gps_edit::file_replaced_during_the_write_data()
+{
+    // Where the fake tool holds its write while another program renames a file over the photo (or removes it).
+    QTest::addColumn<QByteArray>("hold_at");
+    QTest::addColumn<bool>("replaced");
+    QTest::addColumn<int>("edits"); // of the photo in one action; the last one is held
+    QTest::addColumn<QString>("told");
+    const QString into_newcomer =
+        "another file took its place while it was being written, and the write went into that file";
+    QTest::newRow("replaced while the tool made its temporary file")
+        << QByteArray("temporary") << true << 1 << into_newcomer;
+    QTest::newRow("replaced in the middle of the copy back")
+        << QByteArray("copy") << true << 1
+        << "another file took its place while it was being written; the write went into the file it replaced, and "
+           "the file there now was left as it is";
+    QTest::newRow("removed in the middle of the copy back")
+        << QByteArray("copy") << false << 1 << "it was removed or renamed while it was being written";
+    QTest::newRow("replaced during the second edit in one action")
+        << QByteArray("temporary") << true << 2 << into_newcomer;
+}
+
+// A save by rename or a sync client puts another file at the photo's path while the tool writes it. The edit is no
+// success, no undo record points at the file there now, and the copy, the only one of the photo as it was, is kept
+// beside it. A tool that reopens the path after making its temporary file writes into the newcomer; that cannot be
+// helped from outside the tool, and the warning says so.
+void tst_gps_edit::file_replaced_during_the_write()
+{
+    QFETCH(QByteArray, hold_at);
+    QFETCH(bool, replaced);
+    QFETCH(int, edits);
+    QFETCH(QString, told);
+    QTemporaryDir folder;
+    const QString path = folder.filePath("photo.jpg");
+    const QString newcomer = folder.filePath("photo.jpg.part");
+    const QByteArray old_bytes(90000, 'o'), new_bytes(60000, 'n'), newcomer_bytes(70000, 'r');
+    for (const auto& [file, bytes] :
+         {std::pair(path, old_bytes), std::pair(dir.filePath("new"), new_bytes), std::pair(newcomer, newcomer_bytes)}) {
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        QCOMPARE(out.write(bytes), qint64(bytes.size()));
+    }
+    const QString hold = folder.filePath("hold");
+    vtl::exiftool::shutdown();
+    qputenv("VTL_EXIFTOOL_SCRIPT", QFINDTESTDATA("../vtl/fake_exiftool.pl").toUtf8());
+    qputenv("FAKE_EXIFTOOL_MODE", "write");
+    qputenv("FAKE_EXIFTOOL_NEW", dir.filePath("new").toUtf8());
+    qputenv("FAKE_EXIFTOOL_HOLD", hold.toUtf8());
+    qputenv("FAKE_EXIFTOOL_HOLD_AT", hold_at);
+    qputenv("FAKE_EXIFTOOL_HOLD_WRITE", QByteArray::number(edits));
+
+    // The other program, while the tool holds its write.
+    std::atomic<bool> held{false}, moved{false};
+    std::thread other([&] {
+        for (int i = 0; i < 6000 && !held; ++i) {
+            held = QFile::exists(hold);
+            if (!held)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        if (!held)
+            return;
+        moved = replaced ? ::rename(QFile::encodeName(newcomer).constData(), QFile::encodeName(path).constData()) == 0
+                         : QFile::remove(path);
+        QFile::remove(hold);
+    });
+    exif_cache cache;
+    gps_edit::undo_records records;
+    undo_copies copies(folder.filePath("copies"));
+    gps_edit edit(cache, records, copies);
+    bool done = true;
+    for (int i = 0; i < edits; ++i)
+        done = edit.edit(path, gps_edit::removal_tags());
+    other.join();
+    vtl::exiftool::shutdown();
+    for (const char* name : {"VTL_EXIFTOOL_SCRIPT", "FAKE_EXIFTOOL_MODE", "FAKE_EXIFTOOL_NEW", "FAKE_EXIFTOOL_HOLD",
+                             "FAKE_EXIFTOOL_HOLD_AT", "FAKE_EXIFTOOL_HOLD_WRITE"})
+        qunsetenv(name);
+    QVERIFY(held);
+    QVERIFY(moved);
+
+    QVERIFY(!done);
+    QCOMPARE(edit.failed(), QStringList{path});
+    const QString copy = path + ".undo-copy";
+    const QString reason = edit.reasons().value(0);
+    QVERIFY2(reason.startsWith(told) &&
+                 reason.contains("the file as it was before the edit is kept as " + QDir::toNativeSeparators(copy)),
+             qPrintable(reason));
+    QVERIFY(file_contents(copy) == old_bytes);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList({replaced ? "photo.jpg" : "photo.jpg.part", "photo.jpg.undo-copy"}));
+    if (replaced) {
+        // Written into by the tool when it reopened the path after the newcomer came, untouched otherwise.
+        QVERIFY(file_contents(path) == (hold_at == "temporary" ? new_bytes : newcomer_bytes));
+    }
+    QVERIFY(records.empty());
+    const QByteArray now = file_contents(path);
+    QVERIFY(edit.undo(path));
+    QVERIFY(file_contents(path) == now);
+    QCOMPARE(QDir(copies.folder()).entryList(QDir::Files), QStringList({"journal", "lock"}));
 }
 
 ORBALIN_TEST_GUILESS_MAIN(tst_gps_edit)

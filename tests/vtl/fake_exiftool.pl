@@ -16,8 +16,10 @@
 #                 but the file is made read-only, and immutable for root, first). FAKE_EXIFTOOL_DIE_HOW "hang"
 #                 hangs there instead of ending. Other commands get the answer "-File:FileType=JPEG" (as JSON
 #                 when they ask for it with -j). With FAKE_EXIFTOOL_HOLD naming a file, the write numbered
-#                 FAKE_EXIFTOOL_HOLD_WRITE (1 when unset) stops halfway through its copy back, writes the path of
-#                 the file it writes into the hold file, and goes on once a test has deleted it.
+#                 FAKE_EXIFTOOL_HOLD_WRITE (1 when unset) stops halfway through its copy back (or, with
+#                 FAKE_EXIFTOOL_HOLD_AT "temporary", once the temporary file is written and before the file is
+#                 opened), writes the path of the file it writes into the hold file, and goes on once a test has
+#                 deleted it.
 # FAKE_EXIFTOOL_PID, if set, names a file that receives the process id; FAKE_EXIFTOOL_SEEN one that receives a
 # line for every command read (its number) and for the close command ("close"), so that tests can wait for them.
 use strict;
@@ -162,10 +164,13 @@ sub write_in_place {
     print $out ($die_at eq 'temporary' ? substr($new, 0, $half) : $new);
     close($out);
     end_here() if $die_at eq 'temporary';
+    my $held = held_write();
+    my $hold_at = $ENV{FAKE_EXIFTOOL_HOLD_AT} // 'copy';
+    hold($file) if $held && $hold_at eq 'temporary';
 
     open(my $original, '+<:raw', $file) or die;
     my $cut_off = $die_at eq 'copy' || $die_at eq 'copy_locked';
-    if (held_write()) {
+    if ($held && $hold_at eq 'copy') {
         print $original substr($new, 0, $half);
         $original->flush();
         hold($file);

@@ -183,6 +183,8 @@ private slots:
     void copy_left_by_an_earlier_write();
     void name_too_long_for_the_temporary_file_data();
     void name_too_long_for_the_temporary_file();
+    void written_only_in_the_state_expected_data();
+    void written_only_in_the_state_expected();
 
     void remove_nonwriteable_tags_data();
     void remove_nonwriteable_tags();
@@ -1221,6 +1223,58 @@ void tst_exiftool::name_too_long_for_the_temporary_file()
         QCOMPARE(file_bytes(path), before);
     }
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+void tst_exiftool::written_only_in_the_state_expected_data()
+{
+    QTest::addColumn<QString>("since");
+    QTest::newRow("nothing happened to it") << "nothing";
+    QTest::newRow("another file renamed over it") << "replaced";
+    QTest::newRow("rewritten in place, same size") << "rewritten";
+    QTest::newRow("only its times changed") << "touched";
+    QTest::newRow("removed") << "removed";
+}
+
+// A write given the state its caller last saw of the file leaves any other state alone, the tool never asked.
+void tst_exiftool::written_only_in_the_state_expected()
+{
+    QFETCH(QString, since);
+    QTemporaryDir folder;
+    const QString path = folder.filePath("photo.jpg");
+    const QString other = folder.filePath("other.jpg");
+    QVERIFY(test_support::make_tagged_jpeg(path, {"-Artist=First"}));
+    QVERIFY(test_support::make_tagged_jpeg(other, {"-Artist=Other"}));
+    const vtl::file_stamp expected = vtl::file_stamp::of(path);
+    if (since == "replaced") {
+        QCOMPARE(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()), 0);
+    } else if (since == "rewritten") {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.write(file.readAll()) > 0 && file.resize(expected.size));
+    } else if (since == "touched") {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    } else if (since == "removed") {
+        QVERIFY(QFile::remove(path));
+    }
+    const QByteArray before = file_bytes(path);
+
+    const vtl::exif_write_result result =
+        vtl::exiftool::write_tags_verdict(path, {{"GPSLatitude#", "1"}, {"GPSLatitudeRef", "N"}}, false, &expected);
+    if (since == "nothing") {
+        QCOMPARE(int(result.outcome), int(vtl::exif_write_result::verdict::updated));
+        QVERIFY(file_bytes(path) != before);
+        return;
+    }
+    QCOMPARE(int(result.outcome), int(vtl::exif_write_result::verdict::failed));
+    QCOMPARE(int(result.state), int(vtl::exif_write_outcome::file_state::unchanged));
+    QCOMPARE(result.reason,
+             QString("it was changed or replaced just before the metadata tool was to write it; not written"));
+    QCOMPARE(result.messages, QStringList());
+    QCOMPARE(file_bytes(path), before);
+    QCOMPARE(QFileInfo::exists(path), since != "removed");
+    QVERIFY(!QFileInfo::exists(path + "_exiftool_tmp"));
 }
 
 void tst_exiftool::remove_nonwriteable_tags_data()

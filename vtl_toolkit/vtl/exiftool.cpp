@@ -451,7 +451,8 @@ exif_write_outcome exiftool::write_file(const QString& path, const exif_tag_map&
     return outcome;
 }
 
-exif_write_result exiftool::write_tags_verdict(const QString& path, const exif_tag_map& tags, bool ignore_minor_errors)
+exif_write_result exiftool::write_tags_verdict(const QString& path, const exif_tag_map& tags, bool ignore_minor_errors,
+                                               const file_stamp* expected)
 {
     exif_write_result result;
     exiftool_worker_init();
@@ -467,10 +468,11 @@ exif_write_result exiftool::write_tags_verdict(const QString& path, const exif_t
         arguments << QLatin1Char('-') + key + QLatin1Char('=') + value;
 
     in_place_write guard(file);
-    result.reason = guard.prepare();
+    result.reason = guard.prepare(expected);
     result.note = guard.note();
     if (!result.reason.isEmpty())
         return result;
+    result.attempted = true;
     const exif_command_result run = run_arguments(arguments);
     if (!run.answered) {
         const exif_write_outcome recovered = guard.recover(how_the_tool_ended(run.timed_out));

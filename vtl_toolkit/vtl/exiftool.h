@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vtl/file_stamp.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -137,6 +139,8 @@ struct exif_write_result
     QString reason;
     // What else the user should hear of: a temporary file left beside the file by an earlier write, set aside.
     QString note;
+    // Whether the tool was given the write; false when it was refused before (the reason says why).
+    bool attempted = false;
 };
 
 // The tool's answer to a command given as arguments.
@@ -160,9 +164,10 @@ public:
     // When given, outcome receives what became of the file, with the reason for a failure.
     static bool write_tags(const QString& path, const exif_tag_map& tags, exif_write_outcome* outcome = nullptr);
     // Writes like write_tags and tells what the tool did and said. Minor errors are ignored only when asked:
-    // otherwise the tool refuses a file it could write only by ignoring them, and leaves it untouched.
-    static exif_write_result write_tags_verdict(const QString& path, const exif_tag_map& tags,
-                                                bool ignore_minor_errors);
+    // otherwise the tool refuses a file it could write only by ignoring them, and leaves it untouched. expected:
+    // when given, the file is written only if it is still in that state just before the tool runs.
+    static exif_write_result write_tags_verdict(const QString& path, const exif_tag_map& tags, bool ignore_minor_errors,
+                                                const file_stamp* expected = nullptr);
     // Runs one command of arguments (none may hold a line break), with the tool's messages for it.
     static exif_command_result run_arguments(const QStringList& arguments);
     static void set_application_info(exif_tag_map& tags);

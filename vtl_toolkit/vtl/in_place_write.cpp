@@ -52,7 +52,7 @@ QString in_place_write::set_aside(const QString& file, const QString& label)
     return file_copy::move_to_free_name(file, file + QLatin1Char('.') + label);
 }
 
-QString in_place_write::prepare()
+QString in_place_write::prepare(const file_stamp* expected)
 {
     const QFileInfo info(path);
     const qint64 name_bytes = QFile::encodeName(info.fileName()).size();
@@ -69,6 +69,10 @@ QString in_place_write::prepare()
 
     // Without a stamp (no such file, say) the tool says what is wrong, and nothing it leaves is touched.
     stamp = file_stamp::of(path);
+    if (expected && stamp != *expected) {
+        stamp = file_stamp();
+        return tr("it was changed or replaced just before the metadata tool was to write it; not written");
+    }
     if (stamp.exists)
         wait_for_clock_past(stamp.changed_ns);
     return QString();

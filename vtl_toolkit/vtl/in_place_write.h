@@ -28,7 +28,8 @@ public:
     static QString set_aside(const QString& file, const QString& label);
 
     // Checks that the tool can write the file and stamps it. Empty when the write may start, otherwise why not.
-    QString prepare();
+    // expected: when given, the state the file must still be in (the caller's copy of it was taken then).
+    QString prepare(const file_stamp* expected = nullptr);
     // What prepare did beside the write that the user should hear of: a temporary file it set aside.
     QString note() const { return set_aside_note; }
     // Whether the original no longer matches the stamp; false when there is no stamp.
