@@ -242,9 +242,13 @@ bool gps_edit::fail_replaced(const QString& path, undo_record& record, const wri
     QString why;
     if (!QFileInfo::exists(path))
         why = tr("it was removed or renamed while it was being written");
-    else if (original_written)
+    else if (original_written && failure.reason.isEmpty())
         why = tr("another file took its place while it was being written; the write went into the file it "
                  "replaced, and the file there now was left as it is");
+    else if (original_written)
+        why = tr("another file took its place while it was being written; the write went into the file it "
+                 "replaced, and the file there now was left as it is; %1")
+                  .arg(failure.reason);
     else if (failure.reason.isEmpty())
         why = tr("another file took its place while it was being written, and the write went into that file");
     else

@@ -1232,20 +1232,24 @@ void tst_gps_edit::file_replaced_during_the_write_data()
     // Where the fake tool holds its write while another program renames a file over the photo (or removes it).
     QTest::addColumn<QByteArray>("hold_at");
     QTest::addColumn<bool>("replaced");
-    QTest::addColumn<int>("edits"); // of the photo in one action; the last one is held
+    QTest::addColumn<int>("edits");      // of the photo in one action; the last one is held
+    QTest::addColumn<bool>("tool_dies"); // killed while it holds, instead of going on
     QTest::addColumn<QString>("told");
     const QString into_newcomer =
         "another file took its place while it was being written, and the write went into that file";
+    const QString into_original = "another file took its place while it was being written; the write went into the "
+                                  "file it replaced, and the file there now was left as it is";
     QTest::newRow("replaced while the tool made its temporary file")
-        << QByteArray("temporary") << true << 1 << into_newcomer;
+        << QByteArray("temporary") << true << 1 << false << into_newcomer;
     QTest::newRow("replaced in the middle of the copy back")
-        << QByteArray("copy") << true << 1
-        << "another file took its place while it was being written; the write went into the file it replaced, and "
-           "the file there now was left as it is";
+        << QByteArray("copy") << true << 1 << false << into_original;
     QTest::newRow("removed in the middle of the copy back")
-        << QByteArray("copy") << false << 1 << "it was removed or renamed while it was being written";
+        << QByteArray("copy") << false << 1 << false << "it was removed or renamed while it was being written";
     QTest::newRow("replaced during the second edit in one action")
-        << QByteArray("temporary") << true << 2 << into_newcomer;
+        << QByteArray("temporary") << true << 2 << false << into_newcomer;
+    // The copy back is not finished into the newcomer: the new version is set aside.
+    QTest::newRow("replaced in the middle of the copy back, the tool killed")
+        << QByteArray("copy") << true << 1 << true << into_original;
 }
 
 // A save by rename or a sync client puts another file at the photo's path while the tool writes it. The edit is no
@@ -1257,6 +1261,7 @@ void tst_gps_edit::file_replaced_during_the_write()
     QFETCH(QByteArray, hold_at);
     QFETCH(bool, replaced);
     QFETCH(int, edits);
+    QFETCH(bool, tool_dies);
     QFETCH(QString, told);
     QTemporaryDir folder;
     const QString path = folder.filePath("photo.jpg");
@@ -1276,6 +1281,8 @@ void tst_gps_edit::file_replaced_during_the_write()
     qputenv("FAKE_EXIFTOOL_HOLD", hold.toUtf8());
     qputenv("FAKE_EXIFTOOL_HOLD_AT", hold_at);
     qputenv("FAKE_EXIFTOOL_HOLD_WRITE", QByteArray::number(edits));
+    const QString tool_pid = folder.filePath("tool.pid");
+    qputenv("FAKE_EXIFTOOL_PID", tool_pid.toUtf8());
 
     // The other program, while the tool holds its write.
     std::atomic<bool> held{false}, moved{false};
@@ -1289,6 +1296,11 @@ void tst_gps_edit::file_replaced_during_the_write()
             return;
         moved = replaced ? ::rename(QFile::encodeName(newcomer).constData(), QFile::encodeName(path).constData()) == 0
                          : QFile::remove(path);
+        if (tool_dies) {
+            QFile pid(tool_pid);
+            if (pid.open(QIODevice::ReadOnly))
+                ::kill(pid_t(pid.readAll().trimmed().toInt()), SIGKILL);
+        }
         QFile::remove(hold);
     });
     exif_cache cache;
@@ -1301,8 +1313,9 @@ void tst_gps_edit::file_replaced_during_the_write()
     other.join();
     vtl::exiftool::shutdown();
     for (const char* name : {"VTL_EXIFTOOL_SCRIPT", "FAKE_EXIFTOOL_MODE", "FAKE_EXIFTOOL_NEW", "FAKE_EXIFTOOL_HOLD",
-                             "FAKE_EXIFTOOL_HOLD_AT", "FAKE_EXIFTOOL_HOLD_WRITE"})
+                             "FAKE_EXIFTOOL_HOLD_AT", "FAKE_EXIFTOOL_HOLD_WRITE", "FAKE_EXIFTOOL_PID"})
         qunsetenv(name);
+    QFile::remove(tool_pid);
     QVERIFY(held);
     QVERIFY(moved);
 
@@ -1314,8 +1327,14 @@ void tst_gps_edit::file_replaced_during_the_write()
                  reason.contains("the file as it was before the edit is kept as " + QDir::toNativeSeparators(copy)),
              qPrintable(reason));
     QVERIFY(file_contents(copy) == old_bytes);
-    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
-             QStringList({replaced ? "photo.jpg" : "photo.jpg.part", "photo.jpg.undo-copy"}));
+    QStringList left = {replaced ? "photo.jpg" : "photo.jpg.part", "photo.jpg.undo-copy"};
+    if (tool_dies) {
+        left << "photo.jpg_exiftool_tmp.kept";
+        QVERIFY2(reason.contains("the complete new version is kept as photo.jpg_exiftool_tmp.kept"),
+                 qPrintable(reason));
+        QVERIFY(file_contents(path + "_exiftool_tmp.kept") == new_bytes);
+    }
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), left);
     if (replaced) {
         // Written into by the tool when it reopened the path after the newcomer came, untouched otherwise.
         QVERIFY(file_contents(path) == (hold_at == "temporary" ? new_bytes : newcomer_bytes));

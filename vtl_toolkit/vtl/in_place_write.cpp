@@ -148,6 +148,15 @@ exif_write_outcome in_place_write::recover(const QString& why) const
         return outcome;
     }
 
+    if (!file_stamp::of(path).same_file(stamp)) {
+        // Another file took the name meanwhile: the new version belongs to the file that was stamped, not to it.
+        const QString kept = set_aside(temporary, QStringLiteral("kept"));
+        outcome.state = exif_write_outcome::file_state::incomplete;
+        outcome.reason = tr("%1 while copying the new data into the file, and another file took its place meanwhile, "
+                            "which was left as it is; the complete new version is kept as %2")
+                             .arg(why, QFileInfo(kept.isEmpty() ? temporary : kept).fileName());
+        return outcome;
+    }
     QString error;
     if (!finish_copy(&error)) {
         qCritical("%s: Could not finish copying '%s' over '%s': %s", Q_FUNC_INFO, qUtf8Printable(temporary),
