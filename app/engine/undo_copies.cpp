@@ -352,6 +352,8 @@ undo_record undo_copies::keep(const QString& path, QString* why)
         *why = tr("the file is not there any more");
         return {};
     }
+    // A change while the copy is made must show when the stamp is taken again.
+    stamp.wait_until_changes_show();
     const qint64 free = free_space(folder_path);
     if (free - stamp.size < free_space_margin) {
         *why = tr("there is not enough free space for its undo copy in %1 (it needs %2, %3 are free, of which %4 are "

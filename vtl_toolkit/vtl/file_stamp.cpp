@@ -1,7 +1,9 @@
 #include "vtl/file_stamp.h"
 
 #include <QFile>
+#include <QThread>
 
+#include <ctime>
 #include <sys/stat.h>
 
 namespace vtl {
@@ -43,6 +45,19 @@ file_stamp file_stamp::of_descriptor(int fd)
     if (::fstat(fd, &status) != 0)
         return {};
     return from_status(status);
+}
+
+void file_stamp::wait_until_changes_show() const
+{
+    if (!exists)
+        return;
+    for (int i = 0; i < 100; ++i) {
+        timespec now{};
+        ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+        if (nanoseconds(now) > changed_ns)
+            return;
+        QThread::usleep(500);
+    }
 }
 
 } // namespace vtl

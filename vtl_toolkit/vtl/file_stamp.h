@@ -21,6 +21,11 @@ struct file_stamp
     static file_stamp of(const QString& path);
     static file_stamp of_descriptor(int fd);
 
+    // File times come from a clock that advances in ticks: a change within the tick of the last one could leave
+    // the change time as it was. Returns once the clock has passed the stamp, so that every later change shows;
+    // at once for a stamp that was taken a tick or more after the last change.
+    void wait_until_changes_show() const;
+
     // The same file, whatever its state.
     bool same_file(const file_stamp& other) const
     {

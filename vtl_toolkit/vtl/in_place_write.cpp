@@ -5,11 +5,9 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
 
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,19 +16,6 @@ namespace vtl {
 namespace {
 
 const char* const suffix = "_exiftool_tmp";
-
-// File times come from a clock that advances in ticks: a change within the tick of the last one could leave
-// the change time as it was. Once the clock has passed the stamp, every later change shows.
-void wait_for_clock_past(qint64 time_ns)
-{
-    for (int i = 0; i < 100; ++i) {
-        timespec now{};
-        clock_gettime(CLOCK_REALTIME_COARSE, &now);
-        if (qint64(now.tv_sec) * 1000000000 + now.tv_nsec > time_ns)
-            return;
-        QThread::usleep(500);
-    }
-}
 
 qint64 name_limit(const QString& folder)
 {
@@ -73,8 +58,7 @@ QString in_place_write::prepare(const file_stamp* expected)
         stamp = file_stamp();
         return tr("it was changed or replaced just before the metadata tool was to write it; not written");
     }
-    if (stamp.exists)
-        wait_for_clock_past(stamp.changed_ns);
+    stamp.wait_until_changes_show();
     return QString();
 }
 
