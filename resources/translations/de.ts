@@ -316,6 +316,30 @@ Wenn Sie sicher sind, dass die GPS-Quelle zu den geladenen Fotos gehört, lesen 
         <source>written; %1</source>
         <translation>geschrieben; %1</translation>
     </message>
+    <message>
+        <source>it was removed or renamed while it was being written</source>
+        <translation>sie wurde entfernt oder umbenannt, während sie geschrieben wurde</translation>
+    </message>
+    <message>
+        <source>another file took its place while it was being written; the write went into the file it replaced, and the file there now was left as it is</source>
+        <translation>eine andere Datei nahm ihren Platz ein, während sie geschrieben wurde; das Schreiben ging in die ersetzte Datei, und die Datei, die jetzt dort liegt, blieb unverändert</translation>
+    </message>
+    <message>
+        <source>another file took its place while it was being written; the write went into the file it replaced, and the file there now was left as it is; %1</source>
+        <translation>eine andere Datei nahm ihren Platz ein, während sie geschrieben wurde; das Schreiben ging in die ersetzte Datei, und die Datei, die jetzt dort liegt, blieb unverändert; %1</translation>
+    </message>
+    <message>
+        <source>another file took its place while it was being written, and the write went into that file</source>
+        <translation>eine andere Datei nahm ihren Platz ein, während sie geschrieben wurde, und das Schreiben ging in diese Datei</translation>
+    </message>
+    <message>
+        <source>another file took its place while it was being written; %1</source>
+        <translation>eine andere Datei nahm ihren Platz ein, während sie geschrieben wurde; %1</translation>
+    </message>
+    <message>
+        <source>; the file as it was before the edit is kept as %1; Undo leaves this file alone</source>
+        <translation>; die Datei im Zustand vor der Änderung ist als %1 aufbewahrt; Rückgängig lässt diese Datei unberührt</translation>
+    </message>
 </context>
 <context>
     <name>gpx_parser</name>

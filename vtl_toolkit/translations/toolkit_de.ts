@@ -261,6 +261,14 @@ Nur %2/%3 Bytes konnten geschrieben werden. Der Datenträger ist möglicherweise
         <source>%1 lay beside it, left by an earlier write that was cut off; it was kept as %2, the file as it was</source>
         <translation>daneben lag %1, übrig von einem früheren, abgebrochenen Schreibvorgang; sie wurde als %2 aufbewahrt, die Datei blieb, wie sie war</translation>
     </message>
+    <message>
+        <source>it was changed or replaced just before the metadata tool was to write it; not written</source>
+        <translation>sie wurde geändert oder ersetzt, kurz bevor das Metadaten-Werkzeug sie schreiben sollte; nicht geschrieben</translation>
+    </message>
+    <message>
+        <source>%1 while copying the new data into the file, and another file took its place meanwhile, which was left as it is; the complete new version is kept as %2</source>
+        <translation>%1, während es die neuen Daten in die Datei kopierte, und eine andere Datei nahm derweil ihren Platz ein, die unverändert blieb; die vollständige neue Fassung liegt in %2</translation>
+    </message>
 </context>
 <context>
     <name>vtl::qt::widget_fold</name>

@@ -261,6 +261,14 @@ Solo se pudieron escribir %2/%3 bytes. Puede que el disco esté lleno.</translat
         <source>%1 lay beside it, left by an earlier write that was cut off; it was kept as %2, the file as it was</source>
         <translation>junto a él estaba %1, que dejó una escritura anterior interrumpida; se ha guardado como %2, y el archivo queda como estaba</translation>
     </message>
+    <message>
+        <source>it was changed or replaced just before the metadata tool was to write it; not written</source>
+        <translation>se modificó o se sustituyó justo antes de que la herramienta de metadatos fuera a escribirlo; no se escribió</translation>
+    </message>
+    <message>
+        <source>%1 while copying the new data into the file, and another file took its place meanwhile, which was left as it is; the complete new version is kept as %2</source>
+        <translation>%1 mientras copiaba los datos nuevos en el archivo, y otro archivo ocupó entretanto su lugar, que se dejó como estaba; la nueva versión completa se guarda como %2</translation>
+    </message>
 </context>
 <context>
     <name>vtl::qt::widget_fold</name>

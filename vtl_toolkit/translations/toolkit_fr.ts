@@ -261,6 +261,14 @@ Seuls %2/%3 octets ont pu être écrits. Le disque est peut-être plein.</transl
         <source>%1 lay beside it, left by an earlier write that was cut off; it was kept as %2, the file as it was</source>
         <translation>%1 se trouvait à côté, laissé par une écriture antérieure interrompue ; il a été conservé sous le nom %2, le fichier tel qu&apos;il était</translation>
     </message>
+    <message>
+        <source>it was changed or replaced just before the metadata tool was to write it; not written</source>
+        <translation>il a été modifié ou remplacé juste avant que l&apos;outil de métadonnées ne l&apos;écrive ; non écrit</translation>
+    </message>
+    <message>
+        <source>%1 while copying the new data into the file, and another file took its place meanwhile, which was left as it is; the complete new version is kept as %2</source>
+        <translation>%1 pendant la copie des nouvelles données dans le fichier, et un autre fichier a pris sa place entre-temps, qui a été laissé tel quel ; la nouvelle version complète est conservée sous %2</translation>
+    </message>
 </context>
 <context>
     <name>vtl::qt::widget_fold</name>

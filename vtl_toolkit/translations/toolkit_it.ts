@@ -261,6 +261,14 @@ Could only write %2/%3 bytes. The disk might be full.</source>
         <source>%1 lay beside it, left by an earlier write that was cut off; it was kept as %2, the file as it was</source>
         <translation>accanto c&apos;era %1, lasciato da una scrittura precedente interrotta; è stato conservato come %2, il file è rimasto com&apos;era</translation>
     </message>
+    <message>
+        <source>it was changed or replaced just before the metadata tool was to write it; not written</source>
+        <translation>è stato modificato o sostituito appena prima che lo strumento dei metadati lo scrivesse; non scritto</translation>
+    </message>
+    <message>
+        <source>%1 while copying the new data into the file, and another file took its place meanwhile, which was left as it is; the complete new version is kept as %2</source>
+        <translation>%1 durante la copia dei nuovi dati nel file, e nel frattempo un altro file ha preso il suo posto, che è stato lasciato com&apos;era; la nuova versione completa è conservata come %2</translation>
+    </message>
 </context>
 <context>
     <name>vtl::qt::widget_fold</name>
