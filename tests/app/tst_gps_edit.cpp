@@ -13,6 +13,7 @@
 #include "gps_files.h"
 #include "test_main.h"
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <memory>
@@ -160,11 +161,19 @@ bool write_in_place(const QString& path, const QByteArray& bytes)
 }
 
 // A store whose program is killed: it is never destroyed, so its folder stays as it was, and its descriptors are
-// closed as the kernel closes them when a process ends, which lets its lock go.
+// closed as the kernel closes them when a process ends, which lets its lock go. Or it ends as it should.
 class killed_store
 {
 public:
-    explicit killed_store(const QString& base) : store(new (buffer) undo_copies(base)) {}
+    explicit killed_store(const QString& base) : store(new undo_copies(base))
+    {
+        // Held where nothing ever frees it, so that a killed store is no leak.
+        for (undo_copies*& slot : kept)
+            if (!slot) {
+                slot = store;
+                break;
+            }
+    }
     undo_copies& operator*() const { return *store; }
     undo_copies* operator->() const { return store; }
 
@@ -176,10 +185,14 @@ public:
             if (QFileInfo(descriptors.filePath(fd)).symLinkTarget().startsWith(folder + QLatin1Char('/')))
                 ::close(fd.toInt());
     }
+    void end()
+    {
+        std::replace(std::begin(kept), std::end(kept), store, static_cast<undo_copies*>(nullptr));
+        delete store;
+    }
 
 private:
-    // Static, so that what the store holds stays reachable and is no leak.
-    alignas(undo_copies) static inline unsigned char buffer[sizeof(undo_copies)];
+    static inline undo_copies* kept[16] = {};
     undo_copies* store;
 };
 
@@ -1161,7 +1174,7 @@ void tst_gps_edit::failed_undo_settled_at_the_next_start()
     if (killed)
         copies.kill();
     else
-        copies->~undo_copies();
+        copies.end();
 
     // Edits of the same size as the write, which the size alone cannot tell from a restore cut off.
     QByteArray edited = new_bytes;
