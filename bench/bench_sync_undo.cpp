@@ -2,7 +2,9 @@
 // writes sent straight to one stay-open tool process, each after a plain copy of the file, and for undo a plain
 // copy of each file back over it. Also prints the bytes the undo copies keep per file, and the window's sync
 // against the bare tool writes without any copy: the copies are the price of an exact undo.
-//   bench_sync_undo [small files=1000] [camera-size files=300] [rounds=5]
+//   bench_sync_undo [small files=1000] [camera-size files=300] [rounds=9]
+// An undo of a thousand small files takes some 30 ms, of which a redraw of the window can take a third in one round
+// and not the next: the median wants more rounds than five to settle.
 #include "bench_support.h"
 
 #include "engine/gps_edit.h"
@@ -192,7 +194,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const int small = argc > 1 ? std::max(0, atoi(argv[1])) : 1000;
     const int camera = argc > 2 ? std::max(0, atoi(argv[2])) : 300;
-    const int rounds = argc > 3 ? std::max(1, atoi(argv[3])) : 5;
+    const int rounds = argc > 3 ? std::max(1, atoi(argv[3])) : 9;
 
     // No GPS yet: the sync gives every file its first position.
     if (small > 0) {
