@@ -3,8 +3,8 @@
 // copy of each file back over it. Also prints the bytes the undo copies keep per file, and the window's sync
 // against the bare tool writes without any copy: the copies are the price of an exact undo.
 //   bench_sync_undo [small files=1000] [camera-size files=300] [rounds=9]
-// An undo of a thousand small files takes some 30 ms, of which a redraw of the window can take a third in one round
-// and not the next: the median wants more rounds than five to settle.
+// An undo of a thousand small files takes some 30 ms through the window, and some rounds take 10 ms more than others
+// on both sides: the median wants more rounds than five to settle.
 #include "bench_support.h"
 
 #include "engine/gps_edit.h"
