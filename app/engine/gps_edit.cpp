@@ -1,7 +1,6 @@
 #include "engine/gps_edit.h"
 
 #include "engine/file_paths.h"
-#include "vtl/file_copy.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -256,16 +255,7 @@ bool gps_edit::fail_replaced(const QString& path, undo_record& record, const wri
     // A file edited before in this action keeps the copy from before its first edit, the one Undo would put back.
     const auto earlier = records.find(path);
     undo_record& before = earlier == records.end() ? record : earlier->second;
-    // The copy outlives the folder of copies: beside the file, or else beside that folder.
-    QString kept = vtl::file_copy::move_to_free_name(before.copy, path + QStringLiteral(".undo-copy"));
-    if (kept.isEmpty())
-        kept = vtl::file_copy::move_to_free_name(before.copy, QFileInfo(store.folder()).path() + QLatin1Char('/') +
-                                                                  QFileInfo(path).fileName() +
-                                                                  QStringLiteral(".undo-copy"));
-    if (kept.isEmpty())
-        kept = before.copy;
-    else
-        store.release(before);
+    const QString kept = store.keep_beside(path, before);
     if (earlier != records.end()) {
         store.release(record);
         records.erase(earlier);

@@ -196,11 +196,17 @@ settled_entry settle_write(const journal_entry& entry, const QString& copy)
     return result;
 }
 
-// Keeps the copy beside the file under a name of its own, so that it outlives the folder of copies.
+// Moves the copy beside the file under a name of its own, so that it outlives the folder of copies. Its new path,
+// or an empty text when it could not be moved.
+QString move_beside(const QString& copy, const QString& file)
+{
+    return vtl::file_copy::move_to_free_name(copy, file + QStringLiteral(".undo-copy"));
+}
+
 settled_entry keep_copy_beside(const journal_entry& entry, const QString& copy, const QString& why)
 {
     settled_entry result;
-    const QString kept = vtl::file_copy::move_to_free_name(copy, entry.path + QStringLiteral(".undo-copy"));
+    const QString kept = move_beside(copy, entry.path);
     result.settled = !kept.isEmpty();
     result.told = undo_copies::tr("%1; the file as it was before the edit is kept as %2")
                       .arg(why, kept.isEmpty() ? copy : name_of(kept));
@@ -422,6 +428,17 @@ bool undo_copies::restore(const QString& path, undo_record& record, QString* why
     }
     release(record);
     return true;
+}
+
+QString undo_copies::keep_beside(const QString& path, undo_record& record)
+{
+    QString kept = move_beside(record.copy, path);
+    if (kept.isEmpty())
+        kept = move_beside(record.copy, base + QLatin1Char('/') + name_of(path));
+    if (kept.isEmpty())
+        return record.copy;
+    release(record);
+    return kept;
 }
 
 QString undo_copies::settle(const QString& path, undo_record& record)

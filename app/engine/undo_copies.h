@@ -56,6 +56,10 @@ public:
     // go; the caller has made sure that the file is as the edit left it. False with why set when the restore
     // failed: the copy stays, and the record serves another try.
     bool restore(const QString& path, undo_record& record, QString* why);
+    // Moves the copy out of the folder of copies, beside the file as "NAME.undo-copy" (or, where that cannot be,
+    // into the folder that holds the folders of copies), so that it outlives the store; the record is empty
+    // afterwards. Where the copy now is; the copy's own path, with the record kept, when it could not be moved.
+    QString keep_beside(const QString& path, undo_record& record);
     // After a write of the file that ended without the tool's answer and left it damaged: gives the file back its
     // copy when it is a cut-off mix of its old and new versions. Empty when the file is whole, otherwise what
     // became of it; the record stays in flight when the file could not be settled.

@@ -1083,10 +1083,6 @@ void tst_gps_edit::write_cut_off_settled_at_the_next_start()
     copies.reset();
     QVERIFY(QFileInfo::exists(record.copy));
 
-    const auto write_in_place = [](const QString& file, const QByteArray& bytes) {
-        QFile out(file);
-        return out.open(QIODevice::ReadWrite) && out.write(bytes) == bytes.size() && out.resize(bytes.size());
-    };
     const QByteArray head = new_bytes.left(old_bytes.size() / 2);
     const QMap<QString, QByteArray> contents = {{"old", old_bytes},       {"new", new_bytes},
                                                 {"new head", head},       {"mixed", head + old_bytes.mid(head.size())},

@@ -133,13 +133,9 @@ bool clone(const QString& from, const QString& to, QString* error)
         *error = system_error();
         return false;
     }
-    const qint64 size = size_of(source.get());
-    bool done = size >= 0 && ::ioctl(target.get(), FICLONE, source.get()) == 0;
-    if (!done) {
-        done = size >= 0 && copy_bytes(source.get(), target.get(), size, error);
-        if (size < 0)
-            *error = system_error();
-    }
+    const qint64 size = qint64(status.st_size);
+    bool done =
+        ::ioctl(target.get(), FICLONE, source.get()) == 0 || copy_bytes(source.get(), target.get(), size, error);
     if (done && size_of(target.get()) != size) {
         *error = QStringLiteral("the copy has a size other than the file's");
         done = false;
