@@ -152,8 +152,9 @@ private:
     void on_button_undo_clicked();
     void on_button_delete_gps_clicked();
     void on_button_reset_clicked();
-    // Forgets the undo records of the last sync or removal, and their copies.
-    void release_undo_info();
+    // Forgets the undo records of the last sync or removal, and lets their copies go, or keeps them where they last
+    // when their files do not hold the version written; what the user should hear of those, one line a file.
+    QStringList release_undo_info();
     // Edits files, keeping each changed file's record in undo_info.
     gps_edit edit_recording_undo_info(const exif_cache& cache);
 

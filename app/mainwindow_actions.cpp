@@ -10,6 +10,8 @@
 
 #include <QMessageBox>
 
+#include <iostream>
+
 #include <optional>
 #include <vector>
 
@@ -53,6 +55,16 @@ void report_failures(const action_state& actions, QWidget* parent, const gps_edi
     file_batch::warn_with_file_list(actions, parent, text, lines, "Files not changed as planned");
 }
 
+// Names the files whose copies from before the last edit were kept where they last, instead of going with the edit.
+void report_kept_copies(const action_state& actions, QWidget* parent, const QStringList& kept)
+{
+    if (!kept.isEmpty())
+        file_batch::warn_with_file_list(actions, parent,
+                                        MainWindow::tr("These files are not as the last edit left them, or its undo "
+                                                       "failed. Their copies from before that edit were kept:"),
+                                        kept, "Undo copies kept");
+}
+
 } // namespace
 
 void MainWindow::on_button_sync_clicked()
@@ -73,7 +85,7 @@ void MainWindow::on_button_sync_clicked()
     if (model->has_any_quicktime() && !confirm_sync(this, quicktime_text(), tr("Continue"), tr("Abort")))
         return;
 
-    release_undo_info();
+    const QStringList kept = release_undo_info();
     button_undo->setEnabled(false);
 
     const exif_cache cache = *exif_cache::instance();
@@ -99,6 +111,7 @@ void MainWindow::on_button_sync_clicked()
     button_undo->setEnabled(!undo_info.empty());
     model->clear();
     button_sync->setEnabled(false);
+    report_kept_copies(running_actions, this, kept);
     report_failures(running_actions, this, edit, tr("Writing the GPS data of these files did not go as planned:"));
 }
 
@@ -113,8 +126,13 @@ void MainWindow::on_button_undo_clicked()
     for (const auto& record : undo_info)
         paths.push_back(record.first);
     gps_edit edit = edit_recording_undo_info(*exif_cache::instance());
+    if (const vtl::status begun = undo_files->begin_undo(); !begun)
+        std::cerr << "The undo could not be noted (" << begun.reason().toStdString()
+                  << "); if the program ends in the middle, the next start keeps the copies of the files left."
+                  << std::endl;
     file_batch::run_with_progress(running_actions, progress_syncing, int(paths.size()),
                                   [&](int i) { edit.undo(paths[i]); });
+    edit.finish_undo();
 
     // A file whose restore failed keeps its record, so Undo can try it again; one changed since by another
     // program does not.
@@ -137,7 +155,7 @@ void MainWindow::on_button_delete_gps_clicked()
                                                                  tr("Abort")) != QMessageBox::Yes)
         return;
 
-    release_undo_info();
+    const QStringList kept = release_undo_info();
     button_undo->setEnabled(false);
 
     std::vector<QString> paths;
@@ -151,6 +169,7 @@ void MainWindow::on_button_delete_gps_clicked()
 
     model->clear();
     button_undo->setEnabled(!undo_info.empty());
+    report_kept_copies(running_actions, this, kept);
     report_failures(running_actions, this, edit, tr("Removing the GPS data of these files did not go as planned:"));
 }
 
@@ -163,11 +182,9 @@ void MainWindow::on_button_reset_clicked()
     button_sync->setEnabled(false);
 }
 
-void MainWindow::release_undo_info()
+QStringList MainWindow::release_undo_info()
 {
-    for (auto& record : undo_info)
-        undo_files->release(record.second);
-    undo_info.clear();
+    return undo_files->let_go(undo_info);
 }
 
 gps_edit MainWindow::edit_recording_undo_info(const exif_cache& cache)

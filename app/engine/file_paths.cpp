@@ -132,6 +132,15 @@ QString escaped_path(const QString& path)
     return shown;
 }
 
+QString shown_path(const QString& path)
+{
+    constexpr int longest = 160, head = 60;
+    const QString shown = escaped_path(path);
+    if (shown.size() <= longest)
+        return shown;
+    return shown.left(head) + QChar(0x2026) + shown.right(longest - head - 1);
+}
+
 bool has_writable_extension(const QString& path)
 {
     const std::string suffix = QFileInfo(path).suffix().toLower().toStdString();

@@ -26,6 +26,10 @@ QString undecodable_reason();
 // The path on one line: line breaks and other control characters as C escapes, an empty path as "".
 QString escaped_path(const QString& path);
 
+// The path as a message shows it: on one line, as escaped_path gives it, and cut in the middle when it is longer
+// than a reader takes in at a glance.
+QString shown_path(const QString& path);
+
 // Whether the metadata tool can write a file of this name, judged by its last extension in any letter case.
 bool has_writable_extension(const QString& path);
 

@@ -11,8 +11,7 @@
 #include <iostream>
 #include <utility>
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -127,33 +126,6 @@ vtl::exif_tag_map gps_edit::removal_tags()
 
 namespace {
 
-// Keeps the file open through its write, so that what the write did to it shows even after another file took its
-// name.
-class held_file
-{
-public:
-    explicit held_file(const QString& path)
-        : fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY))
-    {}
-    ~held_file()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    held_file(const held_file&) = delete;
-    held_file& operator=(const held_file&) = delete;
-
-    // Whether its data changed since the stamp. Its change time does not tell: losing its name changes that too.
-    bool written_since(const vtl::file_stamp& before) const
-    {
-        const vtl::file_stamp now = fd < 0 ? vtl::file_stamp() : vtl::file_stamp::of_descriptor(fd);
-        return !now.same_file(before) || now.size != before.size || now.modified_ns != before.modified_ns;
-    }
-
-private:
-    const int fd;
-};
-
 // A write the tool refused, which leaves the file as it was, with the tool's own word for why.
 QString refused(const QString& tool_says)
 {
@@ -165,21 +137,40 @@ QString refused(const QString& tool_says)
         .arg(tool_says);
 }
 
+// Whether the file's data changed since the stamp. Its change time does not tell: losing its name changes that too.
+bool written_since(const vtl::locked_file& file, const vtl::file_stamp& before)
+{
+    const vtl::file_stamp now = file.stamp();
+    return !now.same_file(before) || now.size != before.size || now.modified_ns != before.modified_ns;
+}
+
+QString identity_of(const vtl::file_stamp& stamp)
+{
+    return QStringLiteral("%1:%2").arg(quint64(stamp.device)).arg(quint64(stamp.inode));
+}
+
 } // namespace
 
 bool gps_edit::edit(const QString& path, const vtl::exif_tag_map& tags)
 {
     if (cache.value(path, QStringLiteral("read_failed")) == QLatin1String("true"))
         return fail(path, tr("its metadata could not be read when it was loaded; not written"));
+    // Held through the copy and the write: no other program that writes through this one writes it meanwhile.
+    const vtl::result<vtl::locked_file> locked = vtl::locked_file::open(path, vtl::locked_file::access::read);
+    if (!locked)
+        return fail(path, tr("%1; not written").arg(locked.reason()));
+    const vtl::locked_file& file = locked.value();
+    const vtl::file_stamp stamp = file.stamp();
     const QString loaded = cache.value(path, QStringLiteral("file_identity"));
-    if (!loaded.isEmpty() && QFileInfo::exists(path) && file_identity_set::identity(path) != loaded)
+    if (!loaded.isEmpty() && identity_of(stamp) != loaded)
         return fail(path, tr("it is not the file that was loaded any more (it was replaced, or the link leads "
                              "elsewhere); not written"));
-    QString why;
-    undo_record record = store.keep(path, &why);
-    if (record.empty())
-        return fail(path, why);
-    const held_file original(path);
+    if (const vtl::status room = store.room_for_write(path, stamp); !room)
+        return fail(path, room.reason());
+    vtl::result<undo_record> made = store.make_copy(path, file);
+    if (!made)
+        return fail(path, made.reason());
+    undo_record record = std::move(made).value();
     // A write that sets a value must change the file; one that only deletes may find nothing to delete.
     const bool sets_value =
         std::any_of(tags.begin(), tags.end(), [](const auto& tag) { return !tag.second.isEmpty(); });
@@ -188,34 +179,41 @@ bool gps_edit::edit(const QString& path, const vtl::exif_tag_map& tags)
     if (grouped != cache.tags_grouped.end())
         keep_xmp_toolkit(written, grouped->second, sets_value);
     write_failure failure = write(path, written, sets_value, record.before);
-    if (failure.attempted && !vtl::file_stamp::of(path).same_file(record.before))
-        return fail_replaced(path, record, failure, original.written_since(record.before));
+    const vtl::file_stamp now = vtl::file_stamp::of(path);
+    if (failure.attempted && !now.same_file(record.before)) {
+        if (failure.renamed && now.exists)
+            return renamed_by_tool(path, file, record, failure);
+        return fail_replaced(path, record, failure, written_since(file, record.before));
+    }
     if (failure.state == vtl::exif_write_outcome::file_state::incomplete) {
-        const QString settled = store.settle(path, record);
+        const QString settled = store.settle(path, record, file);
         if (!settled.isEmpty())
             failure.reason += QStringLiteral("; ") + settled;
         return fail(path, failure.reason);
     }
-    const bool changed = failure.state == vtl::exif_write_outcome::file_state::changed;
-    const auto kept = records.find(path);
-    if (!changed) {
-        store.release(record);
-    } else {
-        store.written(path, record);
-        if (!record.after.same_file(record.before))
-            return fail_replaced(path, record, failure, true);
-        if (kept == records.end()) {
-            records.emplace(path, std::move(record));
-        } else {
-            // A file edited twice in one action keeps the copy of its state before the first edit.
-            store.release(record);
-            store.written(path, kept->second);
-        }
+    if (failure.state != vtl::exif_write_outcome::file_state::changed) {
+        const QString kept = store.drop(path, record);
+        if (!kept.isEmpty())
+            return fail(path, failure.reason.isEmpty() ? kept : failure.reason + QStringLiteral("; ") + kept);
+        return failure.reason.isEmpty() || fail(path, failure.reason);
     }
-    if (!failure.note.isEmpty())
-        return fail(path, failure.reason.isEmpty() ? tr("written; %1").arg(failure.note)
-                                                   : failure.reason + QStringLiteral("; ") + failure.note);
-    return failure.reason.isEmpty() || fail(path, failure.reason);
+    record_written(path, file, record);
+    // The tool said it failed, yet the file changed: what it holds now may not be what was meant, and Undo gives
+    // the file back as it was.
+    return failure.reason.isEmpty() ||
+           fail(path, tr("%1; Undo gives it back as it was before the edit").arg(failure.reason));
+}
+
+void gps_edit::record_written(const QString& path, const vtl::locked_file& file, undo_record& record)
+{
+    const auto earlier = records.find(path);
+    if (earlier == records.end()) {
+        store.written(file, record);
+        records.emplace(path, std::move(record));
+        return;
+    }
+    store.forget(record);
+    store.written(file, earlier->second);
 }
 
 bool gps_edit::undo(const QString& path)
@@ -223,16 +221,37 @@ bool gps_edit::undo(const QString& path)
     const auto record = records.find(path);
     if (record == records.end())
         return true;
-    if (vtl::file_stamp::of(path) != record->second.after) {
-        store.release(record->second);
+    const vtl::status restored = store.put_back(path, record->second);
+    if (record->second.empty())
         records.erase(record);
-        return fail(path, tr("it was changed by another program since the edit; not restored"));
+    return restored || fail(path, restored.reason());
+}
+
+void gps_edit::finish_undo()
+{
+    if (const vtl::status flushed = store.finish_restores(); !flushed)
+        std::cerr << "The files given back could not be forced to the disk (" << flushed.reason().toStdString()
+                  << "); their undo copies are kept until the next start settles them." << std::endl;
+}
+
+bool gps_edit::renamed_by_tool(const QString& path, const vtl::locked_file& original, undo_record& record,
+                               const write_failure& failure)
+{
+    const vtl::result<vtl::locked_file> renamed = vtl::locked_file::open(path, vtl::locked_file::access::read);
+    if (!renamed)
+        return fail_replaced(path, record, failure, written_since(original, record.before));
+    QString why = tr("the metadata tool could not write it in place, for lack of room, and put its new version in "
+                     "its place as a new file");
+    struct stat status
+    {};
+    if (::fstat(original.descriptor(), &status) == 0 && status.st_nlink > 0) {
+        // Hard links to the file still reach what the tool left of it in the middle of its copy.
+        const vtl::status mended = store.put_back_into(original.descriptor(), record);
+        why += mended ? tr("; its other names (hard links) keep the file as it was before the edit")
+                      : tr("; its other names (hard links) reach a damaged version (%1)").arg(mended.reason());
     }
-    QString why;
-    if (!store.restore(path, record->second, &why))
-        return fail(path, why);
-    records.erase(record);
-    return true;
+    record_written(path, renamed.value(), record);
+    return fail(path, tr("%1; Undo gives it back as it was before the edit").arg(why));
 }
 
 bool gps_edit::fail_replaced(const QString& path, undo_record& record, const write_failure& failure,
@@ -255,15 +274,12 @@ bool gps_edit::fail_replaced(const QString& path, undo_record& record, const wri
     // A file edited before in this action keeps the copy from before its first edit, the one Undo would put back.
     const auto earlier = records.find(path);
     undo_record& before = earlier == records.end() ? record : earlier->second;
-    const QString kept = store.keep_beside(path, before);
+    const QString kept = store.keep_lasting(path, before);
     if (earlier != records.end()) {
-        store.release(record);
+        store.forget(record);
         records.erase(earlier);
     }
-    why += tr("; the file as it was before the edit is kept as %1; Undo leaves this file alone")
-               .arg(QDir::toNativeSeparators(kept));
-    if (!failure.note.isEmpty())
-        why += QStringLiteral("; ") + failure.note;
+    why += tr("; the file as it was before the edit is kept as %1; Undo leaves this file alone").arg(shown_path(kept));
     return fail(path, why);
 }
 
@@ -274,7 +290,7 @@ gps_edit::write_failure gps_edit::write(const QString& path, const vtl::exif_tag
     // such error is harmless is the file written again with minor errors ignored.
     vtl::exif_write_result result = vtl::exiftool::write_tags_verdict(path, tags, false, &expected);
     bool attempted = result.attempted;
-    const QString note = result.note;
+    QString first_says;
     if (result.outcome == vtl::exif_write_result::verdict::failed && result.reason.isEmpty()) {
         QStringList errors;
         for (const QString& message : result.messages)
@@ -284,22 +300,30 @@ gps_edit::write_failure gps_edit::write(const QString& path, const vtl::exif_tag
             return e.startsWith(QLatin1String("Error: [minor]"));
         });
         if (!only_minor || std::any_of(errors.begin(), errors.end(), drops_metadata))
-            return {refused(first_error(result.messages)), result.state, note, attempted};
+            return {refused(first_error(result.messages)), result.state, attempted};
+        // What the tool found first names the damage; the second try may only say that it could not write.
+        first_says = first_error(result.messages);
         result = vtl::exiftool::write_tags_verdict(path, tags, true, &expected);
         attempted = attempted || result.attempted;
     }
+    const bool renamed = std::any_of(result.messages.begin(), result.messages.end(), [](const QString& message) {
+        return message.contains(QLatin1String("Couldn't overwrite in place"));
+    });
     if (!result.reason.isEmpty())
-        return {result.reason, result.state, note, attempted};
+        return {result.reason, result.state, attempted, renamed};
     switch (result.outcome) {
     case vtl::exif_write_result::verdict::updated:
-        return {QString(), vtl::exif_write_outcome::file_state::changed, note, attempted};
+        return {QString(), vtl::exif_write_outcome::file_state::changed, attempted, renamed};
     case vtl::exif_write_result::verdict::unchanged:
-        return {change_expected ? tr("the metadata tool wrote nothing into it") : QString(), result.state, note,
-                attempted};
+        return {change_expected ? tr("the metadata tool wrote nothing into it") : QString(), result.state, attempted,
+                renamed};
     case vtl::exif_write_result::verdict::failed:
         break;
     }
-    return {refused(first_error(result.messages)), result.state, note, attempted};
+    QString says = first_error(result.messages);
+    if (!first_says.isEmpty() && first_says != says)
+        says = says.isEmpty() ? first_says : first_says + QStringLiteral("; ") + says;
+    return {refused(says), result.state, attempted, renamed};
 }
 
 bool gps_edit::fail(const QString& path, const QString& why)

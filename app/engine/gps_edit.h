@@ -4,6 +4,7 @@
 #include "engine/gps_pos.h"
 #include "engine/undo_copies.h"
 #include "vtl/exiftool.h"
+#include "vtl/locked_file.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -36,16 +37,20 @@ public:
     // What the removal writes: the whole EXIF GPS group and every XMP-exif GPS tag.
     static vtl::exif_tag_map removal_tags();
 
-    // Copies the file and writes tags into it. False, with nothing written and no record kept, when the cache
-    // could not read the file, it is no longer the file that was loaded, its copy cannot be made, it changed after
-    // it was copied, or the tool would drop or repair metadata to write it; false, with no record kept, when the
-    // write fails or changes nothing, unless the file holds the new data all the same (a write cut off after the
-    // copy back): then the record is kept. A write that left the file damaged gives it back its copy. False, with
-    // no record kept and the copy kept beside the file, when another file took its place during the write.
+    // Locks the file, copies it and writes tags into it. False, with nothing written and no record kept, when the
+    // cache could not read the file, another program is writing it, it is no longer the file that was loaded,
+    // there is no room for the write and its copy, its copy cannot be made, it changed after it was copied, or the
+    // tool would drop or repair metadata to write it; false, with no record kept, when the write fails or changes
+    // nothing. A write that changed the file keeps its record, also when the tool reported an error or was cut off
+    // after its copy back. A write that left the file damaged gives it back its copy. False, with no record kept
+    // and the copy kept beside the file, when another file took its place during the write.
     bool edit(const QString& path, const vtl::exif_tag_map& tags);
-    // Gives the file back its copy and drops the record. A file changed since the edit is left alone and its
-    // record dropped; when putting the copy back fails, the record stays.
+    // Gives the file back its copy and drops the record. A file changed since the edit is left alone, its copy kept
+    // beside it, and its record dropped, as is the record of a copy that is missing; when putting the copy back
+    // fails otherwise, the record stays. The copies of the files given back go at finish_undo().
     bool undo(const QString& path);
+    // Forces the files given back to the disk and lets their copies go.
+    void finish_undo();
 
     const QStringList& failed() const { return failed_paths; }
     // For each path of failed(), in the same order: why, and what became of the file.
@@ -53,13 +58,13 @@ public:
 
 private:
     bool fail(const QString& path, const QString& why);
-    // What a write left: why it failed, whether the file changed all the same, and what else the user should hear.
+    // What a write left: why it failed, and whether the file changed all the same.
     struct write_failure
     {
         QString reason; // empty when the write was done
         vtl::exif_write_outcome::file_state state = vtl::exif_write_outcome::file_state::unchanged;
-        QString note;
         bool attempted = false; // the tool was given the write
+        bool renamed = false;   // the tool could not write in place and put its new version under the file's name
     };
     // Writes tags without letting the tool drop or repair anything, and only while the file is as expected.
     static write_failure write(const QString& path, const vtl::exif_tag_map& tags, bool change_expected,
@@ -68,6 +73,13 @@ private:
     // beside the path, and no record is kept for the path. original_written: whether the file that was copied got
     // the write.
     bool fail_replaced(const QString& path, undo_record& record, const write_failure& failure, bool original_written);
+    // The tool put its new version under the file's name as a new file: the record serves the new file, and the
+    // file that was copied, which lost its name, gets its old bytes back for the other names it may have.
+    bool renamed_by_tool(const QString& path, const vtl::locked_file& original, undo_record& record,
+                         const write_failure& failure);
+    // Keeps the record of a write that changed the file open in file; a file edited before in this action keeps
+    // the record from before its first edit.
+    void record_written(const QString& path, const vtl::locked_file& file, undo_record& record);
 
     const exif_cache& cache;
     undo_records& records;

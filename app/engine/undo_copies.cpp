@@ -1,7 +1,11 @@
 #include "engine/undo_copies.h"
 
+#include "engine/file_paths.h"
+#include "engine/undo_folder.h"
+#include "engine/undo_settling.h"
+
 #include "vtl/file_copy.h"
-#include "vtl/in_place_write.h"
+#include "vtl/locked_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,39 +13,15 @@
 #include <QLocale>
 #include <QStandardPaths>
 
-#include <cerrno>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
-#include <unistd.h>
 
 namespace {
 
-// The folder's journal, appended to and never rewritten, one line a step: "write N PATH STAMP" just before the
-// file is written after its copy N was made, "done N STAMP" once the write changed it, "restore N" just before copy
-// N is put back and "unrestored N STAMP" when putting it back failed and left the file so. A copy put back is removed,
-// so a copy that is still there after "restore N" was cut off. A line cut off when the program ended lacks its line
-// break and does not count: the step it notes had not begun.
-const QLatin1String journal_name("journal");
-
-// What the journal holds of one copy: the file, as it was copied, and as the write left it (absent while the write
-// runs).
-struct journal_entry
-{
-    enum class restore_state
-    {
-        none,
-        begun,
-        failed
-    };
-
-    QString path;
-    vtl::file_stamp before;
-    vtl::file_stamp after;
-    restore_state restore = restore_state::none;
-    vtl::file_stamp left; // as a restore that failed left the file
-};
+// Files up to this size get a digest when their stamp cannot show a later change; larger ones wait, for at most a
+// tick of the file clock, until it can.
+constexpr qint64 digested_size = qint64(1) << 20;
 
 qint64 statvfs_free_space(const QString& folder)
 {
@@ -54,214 +34,30 @@ qint64 statvfs_free_space(const QString& folder)
 
 QString size_text(qint64 bytes)
 {
-    return QLocale().formattedDataSize(bytes);
+    return QLocale().formattedDataSize(std::max<qint64>(0, bytes));
 }
 
-QString name_of(const QString& path)
+bool same_device(const QString& a, const QString& b)
 {
-    return QFileInfo(path).fileName();
+    struct stat first
+    {
+    }, second{};
+    return ::stat(QFile::encodeName(a).constData(), &first) == 0 &&
+           ::stat(QFile::encodeName(b).constData(), &second) == 0 && first.st_dev == second.st_dev;
 }
 
-QByteArray stamp_text(const vtl::file_stamp& stamp)
+// A digest of the file as a write left it, where its stamp cannot show a later change of the same size: on file
+// systems with coarse times, and for a change within the same tick of the file clock, unless waiting out the tick
+// costs less than reading the file.
+QByteArray digest_where_needed(int fd, const vtl::file_stamp& stamp)
 {
-    return QByteArray::number(quint64(stamp.device)) + ' ' + QByteArray::number(quint64(stamp.inode)) + ' ' +
-           QByteArray::number(stamp.size) + ' ' + QByteArray::number(stamp.modified_ns) + ' ' +
-           QByteArray::number(stamp.changed_ns);
-}
-
-bool read_stamp(const QList<QByteArray>& fields, int from, vtl::file_stamp* stamp)
-{
-    if (fields.size() != from + 5)
-        return false;
-    stamp->exists = true;
-    stamp->device = dev_t(fields[from].toULongLong());
-    stamp->inode = ino_t(fields[from + 1].toULongLong());
-    stamp->size = fields[from + 2].toLongLong();
-    stamp->modified_ns = fields[from + 3].toLongLong();
-    stamp->changed_ns = fields[from + 4].toLongLong();
-    return true;
-}
-
-// Reads a journal: its entries by copy name.
-std::map<QString, journal_entry> read_journal(const QString& file)
-{
-    std::map<QString, journal_entry> entries;
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly))
-        return entries;
-    QList<QByteArray> lines = in.readAll().split('\n');
-    lines.removeLast(); // empty after the last line break, or a line cut off
-    for (const QByteArray& line : lines) {
-        const QList<QByteArray> fields = line.split(' ');
-        if (fields[0] == "write" && fields.size() == 8) {
-            journal_entry entry;
-            entry.path = QFile::decodeName(QByteArray::fromHex(fields[2]));
-            if (read_stamp(fields.mid(3), 0, &entry.before) && !entry.path.isEmpty())
-                entries[QString::fromLatin1(fields[1])] = entry;
-            continue;
-        }
-        const auto entry = fields.size() >= 2 ? entries.find(QString::fromLatin1(fields[1])) : entries.end();
-        if (entry == entries.end())
-            continue;
-        if (fields[0] == "done")
-            read_stamp(fields, 2, &entry->second.after);
-        else if (fields[0] == "restore" && fields.size() == 2)
-            entry->second.restore = journal_entry::restore_state::begun;
-        else if (fields[0] == "unrestored" && read_stamp(fields, 2, &entry->second.left))
-            entry->second.restore = journal_entry::restore_state::failed;
+    if (stamp.shows_later_changes())
+        return QByteArray();
+    if (!stamp.coarse_times() && stamp.size > digested_size) {
+        stamp.wait_until_changes_show();
+        return QByteArray();
     }
-    return entries;
-}
-
-// Removes the folder of copies, but for the copies that never settled: they stay for the next start, with the
-// journal and the lock that marks the folder as abandoned once its program is gone.
-void clear_folder(const QString& folder, QStringList unsettled)
-{
-    if (!unsettled.isEmpty())
-        unsettled << journal_name << QStringLiteral("lock");
-    QDir files(folder);
-    for (const QString& name : files.entryList(QDir::Files | QDir::Hidden))
-        if (!unsettled.contains(name))
-            files.remove(name);
-    if (unsettled.isEmpty())
-        QDir().rmdir(folder);
-}
-
-struct settled_entry
-{
-    bool settled = true; // false when the copy and its note must stay for a later try
-    QString told;        // what the user should hear of, without the file's name
-};
-
-// A write of the tool cut off: the file is its copy (the tool had not begun to copy back), the tool's complete new
-// version, or a mix of the two, which gets its copy back. Anything else is someone else's; the tool's temporary
-// file is then set aside.
-settled_entry settle_write(const journal_entry& entry, const QString& copy)
-{
-    settled_entry result;
-    const QString temporary = vtl::in_place_write::temporary_path(entry.path);
-    struct stat left
-    {};
-    const bool has_temporary = ::lstat(QFile::encodeName(temporary).constData(), &left) == 0 && S_ISREG(left.st_mode);
-    const auto drop_temporary = [&] {
-        if (has_temporary)
-            QFile::remove(temporary);
-    };
-    const auto set_temporary_aside = [&](const QString& why) {
-        if (!has_temporary) {
-            result.told = why;
-            return;
-        }
-        const QString kept = vtl::in_place_write::set_aside(temporary, QStringLiteral("kept"));
-        result.told = kept.isEmpty() ? undo_copies::tr("%1; the metadata tool's temporary file %2 lies beside it")
-                                           .arg(why, name_of(temporary))
-                                     : undo_copies::tr("%1; the metadata tool's temporary file %2 was kept as %3")
-                                           .arg(why, name_of(temporary), name_of(kept));
-    };
-
-    const vtl::file_stamp now = vtl::file_stamp::of(entry.path);
-    if (!now.exists) {
-        set_temporary_aside(undo_copies::tr("a write was cut off, and the file is not there any more"));
-        return result;
-    }
-    if (!now.same_file(entry.before)) {
-        set_temporary_aside(undo_copies::tr("a write was cut off, and the file was replaced since; it was left as "
-                                            "it is"));
-        return result;
-    }
-    if (vtl::file_copy::same_contents(entry.path, copy)) {
-        drop_temporary();
-        return result;
-    }
-    if (!has_temporary)
-        return result; // the tool finished and removed its temporary file
-    if (vtl::file_copy::same_contents(entry.path, temporary)) {
-        drop_temporary();
-        return result;
-    }
-    if (vtl::file_copy::cut_off_copy(entry.path, copy, temporary)) {
-        QString error;
-        if (!vtl::file_copy::copy_over(copy, entry.path, &error, entry.before.modified_ns, true)) {
-            result.settled = false;
-            result.told = undo_copies::tr("a write was cut off in the middle and left it damaged; giving it back "
-                                          "as it was failed (%1)")
-                              .arg(error);
-            return result;
-        }
-        drop_temporary();
-        result.told = undo_copies::tr("a write was cut off in the middle; the file was given back as it was before");
-        return result;
-    }
-    set_temporary_aside(undo_copies::tr("a write was cut off, and the file was changed since; it was left as it is"));
-    return result;
-}
-
-// Moves the copy beside the file under a name of its own, so that it outlives the folder of copies. Its new path,
-// or an empty text when it could not be moved.
-QString move_beside(const QString& copy, const QString& file)
-{
-    return vtl::file_copy::move_to_free_name(copy, file + QStringLiteral(".undo-copy"));
-}
-
-settled_entry keep_copy_beside(const journal_entry& entry, const QString& copy, const QString& why)
-{
-    settled_entry result;
-    const QString kept = move_beside(copy, entry.path);
-    result.settled = !kept.isEmpty();
-    result.told = undo_copies::tr("%1; the file as it was before the edit is kept as %2")
-                      .arg(why, kept.isEmpty() ? copy : name_of(kept));
-    return result;
-}
-
-// An undo that was cut off: the file is as the edit left it (the undo had not come to it), or the copy's head on
-// the rest of the edited file, which the copy then finishes. Anything else is someone else's; the copy is then
-// kept beside the file.
-settled_entry settle_cut_off_restore(const journal_entry& entry, const QString& copy)
-{
-    settled_entry result;
-    const vtl::file_stamp now = vtl::file_stamp::of(entry.path);
-    // Writing moves the modification time, which the restore sets back only once it is done.
-    const bool untouched =
-        now.same_file(entry.after) && now.size == entry.after.size && now.modified_ns == entry.after.modified_ns;
-    if (untouched || (now.same_file(entry.after) && vtl::file_copy::same_contents(entry.path, copy)))
-        return result;
-    // The restore writes the copy from the start and cuts the file to the copy's size only at the end: until then
-    // the file keeps the edited file's size, or, past it, holds the copy's head alone.
-    const bool cut_off = now.same_file(entry.after) &&
-                         (now.size == entry.after.size ||
-                          (now.size > entry.after.size && vtl::file_copy::equal_head(entry.path, copy) == now.size));
-    QString error;
-    if (cut_off && vtl::file_copy::copy_over(copy, entry.path, &error, entry.before.modified_ns, true)) {
-        result.told = undo_copies::tr("an undo was cut off in the middle; it was finished");
-        return result;
-    }
-    return keep_copy_beside(entry, copy,
-                            now.exists ? undo_copies::tr("an undo was cut off, and the file was changed since")
-                                       : undo_copies::tr("an undo was cut off, and the file is not there any more"));
-}
-
-// An undo that failed and left the file as the journal says. The user was told that Undo stays available for it:
-// a file the failure left untouched keeps its copy beside it; one it left part restored is finished.
-settled_entry settle_failed_restore(const journal_entry& entry, const QString& copy)
-{
-    const vtl::file_stamp now = vtl::file_stamp::of(entry.path);
-    if (now.same_file(entry.after) && vtl::file_copy::same_contents(entry.path, copy))
-        return {};
-    if (now != entry.left)
-        return keep_copy_beside(entry, copy,
-                                now.exists ? undo_copies::tr("an undo failed, and the file was changed since")
-                                           : undo_copies::tr("an undo failed, and the file is not there any more"));
-    if (now == entry.after)
-        return keep_copy_beside(entry, copy,
-                                undo_copies::tr("an undo failed, and the file was left as the edit left it"));
-    settled_entry result;
-    QString error;
-    if (vtl::file_copy::copy_over(copy, entry.path, &error, entry.before.modified_ns, true)) {
-        result.told = undo_copies::tr("an undo was cut off in the middle; it was finished");
-        return result;
-    }
-    return keep_copy_beside(entry, copy,
-                            undo_copies::tr("an undo failed in the middle, and finishing it failed (%1)").arg(error));
+    return vtl::file_copy::digest(fd);
 }
 
 } // namespace
@@ -270,14 +66,25 @@ undo_copies::undo_copies(const QString& base_folder) : base(base_folder), free_s
 
 undo_copies::~undo_copies()
 {
-    if (dir.isEmpty())
+    if (!dir)
         return;
-    clear_folder(dir, QStringList(unsettled.begin(), unsettled.end()));
-    ::close(journal_fd);
-    ::close(lock_fd);
+    static_cast<void>(dir->let_go_flushed());
+    undo_settling::at_exit(*dir);
 }
 
 QString undo_copies::default_base()
+{
+    QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    if (!QDir::isAbsolutePath(state))
+        state = QDir::homePath() + QStringLiteral("/.local/state");
+    QString folder = state;
+    for (const QString& name : {QCoreApplication::organizationName(), QCoreApplication::applicationName()})
+        if (!name.isEmpty())
+            folder += QLatin1Char('/') + name;
+    return folder;
+}
+
+QString undo_copies::former_base()
 {
     return QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
 }
@@ -287,202 +94,252 @@ void undo_copies::set_free_space_probe(free_space_probe probe)
     free_space = std::move(probe);
 }
 
+undo_folder* undo_copies::open_folder()
+{
+    if (!dir) {
+        auto made = undo_folder::create(base);
+        if (made)
+            dir = std::move(made).value();
+        else
+            folder_failure = made.reason();
+    }
+    return dir.get();
+}
+
 QString undo_copies::folder()
 {
-    if (!dir.isEmpty())
-        return dir;
-    if (!QDir().mkpath(base))
-        return QString();
-    // Made under a hidden name and locked before it gets its real one, so that a program starting meanwhile never
-    // takes it for the folder of one that ended.
-    QByteArray pattern = QFile::encodeName(base + QStringLiteral("/.undo-XXXXXX"));
-    if (!::mkdtemp(pattern.data()))
-        return QString();
-    const QString made = QFile::decodeName(pattern);
-    const auto open_new = [&made](const QString& name, int flags) {
-        return ::open(QFile::encodeName(made + QLatin1Char('/') + name).constData(),
-                      flags | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    return open_folder() ? dir->path() : QString();
+}
+
+QString undo_copies::name_of(const undo_record& record) const
+{
+    return QFileInfo(record.copy).fileName();
+}
+
+vtl::status undo_copies::room_for_write(const QString& path, const vtl::file_stamp& file)
+{
+    if (!open_folder())
+        return vtl::fail(tr("%1; not written").arg(folder_failure));
+    const QString copies = dir->path();
+    const QString own = QFileInfo(path).absolutePath();
+    // The tool writes the new version beside the file, then copies it over the file, which grows in place.
+    const qint64 copy_needs = file.size;
+    const qint64 tool_needs = file.size + 2 * growth_allowance;
+    const auto short_of = [this](const QString& folder, qint64 needed) {
+        const qint64 free = free_space(folder);
+        return free - needed < free_space_margin ? std::max<qint64>(0, free) : -1;
     };
-    lock_fd = open_new(QStringLiteral("lock"), O_RDWR);
-    journal_fd = open_new(journal_name, O_WRONLY | O_APPEND);
-    const QString named = base + QLatin1Char('/') + name_of(made).mid(1);
-    if (lock_fd < 0 || journal_fd < 0 || ::flock(lock_fd, LOCK_EX | LOCK_NB) != 0 ||
-        ::rename(pattern.constData(), QFile::encodeName(named).constData()) != 0) {
-        for (int* fd : {&lock_fd, &journal_fd}) {
-            if (*fd >= 0)
-                ::close(*fd);
-            *fd = -1;
-        }
-        QFile::remove(made + QStringLiteral("/lock"));
-        QFile::remove(made + QLatin1Char('/') + journal_name);
-        QDir().rmdir(made);
-        return QString();
+    if (same_device(copies, own)) {
+        const qint64 free = short_of(copies, copy_needs + tool_needs);
+        if (free >= 0)
+            return vtl::fail(tr("there is not enough free space for its undo copy and the metadata tool's write in "
+                                "%1 (they need %2, %3 are free, of which %4 are kept free); not written")
+                                 .arg(shown_path(copies), size_text(copy_needs + tool_needs), size_text(free),
+                                      size_text(free_space_margin)));
+        return vtl::success();
     }
-    dir = named;
-    return dir;
+    if (const qint64 free = short_of(copies, copy_needs); free >= 0)
+        return vtl::fail(
+            tr("there is not enough free space for its undo copy in %1 (it needs %2, %3 are free, of "
+               "which %4 are kept free); not written")
+                .arg(shown_path(copies), size_text(copy_needs), size_text(free), size_text(free_space_margin)));
+    if (const qint64 free = short_of(own, tool_needs); free >= 0)
+        return vtl::fail(tr("there is not enough free space in its folder for the metadata tool's write (it needs "
+                            "%1, %2 are free, of which %3 are kept free); not written")
+                             .arg(size_text(tool_needs), size_text(free), size_text(free_space_margin)));
+    return vtl::success();
 }
 
-bool undo_copies::note(const QByteArray& line)
+vtl::result<undo_record> undo_copies::make_copy(const QString& path, const vtl::locked_file& file)
 {
-    if (journal_fd < 0)
-        return false;
-    const QByteArray text = line + '\n';
-    struct stat before
-    {};
-    if (::fstat(journal_fd, &before) != 0)
-        return false;
-    ssize_t written = -1;
-    do
-        written = ::write(journal_fd, text.constData(), size_t(text.size()));
-    while (written < 0 && errno == EINTR);
-    if (written == text.size())
-        return true;
-    // A line written in part would run into the next one, which would then not count. Without the cut the
-    // journal can no longer be trusted, and nothing more is written through it.
-    if (written > 0 && ::ftruncate(journal_fd, before.st_size) != 0) {
-        ::close(journal_fd);
-        journal_fd = -1;
-    }
-    return false;
-}
-
-undo_record undo_copies::keep(const QString& path, QString* why)
-{
-    const QString folder_path = folder();
-    if (folder_path.isEmpty()) {
-        *why = tr("no folder for its undo copy could be made in %1; not written").arg(base);
-        return {};
-    }
-    const vtl::file_stamp stamp = vtl::file_stamp::of(path);
-    if (!stamp.exists) {
-        *why = tr("the file is not there any more");
-        return {};
-    }
+    if (!open_folder())
+        return vtl::fail(tr("%1; not written").arg(folder_failure));
+    const vtl::file_stamp stamp = file.stamp();
     // A change while the copy is made must show when the stamp is taken again.
     stamp.wait_until_changes_show();
-    const qint64 free = free_space(folder_path);
-    if (free - stamp.size < free_space_margin) {
-        *why = tr("there is not enough free space for its undo copy in %1 (it needs %2, %3 are free, of which %4 are "
-                  "kept free); not written")
-                   .arg(folder_path, size_text(stamp.size), size_text(std::max<qint64>(0, free)),
-                        size_text(free_space_margin));
-        return {};
+    const QByteArray name = dir->next_name();
+    const vtl::result<vtl::file_stamp> made = dir->make_copy(file.descriptor(), name);
+    if (!made)
+        return vtl::fail(tr("its undo copy could not be made (%1); not written").arg(made.reason()));
+    if (file.stamp() != stamp) {
+        dir->remove_copy(name);
+        return vtl::fail(tr("it changed while its undo copy was made; not written"));
     }
-
+    if (const vtl::status noted = dir->journal().note_write(name, path, stamp); !noted) {
+        dir->remove_copy(name);
+        return vtl::fail(tr("its undo copy could not be noted in %1 (%2); not written")
+                             .arg(shown_path(dir->path()), noted.reason()));
+    }
     undo_record record;
-    const QByteArray name = QByteArray::number(++taken);
-    record.copy = folder_path + QLatin1Char('/') + QString::fromLatin1(name);
+    record.copy = dir->copy_path(name);
+    record.copy_made = made.value();
     record.before = stamp;
-    QString error;
-    if (!vtl::file_copy::clone(path, record.copy, &error)) {
-        *why = tr("its undo copy could not be made (%1); not written").arg(error);
-        return {};
-    }
-    if (vtl::file_stamp::of(path) != stamp) {
-        QFile::remove(record.copy);
-        *why = tr("it changed while its undo copy was made; not written");
-        return {};
-    }
-    if (!note("write " + name + ' ' + QFile::encodeName(path).toHex() + ' ' + stamp_text(stamp))) {
-        QFile::remove(record.copy);
-        *why = tr("its undo copy could not be noted in %1; not written").arg(folder_path);
-        return {};
-    }
-    unsettled << QString::fromLatin1(name);
     return record;
 }
 
-void undo_copies::written(const QString& path, undo_record& record)
+void undo_copies::written(const vtl::locked_file& file, undo_record& record)
 {
-    record.after = vtl::file_stamp::of(path);
+    record.after = file.stamp();
+    record.digest = digest_where_needed(file.descriptor(), record.after);
     // Without this line a later start takes the write for one cut off, and settles it the same.
-    const QString name = name_of(record.copy);
-    note("done " + name.toLatin1() + ' ' + stamp_text(record.after));
-    unsettled.remove(name);
+    static_cast<void>(dir->journal().note_done(QFile::encodeName(name_of(record)), record.after, record.digest));
 }
 
-void undo_copies::release(undo_record& record)
+QString undo_copies::drop(const QString& path, undo_record& record)
 {
-    unsettled.remove(name_of(record.copy));
-    if (!record.copy.isEmpty())
-        QFile::remove(record.copy);
+    if (record.empty())
+        return QString();
+    if (vtl::file_stamp::of(path) == record.before) {
+        forget(record);
+        return QString();
+    }
+    return tr("it was changed by another program while it was being written; the file as it was before is kept as %1")
+        .arg(shown_path(keep_lasting(path, record)));
+}
+
+void undo_copies::forget(undo_record& record)
+{
+    if (dir && !record.empty())
+        dir->remove_copy(QFile::encodeName(name_of(record)));
     record = undo_record();
 }
 
-bool undo_copies::restore(const QString& path, undo_record& record, QString* why)
+QStringList undo_copies::let_go(records& kept)
 {
-    const QByteArray name = name_of(record.copy).toLatin1();
-    if (!note("restore " + name)) {
-        *why = tr("the undo could not be noted in %1; not restored; Undo stays available for it").arg(dir);
-        return false;
+    QStringList told;
+    for (auto& [path, record] : kept) {
+        const QByteArray name = QFile::encodeName(name_of(record));
+        // A copy that is not there any more has nothing left to keep.
+        if (record.empty() || !dir || !dir->has_copy(name))
+            continue;
+        const vtl::result<vtl::unique_fd> file = vtl::file_copy::open_regular(path, O_RDONLY);
+        bool chosen = false;
+        if (file && record.undo_failed) {
+            const vtl::result<vtl::unique_fd> copy = dir->open_copy(name, record.before.size, &record.copy_made);
+            chosen = copy && vtl::file_copy::same_contents(file.value().get(), copy.value().get());
+        } else if (file) {
+            chosen = undo_settling::holds_written(file.value().get(), record.after, record.digest);
+        }
+        if (chosen) {
+            dir->let_go_when_flushed(name, file.value().get());
+            continue;
+        }
+        const QString why = record.undo_failed ? tr("an undo of it failed")
+                                               : tr("it was changed, moved or replaced since it was written");
+        told << shown_path(path) + QStringLiteral(" \u2014 ") +
+                    tr("%1; the file as it was before the edit is kept as %2")
+                        .arg(why, shown_path(keep_lasting(path, record)));
     }
-    QString error;
-    if (!vtl::file_copy::copy_over(record.copy, path, &error, record.before.modified_ns)) {
-        record.after = vtl::file_stamp::of(path);
-        unsettled << QString::fromLatin1(name);
-        // What the failure left tells a later start whether to finish the restore or keep the copy.
-        note("unrestored " + name + ' ' + stamp_text(record.after));
-        *why = tr("putting its copy back failed (%1); the copy is kept as %2; Undo stays available for it")
-                   .arg(error, record.copy);
-        return false;
-    }
-    release(record);
-    return true;
+    if (dir)
+        static_cast<void>(dir->let_go_flushed());
+    kept.clear();
+    return told;
 }
 
-QString undo_copies::keep_beside(const QString& path, undo_record& record)
+vtl::status undo_copies::begin_undo()
 {
-    QString kept = move_beside(record.copy, path);
-    if (kept.isEmpty())
-        kept = move_beside(record.copy, base + QLatin1Char('/') + name_of(path));
-    if (kept.isEmpty())
+    if (!open_folder())
+        return vtl::fail(folder_failure);
+    return dir->journal().note_undo();
+}
+
+vtl::status undo_copies::put_back(const QString& path, undo_record& record)
+{
+    if (!dir || record.empty()) {
+        record = undo_record();
+        return vtl::fail(tr("its undo copy is missing; not restored"));
+    }
+    const QByteArray name = QFile::encodeName(name_of(record));
+    const vtl::result<vtl::unique_fd> copy = dir->open_copy(name, record.before.size, &record.copy_made);
+    if (!copy) {
+        record = undo_record();
+        return vtl::fail(tr("%1; not restored").arg(copy.reason()));
+    }
+    record.undo_failed = true;
+    const auto stays_available = [](const QString& why) {
+        return vtl::fail(tr("%1; not restored; Undo stays available for it").arg(why));
+    };
+    const vtl::result<vtl::locked_file> file = vtl::locked_file::open(path, vtl::locked_file::access::read);
+    if (!file)
+        return stays_available(file.reason());
+    const vtl::file_stamp now = file.value().stamp();
+    if (!undo_settling::holds_written(file.value().descriptor(), record.after, record.digest)) {
+        record.undo_failed = false;
+        const QString kept = keep_lasting(path, record);
+        return vtl::fail(tr("it was changed by another program since the edit; not restored; the file as it was "
+                            "before the edit is kept as %1")
+                             .arg(shown_path(kept)));
+    }
+    if (const vtl::status noted = dir->journal().note_restore(name); !noted)
+        return stays_available(
+            tr("the undo could not be noted in %1 (%2)").arg(shown_path(dir->path()), noted.reason()));
+    const vtl::result<vtl::unique_fd> target = vtl::file_copy::open_checked(path, now, true);
+    if (!target)
+        return stays_available(target.reason());
+    const vtl::status written = vtl::file_copy::write_over(copy.value().get(), record.before.size, target.value().get(),
+                                                           record.before.modified_ns);
+    if (!written) {
+        // What the failure left tells a later start whether it is its own half-finished restore.
+        static_cast<void>(dir->journal().note_unrestored(name, vtl::file_stamp::of_descriptor(target.value().get())));
+        return vtl::fail(tr("putting its copy back failed (%1); the copy is kept as %2; Undo stays available for it")
+                             .arg(written.reason(), shown_path(record.copy)));
+    }
+    dir->let_go_when_flushed(name, target.value().get());
+    record = undo_record();
+    return vtl::success();
+}
+
+vtl::status undo_copies::finish_restores()
+{
+    return dir ? dir->let_go_flushed() : vtl::success();
+}
+
+vtl::status undo_copies::put_back_into(int fd, const undo_record& record)
+{
+    if (!dir || record.empty())
+        return vtl::fail(tr("its undo copy is missing"));
+    const vtl::result<vtl::unique_fd> copy =
+        dir->open_copy(QFile::encodeName(name_of(record)), record.before.size, &record.copy_made);
+    if (!copy)
+        return vtl::failure{copy.reason()};
+    // Opened anew for writing through the descriptor, which reaches the file whatever name it has now.
+    const vtl::result<vtl::unique_fd> target = vtl::file_copy::open_checked(QStringLiteral("/proc/self/fd/%1").arg(fd),
+                                                                            vtl::file_stamp::of_descriptor(fd), true);
+    if (!target)
+        return vtl::failure{target.reason()};
+    if (const vtl::status written = vtl::file_copy::write_over(copy.value().get(), record.before.size,
+                                                               target.value().get(), record.before.modified_ns);
+        !written)
+        return written;
+    return vtl::file_copy::to_disk(target.value().get());
+}
+
+QString undo_copies::keep_lasting(const QString& path, undo_record& record)
+{
+    if (!dir || record.empty())
         return record.copy;
-    release(record);
+    const QByteArray name = QFile::encodeName(name_of(record));
+    const QString kept = dir->keep_lasting(name, path);
+    if (kept != dir->copy_path(name))
+        record = undo_record();
     return kept;
 }
 
-QString undo_copies::settle(const QString& path, undo_record& record)
+QString undo_copies::settle(const QString& path, undo_record& record, const vtl::locked_file& file)
 {
+    if (!dir || record.empty())
+        return QString();
     journal_entry entry;
     entry.path = path;
     entry.before = record.before;
-    const settled_entry result = settle_write(entry, record.copy);
-    if (result.settled)
-        release(record);
+    const settled result = undo_settling::cut_off_write(*dir, QFile::encodeName(name_of(record)), entry, file);
+    static_cast<void>(dir->let_go_flushed());
+    if (result.copy_gone)
+        record = undo_record();
     return result.told;
 }
 
-QStringList undo_copies::settle_abandoned(const QString& base)
+QStringList undo_copies::settle_abandoned(const QStringList& bases)
 {
-    QStringList told;
-    const QDir folders(base);
-    for (const QString& name : folders.entryList({QStringLiteral("undo-*")}, QDir::Dirs | QDir::NoDotAndDotDot)) {
-        const QString folder = folders.filePath(name);
-        const int lock = ::open(QFile::encodeName(folder + QStringLiteral("/lock")).constData(), O_RDWR | O_CLOEXEC);
-        // A lock still held is that of a running program.
-        if (lock < 0 || ::flock(lock, LOCK_EX | LOCK_NB) != 0) {
-            if (lock >= 0)
-                ::close(lock);
-            continue;
-        }
-        QDir copies(folder);
-        QStringList unsettled_here;
-        for (const auto& [copy, entry] : read_journal(copies.filePath(journal_name))) {
-            // A copy already let go settled; one of a write that was done waits only for an undo of that file.
-            if (!copies.exists(copy) || (entry.after.exists && entry.restore == journal_entry::restore_state::none))
-                continue;
-            const QString copy_path = copies.filePath(copy);
-            const settled_entry result = !entry.after.exists ? settle_write(entry, copy_path)
-                                         : entry.restore == journal_entry::restore_state::failed
-                                             ? settle_failed_restore(entry, copy_path)
-                                             : settle_cut_off_restore(entry, copy_path);
-            if (!result.told.isEmpty())
-                told << QDir::toNativeSeparators(entry.path) + QStringLiteral(" \u2014 ") + result.told;
-            if (!result.settled)
-                unsettled_here << copy;
-        }
-        clear_folder(folder, unsettled_here);
-        ::close(lock);
-    }
-    return told;
+    return undo_settling::abandoned(bases);
 }

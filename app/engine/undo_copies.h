@@ -1,89 +1,124 @@
 #pragma once
 
 #include "vtl/file_stamp.h"
+#include "vtl/result.h"
 
 #include <QCoreApplication>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <map>
+#include <memory>
+
+class undo_folder;
+namespace vtl {
+class locked_file;
+}
 
 // What gives one file back exactly as it was before an edit: a private copy of the whole file.
 struct undo_record
 {
-    QString copy;           // the copy; empty when there is none
-    vtl::file_stamp before; // the file as it was copied
-    vtl::file_stamp after;  // the file as the edit left it: a change by another program since shows against it
+    QString copy;              // the copy; empty when there is none
+    vtl::file_stamp copy_made; // the copy as it was made: one changed or replaced since shows against it
+    vtl::file_stamp before;    // the file as it was copied
+    vtl::file_stamp after;     // the file as the edit left it; absent when the edit left it as it was
+    QByteArray digest;         // of the file as the edit left it, where its stamp alone cannot show a later change
+    bool undo_failed = false;  // an undo was asked for and did not give the file back
 
     bool empty() const { return copy.isEmpty(); }
     bool operator==(const undo_record& other) const
     {
-        return copy == other.copy && before == other.before && after == other.after;
+        return copy == other.copy && copy_made == other.copy_made && before == other.before && after == other.after &&
+               digest == other.digest && undo_failed == other.undo_failed;
     }
 };
 
-// Keeps a copy of each file just before the program writes it, in a folder of its own under the user's cache
-// (readable by the owner alone), with a journal of the writes and restores in flight, so that one cut off at any
-// moment can be settled from what is known, also by the next start. The folder goes with the store unless a
-// write or restore in it never settled; folders of programs that ended without cleaning up are settled and
-// removed by settle_abandoned.
+// Keeps a copy of each file just before the program writes it, in a folder of its own under the user's state
+// folder, with a journal of the writes and restores in flight, so that one cut off at any moment can be settled from
+// what is known, also by the next start. One rule holds for every copy: it goes only once the file at its path is
+// known, by its content, to hold the version the user chose (the one written, or the one an undo put back), and that
+// version is on the disk. Otherwise the copy is kept where it lasts, and the user is told where.
 class undo_copies
 {
     Q_DECLARE_TR_FUNCTIONS(undo_copies)
 
 public:
-    // Bytes of free space a copy must leave on the cache's file system.
+    // Bytes of free space each file system involved in a write must keep.
     static constexpr qint64 free_space_margin = qint64(64) << 20;
+    // What a write may add to a file: GPS tags, and the padding of an XMP packet the tool writes anew.
+    static constexpr qint64 growth_allowance = qint64(1) << 20;
     using free_space_probe = std::function<qint64(const QString& folder)>;
+    using records = std::map<QString, undo_record>;
 
     // base: the folder that holds the copy folder of each running program.
     explicit undo_copies(const QString& base = default_base());
+    // Lets go of the copies whose files surely hold the version written; the others stay, with the folder, for the
+    // next start to settle and name.
     ~undo_copies();
     undo_copies(const undo_copies&) = delete;
     undo_copies& operator=(const undo_copies&) = delete;
 
+    // "$XDG_STATE_HOME/<organisation>/<application>" ("~/.local/state/..." by default), which cleaners of the cache
+    // leave alone.
     static QString default_base();
+    // Where earlier versions of the program kept their copies, under the cache.
+    static QString former_base();
 
-    // Copies the whole file and notes its write as in flight. An empty record, with why set, when the copy
-    // cannot be made: no folder, too little free space, a read error, or the file changed while it was copied.
-    undo_record keep(const QString& path, QString* why);
-    // After a write that changed the file: notes the file as the write left it, and the write as done.
-    void written(const QString& path, undo_record& record);
-    // Removes the copy; the record is empty afterwards.
-    void release(undo_record& record);
-    // Puts the copy's bytes back into the file in place, with its former modification time, then lets the copy
-    // go; the caller has made sure that the file is as the edit left it. False with why set when the restore
-    // failed: the copy stays, and the record serves another try.
-    bool restore(const QString& path, undo_record& record, QString* why);
-    // Moves the copy out of the folder of copies, beside the file as "NAME.undo-copy" (or, where that cannot be,
-    // into the folder that holds the folders of copies), so that it outlives the store; the record is empty
-    // afterwards. Where the copy now is; the copy's own path, with the record kept, when it could not be moved.
-    QString keep_beside(const QString& path, undo_record& record);
-    // After a write of the file that ended without the tool's answer and left it damaged: gives the file back its
-    // copy when it is a cut-off mix of its old and new versions. Empty when the file is whole, otherwise what
-    // became of it; the record stays in flight when the file could not be settled.
-    QString settle(const QString& path, undo_record& record);
+    // Whether a write of the file has room: its copy here, the tool's temporary file and the file's growth in
+    // place in its own folder, each file system keeping the margin free.
+    vtl::status room_for_write(const QString& path, const vtl::file_stamp& file);
+    // Copies the file, held open and locked, and notes the write to come; both are on the disk before it returns,
+    // so that the file may then be overwritten in place.
+    vtl::result<undo_record> make_copy(const QString& path, const vtl::locked_file& file);
+    // After a write that changed the file, open in file: notes the file as the write left it.
+    void written(const vtl::locked_file& file, undo_record& record);
+    // Lets the copy of each record go when its file holds the version the user chose, once that is on the disk;
+    // keeps every other where it lasts. What the user should hear of each copy kept, one line a file; the records
+    // are gone afterwards.
+    QStringList let_go(records& kept);
+    // Lets the copy go of a write that left the file, locked by the caller, as it was; keeps it where it lasts when
+    // the file changed all the same. What the user should hear of; the record is empty afterwards.
+    QString drop(const QString& path, undo_record& record);
+    // Removes a copy that an earlier one of the same file makes needless.
+    void forget(undo_record& record);
+    // Puts the copy back into the file open at fd, whatever its name is now, and forces it to the disk: for a file
+    // the write left without its name, whose other names would otherwise keep a damaged version.
+    vtl::status put_back_into(int fd, const undo_record& record);
 
-    // Settles the writes in flight in the folders of programs that no longer run, and removes the folders.
-    // What the user should hear of, one line a file.
-    static QStringList settle_abandoned(const QString& base = default_base());
+    // Notes that an undo begins: if the program ends in the middle, the next start finishes it.
+    vtl::status begin_undo();
+    // Puts the copy's bytes back into the file in place, with its former modification time, after checking that
+    // the copy is whole and the file is as the edit left it. On success the record is empty and the copy goes at
+    // finish_restores(), once the file is on the disk. A missing copy ends the file's undo (the record is empty);
+    // a file changed since keeps its copy where it lasts (the record is empty); any other failure keeps the record
+    // for another try.
+    vtl::status put_back(const QString& path, undo_record& record);
+    // Forces the files put back to the disk, then lets their copies go.
+    vtl::status finish_restores();
+    // Moves the copy where it lasts: beside the file as "NAME.undo-copy", or into the lasting folder of the undo
+    // data. The record is empty afterwards when it moved. Where the copy is now.
+    QString keep_lasting(const QString& path, undo_record& record);
+    // After a write of the file, locked by the caller, that ended without the tool's answer and left it in
+    // doubt: gives the file back its copy when it is a cut-off mix of its old and new versions. Empty when the file
+    // is whole, otherwise what became of it; the record is empty when the copy was let go or kept elsewhere.
+    QString settle(const QString& path, undo_record& record, const vtl::locked_file& file);
+
+    // Settles what programs that no longer run left in the folders under each base: writes and undos cut off,
+    // copies whose file holds the version chosen, and the copies of every other file, kept where they last. What
+    // the user should hear of, one line a file.
+    static QStringList settle_abandoned(const QStringList& bases = {default_base(), former_base()});
 
     // The folder, made on first use; empty when it cannot be made.
     QString folder();
     void set_free_space_probe(free_space_probe probe);
 
 private:
-    // Appends a line to the journal; false when it could not be written whole, and then the journal holds nothing of
-    // it.
-    bool note(const QByteArray& line);
+    undo_folder* open_folder();
+    QString name_of(const undo_record& record) const;
 
     const QString base;
-    QString dir;
-    int lock_fd = -1;
-    int journal_fd = -1;
-    quint64 taken = 0;
+    std::unique_ptr<undo_folder> dir;
+    QString folder_failure;
     free_space_probe free_space;
-    // Names of the copies whose write or restore never settled, which outlive the store.
-    QSet<QString> unsettled;
 };

@@ -160,6 +160,47 @@ bool write_in_place(const QString& path, const QByteArray& bytes)
     return out.open(QIODevice::ReadWrite) && out.write(bytes) == bytes.size() && out.resize(bytes.size());
 }
 
+// The copy a write of the file keeps, made as an edit makes it; empty, with why set, when it cannot be made.
+undo_record copy_for_write(undo_copies& store, const QString& path, QString* why)
+{
+    const vtl::result<vtl::locked_file> file = vtl::locked_file::open(path, vtl::locked_file::access::read);
+    if (!file) {
+        *why = file.reason();
+        return undo_record();
+    }
+    vtl::result<undo_record> made = store.make_copy(path, file.value());
+    if (!made) {
+        *why = made.reason();
+        return undo_record();
+    }
+    return std::move(made).value();
+}
+
+// Notes the file as a write left it.
+void note_written(undo_copies& store, const QString& path, undo_record& record)
+{
+    const vtl::result<vtl::locked_file> file = vtl::locked_file::open(path, vtl::locked_file::access::read);
+    QVERIFY2(file, qPrintable(file.reason()));
+    store.written(file.value(), record);
+}
+
+// Runs the function with the size of files this process may write limited to limit bytes, as a full disk would
+// limit them; a write past it fails instead of ending the process.
+template <typename function> auto with_file_size_limit(qint64 limit, function run)
+{
+    struct rlimit saved
+    {};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    struct rlimit limited = saved;
+    limited.rlim_cur = rlim_t(limit);
+    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    ::setrlimit(RLIMIT_FSIZE, &limited);
+    const auto result = run();
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, old_handler);
+    return result;
+}
+
 // A store whose program is killed: it is never destroyed, so its folder stays as it was, and its descriptors are
 // closed as the kernel closes them when a process ends, which lets its lock go. Or it ends as it should.
 class killed_store
@@ -526,8 +567,8 @@ void tst_gps_edit::failed_edit()
     QCOMPARE(file_contents(path), bytes);
 }
 
-// A restore that fails (its copy unreadable here) leaves the file and the record as they were, so Undo can try
-// again.
+// A restore that fails (another program holds the file's lock here) leaves the file and the record as they were, so
+// Undo can try again.
 void tst_gps_edit::failed_undo_keeps_record()
 {
     exif_cache cache;
@@ -539,16 +580,20 @@ void tst_gps_edit::failed_undo_keeps_record()
     QVERIFY(edit.edit(path, gps_edit::removal_tags()));
     const QByteArray removed = file_contents(path);
     const QString copy = records.at(path).copy;
-    QVERIFY(QFile::rename(copy, copy + ".away"));
-
-    QVERIFY(!edit.undo(path));
+    {
+        const vtl::result<vtl::locked_file> other = vtl::locked_file::open(path, vtl::locked_file::access::read);
+        QVERIFY(other);
+        QVERIFY(!edit.undo(path));
+    }
     QCOMPARE(edit.failed(), QStringList{path});
-    QVERIFY2(edit.reasons().at(0).contains("Undo stays available"), qPrintable(edit.reasons().at(0)));
+    QVERIFY2(edit.reasons().at(0).startsWith("another program is writing it") &&
+                 edit.reasons().at(0).contains("Undo stays available"),
+             qPrintable(edit.reasons().at(0)));
     QCOMPARE(records.count(path), std::size_t(1));
     QCOMPARE(file_contents(path), removed);
 
-    QVERIFY(QFile::rename(copy + ".away", copy));
     QVERIFY(edit.undo(path));
+    edit.finish_undo();
     QVERIFY(records.empty());
     QCOMPARE(file_contents(path), before);
     QVERIFY(!QFileInfo::exists(copy));
@@ -753,6 +798,7 @@ void tst_gps_edit::file_changed_since_edit_not_restored()
     QVERIFY(!path.isEmpty());
     gps_edit::undo_records records;
     gps_edit edit(cache, records, store);
+    const QByteArray before = file_contents(path);
     QVERIFY(edit.edit(path, gps_edit::sync_tags(position("20", "30"), false, false)));
     const QString copy = records.at(path).copy;
     const QDateTime modified = QFileInfo(path).lastModified();
@@ -785,10 +831,16 @@ void tst_gps_edit::file_changed_since_edit_not_restored()
 
     QVERIFY(!edit.undo(path));
     QCOMPARE(edit.failed(), QStringList{path});
-    QVERIFY2(edit.reasons().at(0).contains("changed by another program"), qPrintable(edit.reasons().at(0)));
+    // The copy, the only version of the file from before the edit, is kept beside it.
+    const QString kept = path + ".undo-copy";
+    QCOMPARE(edit.reasons().at(0), "it was changed by another program since the edit; not restored; the file as it "
+                                   "was before the edit is kept as " +
+                                       kept);
     QCOMPARE(file_contents(path), changed);
+    QCOMPARE(file_contents(kept), before);
     QVERIFY(records.empty());
     QVERIFY(!QFileInfo::exists(copy));
+    QVERIFY(QFile::remove(kept));
 }
 
 // A file whose IFD0 the tool cannot read would be written only by deleting IFD0 (make, model, orientation);
@@ -870,20 +922,22 @@ void tst_gps_edit::files_left_unchanged_keep_no_copy()
     QCOMPARE(file_contents(plain), plain_bytes);
 }
 
-// The copies live in a folder of the cache location that only the owner can enter, and go with the store; the
-// folder of a program that ended without cleaning up goes at the next start, that of a running one stays.
+// The copies live in a folder of the state location, which cache cleaners leave alone, that only the owner can
+// enter, and go with the store once their files hold what was written; the folder of a program that ended without
+// cleaning up is settled at the next start, that of a running one stays.
 void tst_gps_edit::copies_in_private_folder()
 {
     exif_cache cache;
     const QString path = loaded_gps_photo("private.jpg", cache);
-    QVERIFY(!path.isEmpty());
+    const QString ended_path = loaded_gps_photo("ended.jpg", cache);
+    QVERIFY(!path.isEmpty() && !ended_path.isEmpty());
     const QString base = undo_copies::default_base();
-    QVERIFY(base.startsWith(QFile::decodeName(qgetenv("XDG_CACHE_HOME")) + '/'));
-    QString folder, abandoned;
+    QVERIFY(base.startsWith(QFile::decodeName(qgetenv("XDG_STATE_HOME")) + '/'));
+    QString folder, ended_folder;
     {
         undo_copies copies;
         QString why;
-        undo_record record = copies.keep(path, &why);
+        undo_record record = copy_for_write(copies, path, &why);
         QVERIFY2(!record.empty(), qPrintable(why));
         folder = copies.folder();
         QVERIFY(folder.startsWith(base + '/'));
@@ -893,15 +947,20 @@ void tst_gps_edit::copies_in_private_folder()
         QCOMPARE(QFileInfo(record.copy).permissions() & others, QFile::Permissions());
         QVERIFY(record.copy.startsWith(folder + '/'));
         QCOMPARE(file_contents(record.copy), file_contents(path));
-        copies.written(path, record);
+        QVERIFY(write_in_place(path, file_contents(path) + "more"));
+        note_written(copies, path, record);
 
-        // A folder such as a program that was killed leaves: copies, no lock held.
-        abandoned = base + "/undo-ended";
-        QVERIFY(QDir().mkpath(abandoned));
-        for (const char* name : {"lock", "1", "2"})
-            QVERIFY(QFile::copy(path, abandoned + '/' + name));
-        QCOMPARE(undo_copies::settle_abandoned(), QStringList());
-        QVERIFY(!QFileInfo::exists(abandoned));
+        // A program that was killed after its write: its folder and copy stay, no lock held.
+        killed_store ended(base);
+        undo_record ended_record = copy_for_write(*ended, ended_path, &why);
+        QVERIFY2(!ended_record.empty(), qPrintable(why));
+        QVERIFY(write_in_place(ended_path, file_contents(ended_path) + "more"));
+        note_written(*ended, ended_path, ended_record);
+        ended_folder = ended->folder();
+        ended.kill();
+
+        QCOMPARE(undo_copies::settle_abandoned({base}), QStringList());
+        QVERIFY(!QFileInfo::exists(ended_folder));
         QVERIFY(QFileInfo::exists(record.copy));
     }
     QVERIFY(!QFileInfo::exists(folder));
@@ -954,8 +1013,8 @@ void tst_gps_edit::undo_cut_off_keeps_the_copy_data()
     QTest::newRow("the program ends, the next start finishes it") << true;
 }
 
-// A restore cut off part of the way (here by a limit on file sizes, as a full disk would) leaves the copy and
-// names the file; a later Undo, or else the next start, finishes it.
+// A restore without room (here by a limit on file sizes, as a full disk would) fails before it changes a byte,
+// keeps the copy and names the file; a later Undo, or else the next start, finishes it once there is room.
 void tst_gps_edit::undo_cut_off_keeps_the_copy()
 {
     QFETCH(bool, program_ends);
@@ -971,31 +1030,23 @@ void tst_gps_edit::undo_cut_off_keeps_the_copy()
     gps_edit::undo_records records;
     gps_edit edit(cache, records, *copies);
     QVERIFY(edit.edit(path, gps_edit::removal_tags()));
-    const qint64 removed_size = QFileInfo(path).size();
-    QVERIFY(removed_size < before.size());
+    const QByteArray removed = file_contents(path);
+    QVERIFY(removed.size() < before.size());
     const QString copy = records.at(path).copy;
 
-    struct rlimit limit
-    {};
-    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &limit), 0);
-    const struct rlimit saved = limit;
-    limit.rlim_cur = rlim_t(removed_size);
-    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limit), 0);
-    const bool undone = edit.undo(path);
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, old_handler);
-
+    QVERIFY(copies->begin_undo());
+    const bool undone = with_file_size_limit(removed.size(), [&] { return edit.undo(path); });
     QVERIFY(!undone);
     QCOMPARE(edit.failed(), QStringList{path});
     QVERIFY2(edit.reasons().at(0).contains(copy) && edit.reasons().at(0).contains("Undo stays available"),
              qPrintable(edit.reasons().at(0)));
-    QVERIFY(file_contents(path) != before);
+    QCOMPARE(file_contents(path), removed);
     QCOMPARE(file_contents(copy), before);
     QCOMPARE(records.count(path), std::size_t(1));
 
     if (!program_ends) {
         QVERIFY(edit.undo(path));
+        edit.finish_undo();
         QCOMPARE(file_contents(path), before);
         QVERIFY(!QFileInfo::exists(copy));
         return;
@@ -1003,10 +1054,8 @@ void tst_gps_edit::undo_cut_off_keeps_the_copy()
     const QString folder = copies->folder();
     copies.reset();
     QVERIFY(QFileInfo::exists(copy));
-    const QStringList told = undo_copies::settle_abandoned(base.path());
-    QCOMPARE(told.size(), 1);
-    QVERIFY2(told.at(0).startsWith(path) && told.at(0).contains("an undo was cut off in the middle; it was finished"),
-             qPrintable(told.at(0)));
+    const QStringList told = undo_copies::settle_abandoned({base.path()});
+    QCOMPARE(told, QStringList(path + QString::fromUtf8(" \u2014 ") + "an undo of it did not end; it was finished"));
     QCOMPARE(file_contents(path), before);
     QVERIFY(!QFileInfo::exists(folder));
 }
@@ -1018,49 +1067,55 @@ void tst_gps_edit::write_cut_off_settled_at_the_next_start_data()
     QTest::addColumn<QString>("temporary"); // "none", "new head" or "new"
     QTest::addColumn<QString>("photo_after");
     QTest::addColumn<bool>("temporary_kept");
-    QTest::addColumn<QString>("told"); // what the start says of the photo; empty for nothing
+    QTest::addColumn<bool>("copy_kept"); // beside the photo, as the only version from before the write
+    QTest::addColumn<QString>("told");   // what the start says of the photo; empty for nothing
 
     QTest::newRow("temporary file unfinished, photo untouched") << "old"
                                                                 << "new head"
-                                                                << "old" << false << QString();
+                                                                << "old" << false << false << QString();
     QTest::newRow("temporary file complete, copy back not begun") << "old"
                                                                   << "new"
-                                                                  << "old" << false << QString();
+                                                                  << "old" << false << false << QString();
     QTest::newRow("copy back cut off in the middle")
         << "mixed"
         << "new"
-        << "old" << false << "a write was cut off in the middle; the file was given back as it was before";
+        << "old" << false << false << "a write was cut off in the middle; the file was given back as it was before";
     QTest::newRow("copy back done, temporary file not yet removed") << "new"
                                                                     << "new"
-                                                                    << "new" << false << QString();
-    QTest::newRow("write done, its answer lost") << "new"
-                                                 << "none"
-                                                 << "new" << false << QString();
+                                                                    << "new" << false << false << QString();
+    // Without the new version the file cannot be told from one another program changed.
+    QTest::newRow("write done, its answer lost")
+        << "new"
+        << "none"
+        << "new" << false << true
+        << "a write was cut off as it ended, or the file was changed since; it was left as it is";
     QTest::newRow("photo edited by another program since")
         << "edited"
         << "new"
-        << "edited" << true << "a write was cut off, and the file was changed since; it was left as it is";
+        << "edited" << true << true << "a write was cut off, and the file was changed since; it was left as it is";
     QTest::newRow("partial temporary file, photo edited since")
         << "edited"
         << "new head"
-        << "edited" << true << "a write was cut off, and the file was changed since; it was left as it is";
+        << "edited" << true << true << "a write was cut off, and the file was changed since; it was left as it is";
     QTest::newRow("photo replaced since")
         << "replaced"
         << "new"
-        << "replaced" << true << "a write was cut off, and the file was replaced since; it was left as it is";
+        << "replaced" << true << true << "a write was cut off, and the file was replaced since; it was left as it is";
     QTest::newRow("photo gone") << "gone"
                                 << "new"
-                                << "gone" << true << "a write was cut off, and the file is not there any more";
+                                << "gone" << true << true << "a write was cut off, and the file is not there any more";
 }
 
 // The journal of the writes in flight tells the next start what the photo was before the write; from it and the
-// tool's temporary file the start settles the photo, and never copies the temporary file over it.
+// tool's temporary file the start settles the photo, and never copies the temporary file over it. A copy goes only
+// when the photo holds its old or its complete new version; otherwise it is kept beside the photo.
 void tst_gps_edit::write_cut_off_settled_at_the_next_start()
 {
     QFETCH(QString, photo);
     QFETCH(QString, temporary);
     QFETCH(QString, photo_after);
     QFETCH(bool, temporary_kept);
+    QFETCH(bool, copy_kept);
     QFETCH(QString, told);
     const QString path = prepare("settled.jpg", QString(), {"-DateTimeOriginal=2020:05:01 10:00:00"});
     QVERIFY(!path.isEmpty());
@@ -1074,13 +1129,13 @@ void tst_gps_edit::write_cut_off_settled_at_the_next_start()
     QVERIFY(new_bytes.size() > old_bytes.size());
 
     QTemporaryDir base;
-    auto copies = std::make_unique<undo_copies>(base.path());
+    auto copies = std::make_unique<killed_store>(base.path());
     QString why;
-    const undo_record record = copies->keep(path, &why);
+    const undo_record record = copy_for_write(**copies, path, &why);
     QVERIFY2(!record.empty(), qPrintable(why));
-    const QString folder = copies->folder();
+    const QString folder = (*copies)->folder();
     // The program ends in the middle of the write: its copy and journal stay.
-    copies.reset();
+    copies->kill();
     QVERIFY(QFileInfo::exists(record.copy));
 
     const QByteArray head = new_bytes.left(old_bytes.size() / 2);
@@ -1097,7 +1152,7 @@ void tst_gps_edit::write_cut_off_settled_at_the_next_start()
     if (temporary != "none")
         QVERIFY(write_in_place(temporary_path, contents[temporary]));
 
-    const QStringList settled = undo_copies::settle_abandoned(base.path());
+    const QStringList settled = undo_copies::settle_abandoned({base.path()});
     if (told.isEmpty()) {
         QCOMPARE(settled, QStringList());
     } else {
@@ -1112,10 +1167,17 @@ void tst_gps_edit::write_cut_off_settled_at_the_next_start()
     QCOMPARE(QFileInfo::exists(temporary_path + ".kept"), temporary_kept);
     if (temporary_kept) {
         QVERIFY(file_contents(temporary_path + ".kept") == contents[temporary]);
-        QVERIFY2(settled.at(0).contains("settled.jpg_exiftool_tmp was kept as") &&
-                     settled.at(0).contains("settled.jpg_exiftool_tmp.kept"),
+        QVERIFY2(settled.at(0).contains("the metadata tool's temporary file was kept as " + temporary_path + ".kept"),
                  qPrintable(settled.at(0)));
     }
+    QCOMPARE(QFileInfo::exists(path + ".undo-copy"), copy_kept);
+    if (copy_kept) {
+        QVERIFY(file_contents(path + ".undo-copy") == old_bytes);
+        QVERIFY2(settled.at(0).endsWith("the file as it was before the edit is kept as " + path + ".undo-copy"),
+                 qPrintable(settled.at(0)));
+        QVERIFY(QFile::remove(path + ".undo-copy"));
+    }
+    QFile::remove(temporary_path + ".kept");
     QVERIFY(!QFileInfo::exists(folder));
 }
 
@@ -1123,25 +1185,27 @@ void tst_gps_edit::failed_undo_settled_at_the_next_start_data()
 {
     QTest::addColumn<bool>("killed");       // the program is killed, or ends as it should
     QTest::addColumn<bool>("edited_since"); // another program edits the photo whose undo failed
-    QTest::addColumn<QString>("told");
+    QTest::addColumn<QStringList>("told");
 
-    const QString untouched = "an undo failed, and the file was left as the edit left it; the file as it was before "
-                              "the edit is kept as 1_failed.jpg.undo-copy";
-    QTest::newRow("program ends") << false << false << untouched;
-    QTest::newRow("program killed after a later sync") << true << false << untouched;
+    const QString finished = "1_failed.jpg \u2014 an undo of it did not end; it was finished";
+    const QString later_kept = "2_later.jpg \u2014 it was changed or replaced since it was written; the file as it "
+                               "was before the edit is kept as 2_later.jpg.undo-copy";
+    QTest::newRow("program ends") << false << false << QStringList{finished};
+    QTest::newRow("program killed after a later sync") << true << false << QStringList{finished, later_kept};
     QTest::newRow("photo edited after the failed undo")
         << true << true
-        << "an undo failed, and the file was changed since; the file as it was before the edit is kept as "
-           "1_failed.jpg.undo-copy";
+        << QStringList{"1_failed.jpg \u2014 an undo of it did not end, and the file was changed since; it was left "
+                       "as it is; the file as it was before the edit is kept as 1_failed.jpg.undo-copy",
+                       later_kept};
 }
 
-// An undo that failed without touching the photo keeps the copy the user was told of, beside the photo; a later
-// sync's photos, which no undo was asked for, are left as they are, whatever changed them since.
+// An undo that failed for lack of room, without touching the photo, is finished by the next start; a later sync's
+// photo, which no undo was asked for and another program changed since, keeps its copy beside it.
 void tst_gps_edit::failed_undo_settled_at_the_next_start()
 {
     QFETCH(bool, killed);
     QFETCH(bool, edited_since);
-    QFETCH(QString, told);
+    QFETCH(QStringList, told);
     QTemporaryDir folder;
     const QString failed = folder.filePath("1_failed.jpg"), later = folder.filePath("2_later.jpg");
     QVERIFY(test_support::make_tagged_jpeg(failed, {}) && QFile::copy(failed, later));
@@ -1152,21 +1216,21 @@ void tst_gps_edit::failed_undo_settled_at_the_next_start()
     QTemporaryDir base;
     killed_store copies(base.path());
     QString why;
-    undo_record record = copies->keep(failed, &why);
+    undo_record record = copy_for_write(*copies, failed, &why);
     QVERIFY2(!record.empty(), qPrintable(why));
     QVERIFY(write_in_place(failed, new_bytes));
-    copies->written(failed, record);
-    // The copy out of reach for a moment: putting it back fails before it touches the photo.
-    QVERIFY(QFile::rename(record.copy, record.copy + ".away"));
-    QVERIFY(!copies->restore(failed, record, &why));
-    QVERIFY2(why.contains("Undo stays available"), qPrintable(why));
-    QVERIFY(QFile::rename(record.copy + ".away", record.copy));
+    note_written(*copies, failed, record);
+    QVERIFY(copies->begin_undo());
+    const vtl::status restored =
+        with_file_size_limit(old_bytes.size() - 1, [&] { return copies->put_back(failed, record); });
+    QVERIFY(!restored);
+    QVERIFY2(restored.reason().contains("Undo stays available"), qPrintable(restored.reason()));
     QCOMPARE(file_contents(failed), new_bytes);
 
-    undo_record later_record = copies->keep(later, &why);
+    undo_record later_record = copy_for_write(*copies, later, &why);
     QVERIFY2(!later_record.empty(), qPrintable(why));
     QVERIFY(write_in_place(later, new_bytes));
-    copies->written(later, later_record);
+    note_written(*copies, later, later_record);
     if (killed)
         copies.kill();
     else
@@ -1179,12 +1243,15 @@ void tst_gps_edit::failed_undo_settled_at_the_next_start()
     if (edited_since)
         QVERIFY(write_in_place(failed, edited));
 
-    const QStringList settled = undo_copies::settle_abandoned(base.path());
-    QCOMPARE(settled.size(), 1);
-    QCOMPARE(settled.at(0), failed + QString::fromUtf8(" \u2014 ") + told);
+    QStringList settled = undo_copies::settle_abandoned({base.path()});
+    settled.replaceInStrings(folder.path() + '/', QString());
+    QCOMPARE(settled, told);
     QCOMPARE(file_contents(later), edited);
-    QCOMPARE(file_contents(failed), edited_since ? edited : new_bytes);
-    QCOMPARE(file_contents(failed + ".undo-copy"), old_bytes);
+    QCOMPARE(file_contents(failed), edited_since ? edited : old_bytes);
+    if (edited_since)
+        QCOMPARE(file_contents(failed + ".undo-copy"), old_bytes);
+    if (killed)
+        QCOMPARE(file_contents(later + ".undo-copy"), old_bytes);
     QCOMPARE(QDir(base.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
 }
 
@@ -1204,24 +1271,16 @@ void tst_gps_edit::journal_line_written_in_part_leaves_no_trace()
     const QString journal = copies->folder() + "/journal";
     QVERIFY(!copies->folder().isEmpty());
 
-    struct rlimit limit
-    {};
-    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &limit), 0);
-    const struct rlimit saved = limit;
     // Room for the tiny file's copy and a few bytes of its line.
-    limit.rlim_cur = rlim_t(QFileInfo(journal).size() + 16);
-    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limit), 0);
     QString why;
-    const undo_record refused = copies->keep(tiny, &why);
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, old_handler);
+    const undo_record refused =
+        with_file_size_limit(QFileInfo(journal).size() + 16, [&] { return copy_for_write(*copies, tiny, &why); });
     QVERIFY(refused.empty());
     QVERIFY2(why.contains("could not be noted"), qPrintable(why));
     QCOMPARE(QFileInfo(journal).size(), 0);
 
     const QByteArray old_bytes = file_contents(photo);
-    const undo_record record = copies->keep(photo, &why);
+    const undo_record record = copy_for_write(*copies, photo, &why);
     QVERIFY2(!record.empty(), qPrintable(why));
     copies.kill();
     // The write is cut off as the tool copies its new version back.
@@ -1230,7 +1289,7 @@ void tst_gps_edit::journal_line_written_in_part_leaves_no_trace()
     QVERIFY(write_in_place(photo, mixed));
     QVERIFY(write_in_place(photo + "_exiftool_tmp", mixed.left(6) + QByteArray(200, 'x') + old_bytes.mid(6)));
 
-    const QStringList settled = undo_copies::settle_abandoned(base.path());
+    const QStringList settled = undo_copies::settle_abandoned({base.path()});
     QCOMPARE(settled, QStringList(photo + QString::fromUtf8(" \u2014 ") +
                                   "a write was cut off in the middle; the file was given back as it was before"));
     QCOMPARE(file_contents(photo), old_bytes);

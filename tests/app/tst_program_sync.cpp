@@ -249,8 +249,8 @@ void tst_program_sync::sync_and_undo_as_a_user()
     QCOMPARE(file_contents(own), own_bytes);
     QCOMPARE(file_contents(far), far_bytes);
 
-    // The copy Undo puts back lives in the program's folder of the cache.
-    const QDir copies(QFile::decodeName(qgetenv("XDG_CACHE_HOME")) + QStringLiteral("/Vantorel/Orbalin"));
+    // The copy Undo puts back lives in the program's state folder.
+    const QDir copies(QFile::decodeName(qgetenv("XDG_STATE_HOME")) + QStringLiteral("/Vantorel/Orbalin"));
     QCOMPARE(copies.entryList({QStringLiteral("undo-*")}, QDir::Dirs).size(), 1);
 
     click_at(display.get(), window, undo);

@@ -129,7 +129,7 @@ int run_scenario(int argc, char** argv)
     return 99;
 }
 
-// The cache folder of a program started with the temporary folder.
+// The cache and state folder of a program started with the temporary folder.
 QString cache_folder(const QString& temporary_folder)
 {
     return temporary_folder + QStringLiteral(".cache");
@@ -146,6 +146,7 @@ public:
         QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
         variables.insert(QStringLiteral("TMPDIR"), temporary_folder);
         variables.insert(QStringLiteral("XDG_CACHE_HOME"), cache_folder(temporary_folder));
+        variables.insert(QStringLiteral("XDG_STATE_HOME"), cache_folder(temporary_folder));
         for (auto it = environment.cbegin(); it != environment.cend(); ++it)
             variables.insert(it.key(), it.value());
         setProcessEnvironment(variables);

@@ -6,6 +6,7 @@
 
 #include "vtl/button_dark.h"
 #include "vtl/form_widgets.h"
+#include "vtl/locked_file.h"
 
 #include <QProgressDialog>
 #include <QPushButton>
@@ -625,11 +626,15 @@ void tst_sync_undo::failed_undo_stays_undoable()
     click(window->button_sync, {box_answer::yes});
     QCOMPARE(window->undo_info.size(), std::size_t(2));
 
-    // Its copy out of reach: putting it back fails.
+    // Another program writes it: putting it back waits for another Undo.
     const auto second_record = window->undo_info.at(second);
-    QVERIFY(QFile::rename(second_record.copy, second_record.copy + ".away"));
     const QByteArray second_synced = file_contents(second);
-    const std::vector<answered_box> seen = click(window->button_undo, {});
+    std::vector<answered_box> seen;
+    {
+        const vtl::result<vtl::locked_file> other = vtl::locked_file::open(second, vtl::locked_file::access::read);
+        QVERIFY(other);
+        seen = click(window->button_undo, {});
+    }
     QCOMPARE(int(seen.size()), 1);
     QVERIFY2(seen[0].text.contains(native(second)) && seen[0].text.contains("Undo stays available"),
              qPrintable(seen[0].text));
@@ -637,10 +642,9 @@ void tst_sync_undo::failed_undo_stays_undoable()
     QCOMPARE(file_contents(first), first_before);
     QCOMPARE(file_contents(second), second_synced);
     QCOMPARE(window->undo_info.size(), std::size_t(1));
-    QCOMPARE(window->undo_info.at(second), second_record);
+    QCOMPARE(window->undo_info.at(second).copy, second_record.copy);
     QVERIFY(window->button_undo->isEnabled());
 
-    QVERIFY(QFile::rename(second_record.copy + ".away", second_record.copy));
     QVERIFY(click(window->button_undo, {}).empty());
     QVERIFY(window->undo_info.empty());
     QVERIFY(!window->button_undo->isEnabled());
@@ -896,9 +900,10 @@ void tst_sync_undo::file_without_room_for_its_copy_named()
     const QString large = photo("large.jpg", "2020:05:01 10:01:00", {"-Comment=" + QString(20000, 'x')});
     QVERIFY(!small.isEmpty() && !large.isEmpty());
     const QByteArray large_bytes = file_contents(large);
-    // Room for the small file's copy only.
-    window->undo_files->set_free_space_probe(
-        [&](const QString&) { return undo_copies::free_space_margin + QFileInfo(small).size() + 100; });
+    // Room for the small file's write only: its copy, the tool's temporary file and the growth of the file.
+    window->undo_files->set_free_space_probe([&](const QString&) {
+        return undo_copies::free_space_margin + 2 * QFileInfo(small).size() + 2 * undo_copies::growth_allowance + 100;
+    });
     load({small, large});
     set_order(table_data_model::sync_set_position, typed_position("7", "8"));
     const std::vector<answered_box> seen = click(window->button_sync, {box_answer::yes});
@@ -922,8 +927,10 @@ void tst_sync_undo::write_cut_off_last_time_told_at_start()
     const QByteArray before = file_contents(path);
     {
         undo_copies earlier_run;
-        QString why;
-        QVERIFY2(!earlier_run.keep(path, &why).empty(), qPrintable(why));
+        const vtl::result<vtl::locked_file> file = vtl::locked_file::open(path, vtl::locked_file::access::read);
+        QVERIFY(file);
+        const vtl::result<undo_record> copy = earlier_run.make_copy(path, file.value());
+        QVERIFY2(copy, qPrintable(copy.reason()));
         // The tool had copied half of its new version over the photo when the program was killed.
         const QByteArray new_version(before.size() + 5000, 'n');
         QFile temporary(path + "_exiftool_tmp");

@@ -64,6 +64,7 @@ inline void prepare_environment(const char* zone = "UTC")
     qputenv("XDG_CONFIG_HOME", folder("config"));
     qputenv("XDG_DATA_HOME", folder("data"));
     qputenv("XDG_CACHE_HOME", folder("cache"));
+    qputenv("XDG_STATE_HOME", folder("state"));
     const QByteArray runtime = folder("runtime");
     // Qt wants the runtime folder private, and warns on the standard output (which tests compare) otherwise.
     QFile::setPermissions(QFile::decodeName(runtime), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

@@ -1101,38 +1101,32 @@ void tst_exiftool::cut_off_write_that_cannot_be_finished_keeps_the_copy()
 
 void tst_exiftool::copy_left_by_an_earlier_write_data()
 {
-    // What a write that ended in the middle left: the file (old, new, or the new head on the old tail) and
-    // NAME_exiftool_tmp beside it. Which of the two is whole cannot be told from the files alone: the temporary
-    // file is never copied over the file; it goes only when it holds what the file holds, and is set aside
-    // otherwise, so that the write can go ahead.
+    // What lies beside the file as NAME_exiftool_tmp: what a write that ended in the middle left (the file old, new,
+    // or the new head on the old tail), another program's write in progress, or a file of the user's own. Which of
+    // the two is whole cannot be told from the files alone, nor whose the other file is: both are left as they are,
+    // and the file is not written.
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("copy");
-    QTest::addColumn<QString>("copy_after"); // "removed", "kept" or "in the way"
     QTest::newRow("copy back done, copy not yet deleted") << "new"
-                                                          << "new"
-                                                          << "removed";
+                                                          << "new";
     QTest::newRow("copy unfinished, file untouched") << "old"
-                                                     << "new head"
-                                                     << "kept";
+                                                     << "new head";
     QTest::newRow("copy complete, copy back not begun") << "old"
-                                                        << "new"
-                                                        << "kept";
+                                                        << "new";
     QTest::newRow("copy back cut off in the middle") << "mixed"
-                                                     << "new"
-                                                     << "kept";
+                                                     << "new";
     QTest::newRow("file changed since, unlike the copy") << "other"
-                                                         << "new"
-                                                         << "kept";
+                                                         << "new";
+    QTest::newRow("a file of the user's own, equal to the file") << "old"
+                                                                 << "old";
     QTest::newRow("folder in the way") << "old"
-                                       << "folder"
-                                       << "in the way";
+                                       << "folder";
 }
 
 void tst_exiftool::copy_left_by_an_earlier_write()
 {
     QFETCH(QString, file);
     QFETCH(QString, copy);
-    QFETCH(QString, copy_after);
     QTemporaryDir folder;
     const QString path = folder.filePath("left.jpg");
     const QString copy_path = path + "_exiftool_tmp";
@@ -1160,39 +1154,22 @@ void tst_exiftool::copy_left_by_an_earlier_write()
         QVERIFY(out.open(QIODevice::WriteOnly));
         out.write(contents[what]);
     }
-    // The file's change time moves past the temporary file's, as a change of its mode or a copy of the folder
-    // moves it: no sign that a copy back had begun.
-    QTest::qWait(20);
-    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
     const QByteArray file_before = file_bytes(path);
 
     const vtl::exif_write_result result =
         vtl::exiftool::write_tags_verdict(path, {{"GPSLatitude#", "1"}, {"GPSLatitudeRef", "N"}}, false);
-    if (copy_after == "in the way") {
-        QCOMPARE(file_bytes(path), file_before);
+    QCOMPARE(result.outcome, vtl::exif_write_result::verdict::failed);
+    QVERIFY(!result.attempted);
+    QVERIFY2(result.reason.contains("left.jpg_exiftool_tmp") && result.reason.endsWith("not written, so that neither "
+                                                                                       "is lost"),
+             qPrintable(result.reason));
+    QCOMPARE(file_bytes(path), file_before);
+    if (copy == "folder")
         QVERIFY(QFileInfo(copy_path).isDir());
-        QCOMPARE(result.outcome, vtl::exif_write_result::verdict::failed);
-        QVERIFY2(result.reason.contains("left.jpg_exiftool_tmp"), qPrintable(result.reason));
-        return;
-    }
-    QVERIFY(!QFileInfo::exists(copy_path));
-    if (copy_after == "kept") {
-        QCOMPARE(file_bytes(copy_path + ".kept"), contents[copy]);
-        QVERIFY2(result.note.contains("left.jpg_exiftool_tmp") && result.note.contains("left.jpg_exiftool_tmp.kept"),
-                 qPrintable(result.note));
-    } else {
-        QCOMPARE(result.note, QString());
-    }
-    // The file was written as it stood, never replaced by the temporary file.
-    if (copy_after == "kept")
-        QVERIFY(!file_bytes(path).startsWith(contents[copy]));
-    if (file == "mixed" || file == "other")
-        return;
-    QCOMPARE(result.outcome, vtl::exif_write_result::verdict::updated);
-    const vtl::exif_tag_map tags = vtl::exiftool::read_tags(path);
-    QCOMPARE(tags.at("Comment"), file);
-    QCOMPARE(tags.at("GPSLatitude"), QString("1 deg 0' 0.00\" N"));
-    QVERIFY(!QImage(path).isNull());
+    else
+        QCOMPARE(file_bytes(copy_path), contents[copy]);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList({"left.jpg", "left.jpg_exiftool_tmp"}));
 }
 
 void tst_exiftool::name_too_long_for_the_temporary_file_data()

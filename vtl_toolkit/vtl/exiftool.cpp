@@ -469,7 +469,6 @@ exif_write_result exiftool::write_tags_verdict(const QString& path, const exif_t
 
     in_place_write guard(file);
     result.reason = guard.prepare(expected);
-    result.note = guard.note();
     if (!result.reason.isEmpty())
         return result;
     result.attempted = true;
@@ -497,10 +496,8 @@ exif_write_result exiftool::write_tags_verdict(const QString& path, const exif_t
     if (!guard.changed())
         return result;
     result.state = exif_write_outcome::file_state::changed;
-    if (result.outcome == exif_write_result::verdict::failed) {
-        result.state = exif_write_outcome::file_state::incomplete;
-        result.reason = tr("the metadata tool reported an error, but changed the file; it may be damaged");
-    }
+    if (result.outcome == exif_write_result::verdict::failed)
+        result.reason = tr("the metadata tool reported an error, but changed the file");
     return result;
 }
 

@@ -136,9 +136,8 @@ struct exif_write_result
     // What became of the file: a write cut off in the middle may leave it changed all the same.
     exif_write_outcome::file_state state = exif_write_outcome::file_state::unchanged;
     // Why the write was not done, when the tool had no say: a path it cannot take, or the tool ended meanwhile.
+    // Also set when the tool reported an error but changed the file all the same (state changed, outcome failed).
     QString reason;
-    // What else the user should hear of: a temporary file left beside the file by an earlier write, set aside.
-    QString note;
     // Whether the tool was given the write; false when it was refused before (the reason says why).
     bool attempted = false;
 };

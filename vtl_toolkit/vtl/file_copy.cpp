@@ -1,13 +1,18 @@
 #include "vtl/file_copy.h"
 
+#include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace vtl::file_copy {
@@ -16,49 +21,51 @@ namespace {
 
 constexpr qint64 chunk = 1 << 16;
 
-QString system_error()
+QString system_error(int number = errno)
 {
-    return QString::fromLocal8Bit(std::strerror(errno));
+    return QString::fromLocal8Bit(std::strerror(number));
 }
 
-// Closes the descriptor when it goes out of scope.
-class descriptor
+QString translated(const char* text)
 {
-public:
-    explicit descriptor(int value) : fd(value) {}
-    ~descriptor()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    descriptor(const descriptor&) = delete;
-    descriptor& operator=(const descriptor&) = delete;
+    return QCoreApplication::translate("vtl::file_copy", text);
+}
 
-    int get() const { return fd; }
-    bool valid() const { return fd >= 0; }
-    // Closes now, so that a failure to write back shows.
-    bool close()
-    {
-        const int result = ::close(fd);
-        fd = -1;
-        return result == 0;
-    }
-
-private:
-    int fd;
-};
-
-int open_path(const QString& path, int flags, mode_t mode = 0)
+int open_at(int dir_fd, const char* path, int flags, mode_t mode = 0)
 {
     int fd = -1;
     do
-        fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC, mode);
+        fd = ::openat(dir_fd, path, flags | O_CLOEXEC | O_NOCTTY, mode);
     while (fd < 0 && errno == EINTR);
     return fd;
 }
 
+qint64 size_of(int fd)
+{
+    struct stat info
+    {};
+    return ::fstat(fd, &info) == 0 ? qint64(info.st_size) : -1;
+}
+
+// Reads up to size bytes at offset, as many as there are.
+qint64 read_at(int fd, char* buffer, qint64 size, qint64 offset)
+{
+    qint64 done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(fd, buffer + done, size_t(size - done), off_t(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        done += n;
+    }
+    return done;
+}
+
 // Copies size bytes from the start of one descriptor to the start of the other, by the kernel where it can.
-bool copy_bytes(int from, int to, qint64 size, QString* error)
+status copy_bytes(int from, int to, qint64 size)
 {
     loff_t in = 0, out = 0;
     bool kernel_copy = true;
@@ -71,200 +78,251 @@ bool copy_bytes(int from, int to, qint64 size, QString* error)
                 break;
             if (errno == EINTR)
                 continue;
-            if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP && errno != EBADF) {
-                *error = system_error();
-                return false;
-            }
+            if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP && errno != EBADF)
+                return fail(system_error());
             kernel_copy = false;
         }
         char buffer[chunk];
-        const ssize_t n = ::pread(from, buffer, size_t(std::min(size - in, chunk)), in);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            *error = n < 0 ? system_error() : QStringLiteral("the file ended early");
-            return false;
-        }
-        for (ssize_t done = 0; done < n;) {
+        const qint64 n = read_at(from, buffer, std::min(size - in, chunk), in);
+        if (n <= 0)
+            return fail(n < 0 ? system_error() : translated("the file ended early"));
+        for (qint64 done = 0; done < n;) {
             const ssize_t w = ::pwrite(to, buffer + done, size_t(n - done), out);
             if (w < 0 && errno == EINTR)
                 continue;
-            if (w <= 0) {
-                *error = system_error();
-                return false;
-            }
+            if (w <= 0)
+                return fail(system_error());
             done += w;
             out += w;
         }
         in += n;
     }
-    if (in != size) {
-        *error = QStringLiteral("%1 of %2 bytes copied").arg(in).arg(size);
-        return false;
-    }
-    return true;
-}
-
-qint64 size_of(int fd)
-{
-    struct stat status
-    {};
-    return ::fstat(fd, &status) == 0 ? qint64(status.st_size) : -1;
+    if (in != size)
+        return fail(translated("%1 of %2 bytes copied").arg(in).arg(size));
+    return success();
 }
 
 } // namespace
 
-bool clone(const QString& from, const QString& to, QString* error)
+result<unique_fd> open_regular(const QString& path, int flags)
 {
-    // Opened without waiting, so that a pipe put where the file was does not block the program.
-    descriptor source(open_path(from, O_RDONLY | O_NONBLOCK));
-    if (!source.valid()) {
-        *error = system_error();
-        return false;
-    }
-    struct stat status
+    unique_fd fd(open_at(AT_FDCWD, QFile::encodeName(path).constData(), flags | O_NONBLOCK));
+    if (!fd.valid())
+        return fail(system_error());
+    struct stat info
     {};
-    if (::fstat(source.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
-        *error = QStringLiteral("not a regular file");
-        return false;
-    }
-    descriptor target(open_path(to, O_WRONLY | O_CREAT | O_EXCL, S_IRUSR | S_IWUSR));
-    if (!target.valid()) {
-        *error = system_error();
-        return false;
-    }
-    const qint64 size = qint64(status.st_size);
-    bool done =
-        ::ioctl(target.get(), FICLONE, source.get()) == 0 || copy_bytes(source.get(), target.get(), size, error);
-    if (done && size_of(target.get()) != size) {
-        *error = QStringLiteral("the copy has a size other than the file's");
-        done = false;
-    }
-    if (!target.close() && done) {
-        *error = system_error();
-        done = false;
-    }
-    if (!done)
-        ::unlink(QFile::encodeName(to).constData());
-    return done;
+    if (::fstat(fd.get(), &info) != 0)
+        return fail(system_error());
+    if (!S_ISREG(info.st_mode))
+        return fail(translated("it is not a regular file"));
+    return fd;
 }
 
-bool copy_over(const QString& from, const QString& to, QString* error, qint64 modified_ns, bool to_disk)
+result<unique_fd> open_checked(const QString& path, const file_stamp& expected, bool whole_state)
 {
-    descriptor source(open_path(from, O_RDONLY));
-    if (!source.valid()) {
-        *error = system_error();
-        return false;
+    result<unique_fd> opened = open_regular(path, O_RDWR);
+    if (!opened)
+        return opened;
+    const file_stamp now = file_stamp::of_descriptor(opened.value().get());
+    if (!now.same_file(expected) || (whole_state && now != expected))
+        return fail(translated("another file took its place, or it was changed, just before it was to be written"));
+    return opened;
+}
+
+result<file_stamp> copy_to_new(int source_fd, int dir_fd, const QByteArray& name, bool to_disk)
+{
+    struct stat info
+    {};
+    if (::fstat(source_fd, &info) != 0)
+        return fail(system_error());
+    if (!S_ISREG(info.st_mode))
+        return fail(translated("it is not a regular file"));
+    unique_fd target(open_at(dir_fd, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, S_IRUSR | S_IWUSR));
+    if (!target.valid())
+        return fail(system_error());
+    const qint64 size = qint64(info.st_size);
+    status done =
+        ::ioctl(target.get(), FICLONE, source_fd) == 0 ? success() : copy_bytes(source_fd, target.get(), size);
+    if (done && size_of(target.get()) != size)
+        done = fail(translated("the copy has a size other than the file's"));
+    if (done && to_disk && (::fdatasync(target.get()) != 0 || ::fsync(dir_fd) != 0))
+        done = fail(system_error());
+    const file_stamp made = file_stamp::of_descriptor(target.get());
+    if (!target.close() && done)
+        done = fail(system_error());
+    if (!done) {
+        ::unlinkat(dir_fd, name.constData(), 0);
+        return failure{done.reason()};
     }
-    descriptor target(open_path(to, O_WRONLY));
-    if (!target.valid()) {
-        *error = system_error();
-        return false;
+    return made;
+}
+
+status reserve(int fd, qint64 size)
+{
+    struct rlimit limit
+    {};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && rlim_t(size) > limit.rlim_cur)
+        return fail(system_error(EFBIG));
+    if (size <= 0)
+        return success();
+    int reserved = -1;
+    do
+        reserved = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, off_t(size));
+    while (reserved != 0 && errno == EINTR);
+    if (reserved == 0)
+        return success();
+    if (errno != EOPNOTSUPP && errno != ENOSYS)
+        return fail(system_error());
+    // Without a way to reserve, at least the free space must hold what the file grows by.
+    struct stat info
+    {};
+    struct statvfs space
+    {};
+    if (::fstat(fd, &info) != 0 || ::fstatvfs(fd, &space) != 0)
+        return fail(system_error());
+    const qint64 grows = size - qint64(info.st_blocks) * 512;
+    if (grows > 0 && qint64(space.f_bavail) * qint64(space.f_frsize) < grows)
+        return fail(system_error(ENOSPC));
+    return success();
+}
+
+status write_over(int source_fd, qint64 size, int target_fd, qint64 modified_ns)
+{
+    if (const status room = reserve(target_fd, size); !room)
+        return room;
+    const bool cloned = size_of(source_fd) == size && ::ioctl(target_fd, FICLONE, source_fd) == 0;
+    if (!cloned) {
+        if (const status copied = copy_bytes(source_fd, target_fd, size); !copied)
+            return copied;
     }
-    const qint64 size = size_of(source.get());
-    if (size < 0) {
-        *error = system_error();
-        return false;
-    }
-    if (::ioctl(target.get(), FICLONE, source.get()) != 0 && !copy_bytes(source.get(), target.get(), size, error))
-        return false;
-    if (::ftruncate(target.get(), size) != 0 || (to_disk && ::fdatasync(target.get()) != 0)) {
-        *error = system_error();
-        return false;
-    }
+    if (::ftruncate(target_fd, off_t(size)) != 0)
+        return fail(system_error());
     if (modified_ns >= 0) {
         const timespec times[2] = {{0, UTIME_OMIT}, {time_t(modified_ns / 1000000000), long(modified_ns % 1000000000)}};
-        if (::futimens(target.get(), times) != 0) {
-            *error = system_error();
-            return false;
-        }
+        if (::futimens(target_fd, times) != 0)
+            return fail(system_error());
     }
-    if (!target.close()) {
-        *error = system_error();
-        return false;
-    }
-    return true;
+    return success();
+}
+
+status to_disk(int fd)
+{
+    int synced = -1;
+    do
+        synced = ::fdatasync(fd);
+    while (synced != 0 && errno == EINTR);
+    return synced == 0 ? success() : fail(system_error());
 }
 
 QString move_to_free_name(const QString& from, const QString& stem)
 {
-    const QByteArray source = QFile::encodeName(from);
+    return move_to_free_name(AT_FDCWD, QFile::encodeName(from), stem);
+}
+
+QString move_to_free_name(int from_dir, const QByteArray& name, const QString& stem)
+{
+    unique_fd folder(open_at(AT_FDCWD, QFile::encodeName(QFileInfo(stem).path()).constData(), O_RDONLY | O_DIRECTORY));
+    if (!folder.valid())
+        return QString();
     for (int n = 1; n < 1000; ++n) {
         const QString to = stem + (n > 1 ? QStringLiteral("-%1").arg(n) : QString());
-        const QByteArray target = QFile::encodeName(to);
+        const QByteArray target = QFile::encodeName(QFileInfo(to).fileName());
         // A hard link under the new name first: unlike a rename, it never replaces a file of that name.
-        if (::link(source.constData(), target.constData()) == 0) {
-            if (::unlink(source.constData()) == 0)
+        if (::linkat(from_dir, name.constData(), folder.get(), target.constData(), 0) == 0) {
+            ::fsync(folder.get());
+            if (::unlinkat(from_dir, name.constData(), 0) == 0)
                 return to;
-            ::unlink(target.constData());
+            ::unlinkat(folder.get(), target.constData(), 0);
             return QString();
         }
         if (errno == EEXIST)
             continue;
-        QString error;
         if (errno != EXDEV)
             return QString();
-        if (clone(from, to, &error)) {
-            ::unlink(source.constData());
+        const unique_fd original(open_at(from_dir, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK));
+        if (!original.valid())
+            return QString();
+        if (copy_to_new(original.get(), folder.get(), target, true)) {
+            ::unlinkat(from_dir, name.constData(), 0);
             return to;
         }
-        if (!QFile::exists(to))
+        struct stat taken
+        {};
+        if (::fstatat(folder.get(), target.constData(), &taken, AT_SYMLINK_NOFOLLOW) != 0)
             return QString();
     }
     return QString();
 }
 
-namespace {
-
-// Reads both files from their positions on, chunk by chunk; the number of equal bytes before the first that
-// differs (or the end of the shorter).
-qint64 equal_run(QFile& a, QFile& b)
+qint64 equal_head(int a, int b)
 {
     qint64 equal = 0;
+    char x[chunk], y[chunk];
     while (true) {
-        const QByteArray x = a.read(chunk);
-        const QByteArray y = b.read(chunk);
-        const int n = std::min(x.size(), y.size());
-        int i = 0;
-        while (i < n && x.at(i) == y.at(i))
+        const qint64 n = read_at(a, x, chunk, equal);
+        const qint64 m = read_at(b, y, chunk, equal);
+        if (n < 0 || m < 0)
+            return -1;
+        const qint64 both = std::min(n, m);
+        qint64 i = 0;
+        while (i < both && x[i] == y[i])
             ++i;
         equal += i;
-        if (i < n || x.size() != y.size() || x.isEmpty())
+        if (i < both || n != m || n == 0)
             return equal;
     }
 }
 
-} // namespace
+bool same_contents(int a, int b)
+{
+    const qint64 size = size_of(a);
+    return size >= 0 && size == size_of(b) && equal_head(a, b) == size;
+}
 
 bool same_contents(const QString& a, const QString& b)
 {
-    QFile first(a), second(b);
-    if (!first.open(QIODevice::ReadOnly) || !second.open(QIODevice::ReadOnly) || first.size() != second.size())
-        return false;
-    return equal_run(first, second) == first.size();
+    const result<unique_fd> first = open_regular(a, O_RDONLY);
+    const result<unique_fd> second = open_regular(b, O_RDONLY);
+    return first && second && same_contents(first.value().get(), second.value().get());
 }
 
-qint64 equal_head(const QString& a, const QString& b)
+bool mix_of(int file, int older, int newer)
 {
-    QFile first(a), second(b);
-    if (!first.open(QIODevice::ReadOnly) || !second.open(QIODevice::ReadOnly))
-        return -1;
-    return equal_run(first, second);
+    const qint64 size = size_of(file), older_size = size_of(older), newer_size = size_of(newer);
+    if (size < 0 || older_size < 0 || newer_size < 0 || size < std::min(older_size, newer_size) ||
+        size > std::max(older_size, newer_size))
+        return false;
+    char f[chunk], o[chunk], n[chunk];
+    for (qint64 at = 0; at < size; at += chunk) {
+        const qint64 length = std::min(chunk, size - at);
+        if (read_at(file, f, length, at) != length)
+            return false;
+        const qint64 from_older = at < older_size ? read_at(older, o, std::min(length, older_size - at), at) : 0;
+        const qint64 from_newer = at < newer_size ? read_at(newer, n, std::min(length, newer_size - at), at) : 0;
+        if (from_older < 0 || from_newer < 0)
+            return false;
+        for (qint64 i = 0; i < length; ++i)
+            if (!(i < from_older && f[i] == o[i]) && !(i < from_newer && f[i] == n[i]))
+                return false;
+    }
+    return true;
 }
 
-bool cut_off_copy(const QString& file, const QString& older, const QString& newer)
+QByteArray digest(int fd)
 {
-    QFile mixed(file), before(older), after(newer);
-    if (!mixed.open(QIODevice::ReadOnly) || !before.open(QIODevice::ReadOnly) || !after.open(QIODevice::ReadOnly))
-        return false;
-    // The copy writes the new bytes from the start and cuts the file only at the end: up to where it stopped the
-    // file holds the head of newer, after it the rest of older.
-    const qint64 head = equal_run(mixed, after);
-    if (head == mixed.size())
-        return head == after.size() || head >= before.size();
-    if (mixed.size() != before.size() || !mixed.seek(head) || !before.seek(head))
-        return false;
-    return equal_run(mixed, before) == mixed.size() - head;
+    QCryptographicHash hash(QCryptographicHash::Md5);
+    char buffer[chunk];
+    for (qint64 at = 0;; at += chunk) {
+        const qint64 n = read_at(fd, buffer, chunk, at);
+        if (n < 0)
+            return QByteArray();
+        if (n == 0)
+            break;
+        hash.addData(buffer, int(n));
+        if (n < chunk)
+            break;
+    }
+    return hash.result().toHex();
 }
 
 } // namespace vtl::file_copy

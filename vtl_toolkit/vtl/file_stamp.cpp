@@ -15,6 +15,14 @@ qint64 nanoseconds(const timespec& time)
     return qint64(time.tv_sec) * 1000000000 + time.tv_nsec;
 }
 
+// The clock that file times come from.
+qint64 coarse_now()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    return nanoseconds(now);
+}
+
 file_stamp from_status(const struct stat& status)
 {
     file_stamp stamp;
@@ -52,12 +60,21 @@ void file_stamp::wait_until_changes_show() const
     if (!exists)
         return;
     for (int i = 0; i < 100; ++i) {
-        timespec now{};
-        ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
-        if (nanoseconds(now) > changed_ns)
+        if (coarse_now() > changed_ns)
             return;
         QThread::usleep(500);
     }
+}
+
+bool file_stamp::coarse_times() const
+{
+    constexpr qint64 millisecond = 1000000;
+    return modified_ns % millisecond == 0 && changed_ns % millisecond == 0;
+}
+
+bool file_stamp::shows_later_changes() const
+{
+    return exists && !coarse_times() && coarse_now() > changed_ns;
 }
 
 } // namespace vtl

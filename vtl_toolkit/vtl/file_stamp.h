@@ -25,6 +25,12 @@ struct file_stamp
     // the change time as it was. Returns once the clock has passed the stamp, so that every later change shows;
     // at once for a stamp that was taken a tick or more after the last change.
     void wait_until_changes_show() const;
+    // Whether the file system keeps the times to a millisecond or coarser (FAT, exFAT, ext4 with small inodes): a
+    // change soon after another can then leave the stamp as it was, however long one waits.
+    bool coarse_times() const;
+    // Whether every later change of the file will show in its stamp: the times are fine and the clock has passed
+    // the last change.
+    bool shows_later_changes() const;
 
     // The same file, whatever its state.
     bool same_file(const file_stamp& other) const

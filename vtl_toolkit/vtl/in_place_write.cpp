@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,9 +49,12 @@ QString in_place_write::prepare(const file_stamp* expected)
             .arg(name_bytes)
             .arg(limit - qint64(std::strlen(suffix)));
 
-    const QString in_the_way = settle_leftover();
-    if (!in_the_way.isEmpty())
-        return in_the_way;
+    struct stat in_the_way
+    {};
+    if (lstat(QFile::encodeName(temporary).constData(), &in_the_way) == 0)
+        return tr("%1 lies beside it, left by another program's write or by one that was cut off; not written, so "
+                  "that neither is lost")
+            .arg(QFileInfo(temporary).fileName());
 
     // Without a stamp (no such file, say) the tool says what is wrong, and nothing it leaves is touched.
     stamp = file_stamp::of(path);
@@ -59,33 +63,6 @@ QString in_place_write::prepare(const file_stamp* expected)
         return tr("it was changed or replaced just before the metadata tool was to write it; not written");
     }
     stamp.wait_until_changes_show();
-    return QString();
-}
-
-QString in_place_write::settle_leftover()
-{
-    const QByteArray temporary_name = QFile::encodeName(temporary);
-    struct stat leftover
-    {};
-    if (lstat(temporary_name.constData(), &leftover) != 0)
-        return QString();
-    const QString name = QFileInfo(temporary).fileName();
-    // Which of the two is whole cannot be told from the files alone: the file is written only once the other is
-    // out of the tool's way, and neither is lost.
-    if (S_ISREG(leftover.st_mode) && file_copy::same_contents(path, temporary) && QFile::remove(temporary)) {
-        qInfo("%s: Removed '%s', a copy of the file left by an earlier write.", Q_FUNC_INFO,
-              temporary_name.constData());
-        return QString();
-    }
-    const QString kept = S_ISREG(leftover.st_mode) ? set_aside(temporary, QStringLiteral("kept")) : QString();
-    if (kept.isEmpty())
-        return tr("%1 lies beside it, left by an earlier write that was cut off, and could not be set aside; not "
-                  "written, so that neither is lost")
-            .arg(name);
-    set_aside_note = tr("%1 lay beside it, left by an earlier write that was cut off; it was kept as %2, the file as "
-                        "it was")
-                         .arg(name, QFileInfo(kept).fileName());
-    qWarning("%s: Set '%s' aside as '%s'.", Q_FUNC_INFO, temporary_name.constData(), qUtf8Printable(kept));
     return QString();
 }
 
@@ -141,8 +118,8 @@ exif_write_outcome in_place_write::recover(const QString& why) const
                              .arg(why, QFileInfo(kept.isEmpty() ? temporary : kept).fileName());
         return outcome;
     }
-    QString error;
-    if (!finish_copy(&error)) {
+    if (const status finished = finish_copy(); !finished) {
+        const QString error = finished.reason();
         qCritical("%s: Could not finish copying '%s' over '%s': %s", Q_FUNC_INFO, qUtf8Printable(temporary),
                   qUtf8Printable(path), qUtf8Printable(error));
         outcome.state = exif_write_outcome::file_state::incomplete;
@@ -161,10 +138,20 @@ exif_write_outcome in_place_write::recover(const QString& why) const
     return outcome;
 }
 
-bool in_place_write::finish_copy(QString* error) const
+status in_place_write::finish_copy() const
 {
-    // As the tool copies: over the original in place, so that the file keeps its inode, links and attributes.
-    return file_copy::copy_over(temporary, path, error, -1, true);
+    // As the tool copies: over the original in place, so that the file keeps its inode, links and attributes; into
+    // the file that was stamped, whatever took its name since.
+    const result<unique_fd> from = file_copy::open_regular(temporary, O_RDONLY);
+    if (!from)
+        return failure{from.reason()};
+    const result<unique_fd> into = file_copy::open_checked(path, stamp, false);
+    if (!into)
+        return failure{into.reason()};
+    const qint64 size = file_stamp::of_descriptor(from.value().get()).size;
+    if (const status written = file_copy::write_over(from.value().get(), size, into.value().get()); !written)
+        return written;
+    return file_copy::to_disk(into.value().get());
 }
 
 } // namespace vtl

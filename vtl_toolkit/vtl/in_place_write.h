@@ -2,6 +2,7 @@
 
 #include "vtl/exiftool.h"
 #include "vtl/file_stamp.h"
+#include "vtl/result.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -12,8 +13,9 @@ namespace vtl {
 // "NAME_exiftool_tmp", and only once that file is complete copies it over the original (same inode), truncates
 // and deletes it. A stamp of the original taken before the write tells, after a tool that ended in the middle,
 // whether that copy had begun: if not, the original is whole and the temporary file is dropped; if so, the
-// temporary file is complete and the copy is finished here. A temporary file found beside the file before the
-// write, left by someone else's write or a program that ended, is never copied over it.
+// temporary file is complete and the copy is finished here. A file of that name found beside the file before the
+// write is someone else's (another program's write in progress, a write cut off, or the user's own file): it is
+// left alone, and the file is not written.
 class in_place_write
 {
     Q_DECLARE_TR_FUNCTIONS(vtl::in_place_write)
@@ -30,8 +32,6 @@ public:
     // Checks that the tool can write the file and stamps it. Empty when the write may start, otherwise why not.
     // expected: when given, the state the file must still be in (the caller's copy of it was taken then).
     QString prepare(const file_stamp* expected = nullptr);
-    // What prepare did beside the write that the user should hear of: a temporary file it set aside.
-    QString note() const { return set_aside_note; }
     // Whether the original no longer matches the stamp; false when there is no stamp.
     bool changed() const;
     // After the tool ended without answering: makes the file whole again, removes the temporary file and says
@@ -39,15 +39,11 @@ public:
     exif_write_outcome recover(const QString& why) const;
 
 private:
-    // Clears the way of a temporary file left beside the file: removed when it holds what the file holds, set
-    // aside otherwise; empty when the way is clear, otherwise why the file is not written.
-    QString settle_leftover();
-    bool finish_copy(QString* error) const;
+    status finish_copy() const;
 
     const QString path;
     const QString temporary;
     file_stamp stamp;
-    QString set_aside_note;
 };
 
 } // namespace vtl

@@ -1,0 +1,277 @@
+#include "engine/undo_folder.h"
+
+#include "vtl/file_copy.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const char* const lock_name = "lock";
+const char* const journal_name = "journal";
+
+int open_at(int dir_fd, const char* name, int flags, mode_t mode = 0)
+{
+    int fd = -1;
+    do
+        fd = ::openat(dir_fd, name, flags | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, mode);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+QString system_error()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+bool owned_regular(int fd)
+{
+    struct stat status
+    {};
+    return ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == ::geteuid();
+}
+
+// A real folder of the user's own that no one else may enter.
+bool private_folder(int fd)
+{
+    struct stat status
+    {};
+    return ::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == ::geteuid() &&
+           (status.st_mode & 07777) == 0700;
+}
+
+// The names in the folder, but "." and "..".
+QList<QByteArray> names_in(int dir_fd)
+{
+    QList<QByteArray> names;
+    const int fd = ::dup(dir_fd);
+    if (fd < 0)
+        return names;
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return names;
+    }
+    ::rewinddir(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != "..")
+            names << name;
+    }
+    ::closedir(dir);
+    return names;
+}
+
+bool take_lock(int fd)
+{
+    int locked = -1;
+    do
+        locked = ::flock(fd, LOCK_EX | LOCK_NB);
+    while (locked != 0 && errno == EINTR);
+    return locked == 0;
+}
+
+} // namespace
+
+undo_folder::undo_folder(QString base_path, QString lasting_base, QString path, vtl::unique_fd folder,
+                         vtl::unique_fd lock_file)
+    : base(std::move(base_path)), lasting(std::move(lasting_base)), folder_path(std::move(path)),
+      dir(std::move(folder)), lock(std::move(lock_file))
+{}
+
+vtl::result<std::unique_ptr<undo_folder>> undo_folder::create(const QString& base)
+{
+    const auto no_folder = [&base] {
+        return vtl::fail(tr("no folder for its undo copy could be made in %1 (%2)").arg(base, system_error()));
+    };
+    if (!QDir().mkpath(base))
+        return no_folder();
+    const vtl::unique_fd base_fd(open_at(AT_FDCWD, QFile::encodeName(base).constData(), O_RDONLY | O_DIRECTORY));
+    if (!base_fd.valid())
+        return no_folder();
+    // Made under a hidden name and locked before it gets its real one, so that a program starting meanwhile never
+    // takes it for the folder of one that ended.
+    QByteArray pattern = QFile::encodeName(base + QStringLiteral("/.undo-XXXXXX"));
+    if (!::mkdtemp(pattern.data()))
+        return no_folder();
+    const QByteArray hidden = QFile::encodeName(QFileInfo(QFile::decodeName(pattern)).fileName());
+    vtl::unique_fd folder(open_at(base_fd.get(), hidden.constData(), O_RDONLY | O_DIRECTORY));
+    vtl::unique_fd lock_file(folder.valid() ? open_at(folder.get(), lock_name, O_RDWR | O_CREAT | O_EXCL, 0600) : -1);
+    vtl::unique_fd journal_file(
+        folder.valid() ? open_at(folder.get(), journal_name, O_RDWR | O_APPEND | O_CREAT | O_EXCL, 0600) : -1);
+    const QByteArray named = hidden.mid(1);
+    if (!lock_file.valid() || !journal_file.valid() || !take_lock(lock_file.get()) ||
+        ::renameat(base_fd.get(), hidden.constData(), base_fd.get(), named.constData()) != 0) {
+        const auto failed = no_folder();
+        if (folder.valid()) {
+            ::unlinkat(folder.get(), lock_name, 0);
+            ::unlinkat(folder.get(), journal_name, 0);
+        }
+        ::unlinkat(base_fd.get(), hidden.constData(), AT_REMOVEDIR);
+        return failed;
+    }
+    ::fsync(base_fd.get());
+    std::unique_ptr<undo_folder> made(new undo_folder(base, base, base + QLatin1Char('/') + QFile::decodeName(named),
+                                                      std::move(folder), std::move(lock_file)));
+    made->notes.attach(std::move(journal_file));
+    return made;
+}
+
+vtl::result<std::unique_ptr<undo_folder>> undo_folder::open_abandoned(int base_fd, const QString& base,
+                                                                      const QByteArray& name,
+                                                                      const QString& lasting_base)
+{
+    vtl::unique_fd folder(open_at(base_fd, name.constData(), O_RDONLY | O_DIRECTORY));
+    if (!folder.valid() || !private_folder(folder.get()))
+        return vtl::fail(tr("not a folder of the program's own"));
+    vtl::unique_fd lock_file(open_at(folder.get(), lock_name, O_RDWR | O_NONBLOCK));
+    if (!lock_file.valid() || !owned_regular(lock_file.get()) || !take_lock(lock_file.get()))
+        return vtl::fail(tr("in use by a running program"));
+    vtl::unique_fd journal_file(open_at(folder.get(), journal_name, O_RDWR | O_APPEND | O_NONBLOCK));
+    std::unique_ptr<undo_folder> opened(new undo_folder(base, lasting_base,
+                                                        base + QLatin1Char('/') + QFile::decodeName(name),
+                                                        std::move(folder), std::move(lock_file)));
+    if (journal_file.valid() && owned_regular(journal_file.get()))
+        opened->notes.attach(std::move(journal_file));
+    return opened;
+}
+
+QString undo_folder::copy_path(const QByteArray& name) const
+{
+    return folder_path + QLatin1Char('/') + QString::fromLatin1(name);
+}
+
+QByteArray undo_folder::next_name()
+{
+    return QByteArray::number(++taken);
+}
+
+std::map<QByteArray, journal_entry> undo_folder::entries() const
+{
+    const int journal_fd = notes.descriptor();
+    if (journal_fd < 0 || !owned_regular(journal_fd))
+        return {};
+    return undo_journal::read(journal_fd, copies());
+}
+
+QList<QByteArray> undo_folder::copies() const
+{
+    QList<QByteArray> found;
+    for (const QByteArray& name : names_in(dir.get()))
+        if (has_copy(name))
+            found << name;
+    return found;
+}
+
+bool undo_folder::has_copy(const QByteArray& name) const
+{
+    struct stat status
+    {};
+    return undo_journal::is_copy_name(name) &&
+           ::fstatat(dir.get(), name.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode);
+}
+
+vtl::result<vtl::file_stamp> undo_folder::make_copy(int source_fd, const QByteArray& name)
+{
+    return vtl::file_copy::copy_to_new(source_fd, dir.get(), name, true);
+}
+
+vtl::result<vtl::unique_fd> undo_folder::open_copy(const QByteArray& name, qint64 size,
+                                                   const vtl::file_stamp* made) const
+{
+    const auto not_whole = [this, &name] {
+        return vtl::fail(tr("its undo copy %1 is missing or was changed since it was made").arg(copy_path(name)));
+    };
+    if (!undo_journal::is_copy_name(name))
+        return not_whole();
+    vtl::unique_fd copy(open_at(dir.get(), name.constData(), O_RDONLY | O_NONBLOCK));
+    struct stat status
+    {};
+    if (!copy.valid() || ::fstat(copy.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
+        status.st_uid != ::geteuid() || status.st_nlink != 1 || qint64(status.st_size) != size)
+        return not_whole();
+    if (made) {
+        const vtl::file_stamp now = vtl::file_stamp::of_descriptor(copy.get());
+        if (!now.same_file(*made) || now.modified_ns != made->modified_ns)
+            return not_whole();
+    }
+    return copy;
+}
+
+void undo_folder::remove_copy(const QByteArray& name)
+{
+    if (undo_journal::is_copy_name(name))
+        ::unlinkat(dir.get(), name.constData(), 0);
+}
+
+void undo_folder::let_go_when_flushed(const QByteArray& name, int file_fd)
+{
+    struct stat status
+    {};
+    if (::fstat(file_fd, &status) != 0)
+        return;
+    if (unflushed.find(status.st_dev) == unflushed.end())
+        unflushed.emplace(status.st_dev, vtl::unique_fd(::fcntl(file_fd, F_DUPFD_CLOEXEC, 0)));
+    releasable << name;
+    // Bounds the copies that wait, and the work a kill would leave for the next start.
+    if (releasable.size() >= 512)
+        static_cast<void>(let_go_flushed());
+}
+
+vtl::status undo_folder::let_go_flushed()
+{
+    vtl::status flushed = vtl::success();
+    for (const auto& [device, fd] : unflushed)
+        if (flushed && (!fd.valid() || ::syncfs(fd.get()) != 0))
+            flushed = vtl::fail(system_error());
+    if (flushed)
+        for (const QByteArray& name : releasable)
+            remove_copy(name);
+    unflushed.clear();
+    releasable.clear();
+    return flushed;
+}
+
+QString undo_folder::lasting_folder(const QString& base)
+{
+    return base + QStringLiteral("/kept");
+}
+
+QString undo_folder::keep_lasting(const QByteArray& name, const QString& file)
+{
+    QString kept = vtl::file_copy::move_to_free_name(dir.get(), name, file + QStringLiteral(".undo-copy"));
+    if (!kept.isEmpty())
+        return kept;
+    const QString kept_folder = lasting_folder(lasting);
+    QDir().mkpath(kept_folder);
+    const vtl::unique_fd lasting_fd(
+        open_at(AT_FDCWD, QFile::encodeName(kept_folder).constData(), O_RDONLY | O_DIRECTORY));
+    // Made with the mode the user's mask gives; only the user's own folder is taken.
+    if (lasting_fd.valid() && !private_folder(lasting_fd.get()))
+        ::fchmod(lasting_fd.get(), 0700);
+    if (lasting_fd.valid() && private_folder(lasting_fd.get()))
+        kept = vtl::file_copy::move_to_free_name(
+            dir.get(), name, kept_folder + QLatin1Char('/') + QFileInfo(file).fileName() + QStringLiteral(".undo-copy"));
+    return kept.isEmpty() ? copy_path(name) : kept;
+}
+
+void undo_folder::remove_if_empty()
+{
+    for (const QByteArray& name : names_in(dir.get()))
+        if (name != lock_name && name != journal_name)
+            return;
+    ::unlinkat(dir.get(), journal_name, 0);
+    ::unlinkat(dir.get(), lock_name, 0);
+    const vtl::unique_fd base_fd(open_at(AT_FDCWD, QFile::encodeName(base).constData(), O_RDONLY | O_DIRECTORY));
+    if (base_fd.valid())
+        ::unlinkat(base_fd.get(), QFile::encodeName(QFileInfo(folder_path).fileName()).constData(), AT_REMOVEDIR);
+}

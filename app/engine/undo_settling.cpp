@@ -1,0 +1,275 @@
+#include "engine/undo_settling.h"
+
+#include "engine/file_paths.h"
+#include "engine/undo_folder.h"
+#include "engine/undo_journal.h"
+
+#include "vtl/file_copy.h"
+#include "vtl/in_place_write.h"
+#include "vtl/locked_file.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace undo_settling {
+
+namespace {
+
+using restore_state = journal_entry::restore_state;
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("undo_copies", text);
+}
+
+settled keep_lasting(undo_folder& folder, const QByteArray& name, const journal_entry& entry, const QString& why)
+{
+    const QString kept = folder.keep_lasting(name, entry.path);
+    settled result;
+    result.copy_gone = kept != folder.copy_path(name);
+    result.told = tr("%1; the file as it was before the edit is kept as %2").arg(why, shown_path(kept));
+    return result;
+}
+
+// Forces the file to the disk, then lets the copy go.
+settled let_go(undo_folder& folder, const QByteArray& name, int file_fd, const QString& told = QString())
+{
+    folder.let_go_when_flushed(name, file_fd);
+    settled result;
+    result.copy_gone = true;
+    result.told = told;
+    return result;
+}
+
+// Puts the copy back into the file, which must be in the state expected, and forces it to the disk. Noted first,
+// and when it fails, the state it left, so that a later start tells its own half-finished restore from a change
+// by another program.
+vtl::status restore_now(undo_folder& folder, const QByteArray& name, const journal_entry& entry,
+                        const vtl::file_stamp& expected)
+{
+    const vtl::result<vtl::unique_fd> copy = folder.open_copy(name, entry.before.size);
+    if (!copy)
+        return vtl::failure{copy.reason()};
+    const vtl::result<vtl::unique_fd> target = vtl::file_copy::open_checked(entry.path, expected, true);
+    if (!target)
+        return vtl::failure{target.reason()};
+    if (const vtl::status noted = folder.journal().note_restore(name); !noted)
+        return noted;
+    vtl::status written = vtl::file_copy::write_over(copy.value().get(), entry.before.size, target.value().get(),
+                                                     entry.before.modified_ns);
+    if (written)
+        written = vtl::file_copy::to_disk(target.value().get());
+    if (!written)
+        static_cast<void>(folder.journal().note_unrestored(
+            name, vtl::file_stamp::of_descriptor(target.value().get())));
+    return written;
+}
+
+// Takes the tool's temporary file out of the way under a name of its own, never deleting it; what to add to the
+// user's message.
+QString set_temporary_aside(const QString& temporary)
+{
+    struct stat status
+    {};
+    if (::lstat(QFile::encodeName(temporary).constData(), &status) != 0 || !S_ISREG(status.st_mode))
+        return QString();
+    const QString kept = vtl::in_place_write::set_aside(temporary, QStringLiteral("kept"));
+    return kept.isEmpty() ? tr("; the metadata tool's temporary file %1 lies beside it").arg(shown_path(temporary))
+                          : tr("; the metadata tool's temporary file was kept as %1").arg(shown_path(kept));
+}
+
+settled keep_with_temporary(undo_folder& folder, const QByteArray& name, const journal_entry& entry,
+                            const QString& why)
+{
+    return keep_lasting(folder, name, entry,
+                        why + set_temporary_aside(vtl::in_place_write::temporary_path(entry.path)));
+}
+
+// An undo wanted for the file: the undo of a write that was done had not come to it, was cut off in the middle, or
+// failed. Finished when the file is as the write left it, as a failed restore left it, or a plausible restore cut
+// off; kept where it lasts when it changed since.
+settled finish_undo(undo_folder& folder, const QByteArray& name, const journal_entry& entry)
+{
+    const vtl::result<vtl::locked_file> file = vtl::locked_file::open(entry.path, vtl::locked_file::access::read);
+    if (!file) {
+        if (QFile::exists(entry.path))
+            return {false, tr("an undo of it was cut off, and %1; it is tried again at the next start")
+                               .arg(file.reason())};
+        return keep_lasting(folder, name, entry, tr("an undo of it was cut off, and the file is not there any more"));
+    }
+    const int fd = file.value().descriptor();
+    const vtl::result<vtl::unique_fd> copy = folder.open_copy(name, entry.before.size);
+    if (!copy)
+        return {!folder.has_copy(name), copy.reason()};
+    if (vtl::file_copy::same_contents(fd, copy.value().get()))
+        return let_go(folder, name, fd);
+    const vtl::file_stamp now = file.value().stamp();
+    // A restore writes the copy from the start and cuts the file to the copy's size only at the end: until then
+    // the file keeps the edited file's size or, past it, holds the copy's head alone.
+    const bool plausibly_cut_off =
+        entry.restore == restore_state::begun && now.same_file(entry.after) &&
+        (now.size == entry.after.size ||
+         (now.size > entry.after.size && vtl::file_copy::equal_head(fd, copy.value().get()) == now.size));
+    const bool as_left = entry.restore == restore_state::failed && now == entry.left;
+    if (!plausibly_cut_off && !as_left && !holds_written(fd, entry.after, entry.digest))
+        return keep_lasting(folder, name, entry,
+                            tr("an undo of it did not end, and the file was changed since; it was left as it is"));
+    if (const vtl::status restored = restore_now(folder, name, entry, now); !restored)
+        return {false, tr("an undo of it did not end, and finishing it failed (%1); it is tried again at the next "
+                          "start; the file as it was before the edit is kept as %2")
+                           .arg(restored.reason(), shown_path(folder.copy_path(name)))};
+    return let_go(folder, name, fd,
+                  entry.restore == restore_state::none
+                      ? tr("the program ended during an undo, which was finished for this file")
+                      : tr("an undo of it did not end; it was finished"));
+}
+
+settled settle_entry(undo_folder& folder, const QByteArray& name, const journal_entry& entry)
+{
+    if (!entry.after.exists) {
+        const vtl::result<vtl::locked_file> file =
+            vtl::locked_file::open(entry.path, vtl::locked_file::access::read);
+        if (file)
+            return cut_off_write(folder, name, entry, file.value());
+        if (QFile::exists(entry.path))
+            return {false,
+                    tr("a write was cut off, and %1; it is settled at a later start").arg(file.reason())};
+        return keep_with_temporary(folder, name, entry,
+                                   tr("a write was cut off, and the file is not there any more"));
+    }
+    if (entry.undo_asked || entry.restore != restore_state::none)
+        return finish_undo(folder, name, entry);
+    // A write that was done and not undone: the version written is the one the user chose.
+    const vtl::result<vtl::unique_fd> file = vtl::file_copy::open_regular(entry.path, O_RDONLY);
+    if (file && holds_written(file.value().get(), entry.after, entry.digest))
+        return let_go(folder, name, file.value().get());
+    return keep_lasting(folder, name, entry,
+                        file || QFile::exists(entry.path)
+                            ? tr("it was changed or replaced since it was written")
+                            : tr("it was moved or removed since it was written"));
+}
+
+QList<QByteArray> folder_names(int base_fd)
+{
+    QList<QByteArray> names;
+    const int fd = ::dup(base_fd);
+    DIR* dir = fd < 0 ? nullptr : ::fdopendir(fd);
+    if (!dir) {
+        if (fd >= 0)
+            ::close(fd);
+        return names;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name.startsWith("undo-") || name.startsWith(".undo-"))
+            names << name;
+    }
+    ::closedir(dir);
+    return names;
+}
+
+} // namespace
+
+bool holds_written(int fd, const vtl::file_stamp& after, const QByteArray& digest)
+{
+    return vtl::file_stamp::of_descriptor(fd) == after && (digest.isEmpty() || vtl::file_copy::digest(fd) == digest);
+}
+
+settled cut_off_write(undo_folder& folder, const QByteArray& name, const journal_entry& entry,
+                      const vtl::locked_file& file)
+{
+    const QString temporary = vtl::in_place_write::temporary_path(entry.path);
+    const int fd = file.descriptor();
+    const vtl::file_stamp now = file.stamp();
+    if (!now.same_file(entry.before))
+        return keep_with_temporary(folder, name, entry,
+                                   tr("a write was cut off, and the file was replaced since; it was left as it is"));
+    const vtl::result<vtl::unique_fd> copy = folder.open_copy(name, entry.before.size);
+    if (!copy)
+        return {!folder.has_copy(name), copy.reason()};
+    const auto drop_temporary = [&temporary] {
+        struct stat status
+        {};
+        if (::lstat(QFile::encodeName(temporary).constData(), &status) == 0 && S_ISREG(status.st_mode))
+            QFile::remove(temporary);
+    };
+    if (vtl::file_copy::same_contents(fd, copy.value().get())) {
+        drop_temporary();
+        return let_go(folder, name, fd);
+    }
+    const vtl::result<vtl::unique_fd> new_version = vtl::file_copy::open_regular(temporary, O_RDONLY);
+    if (!new_version)
+        return keep_lasting(folder, name, entry,
+                            tr("a write was cut off as it ended, or the file was changed since; it was left as it is"));
+    if (vtl::file_copy::same_contents(fd, new_version.value().get())) {
+        drop_temporary();
+        return let_go(folder, name, fd);
+    }
+    if (!vtl::file_copy::mix_of(fd, copy.value().get(), new_version.value().get()))
+        return keep_with_temporary(folder, name, entry,
+                                   tr("a write was cut off, and the file was changed since; it was left as it is"));
+    if (const vtl::status restored = restore_now(folder, name, entry, now); !restored)
+        return {false, tr("a write was cut off in the middle and left it damaged; giving it back as it was failed "
+                          "(%1); it is tried again at the next start; the file as it was before is kept as %2")
+                           .arg(restored.reason(), shown_path(folder.copy_path(name)))};
+    drop_temporary();
+    return let_go(folder, name, fd,
+                  tr("a write was cut off in the middle; the file was given back as it was before"));
+}
+
+QStringList abandoned(const QStringList& bases)
+{
+    QStringList told;
+    for (const QString& base : bases) {
+        const vtl::unique_fd base_fd(
+            ::open(QFile::encodeName(base).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK));
+        if (!base_fd.valid())
+            continue;
+        for (const QByteArray& name : folder_names(base_fd.get())) {
+            const auto opened = undo_folder::open_abandoned(base_fd.get(), base, name, bases.value(0));
+            if (!opened)
+                continue;
+            undo_folder& folder = *opened.value();
+            for (const auto& [copy, entry] : folder.entries()) {
+                if (!folder.has_copy(copy))
+                    continue;
+                const settled result = settle_entry(folder, copy, entry);
+                if (!result.told.isEmpty())
+                    told << shown_path(entry.path) + QStringLiteral(" \u2014 ") + result.told;
+            }
+            static_cast<void>(folder.let_go_flushed());
+            folder.remove_if_empty();
+        }
+    }
+    return told;
+}
+
+void at_exit(undo_folder& folder)
+{
+    for (const auto& [name, entry] : folder.entries()) {
+        if (!folder.has_copy(name) || !entry.after.exists)
+            continue;
+        vtl::result<vtl::unique_fd> file = vtl::file_copy::open_regular(entry.path, O_RDONLY);
+        if (!file)
+            continue;
+        const int fd = file.value().get();
+        bool chosen = false;
+        if (entry.undo_asked || entry.restore != restore_state::none) {
+            const vtl::result<vtl::unique_fd> copy = folder.open_copy(name, entry.before.size);
+            chosen = copy && vtl::file_copy::same_contents(fd, copy.value().get());
+        } else {
+            chosen = holds_written(fd, entry.after, entry.digest);
+        }
+        if (chosen)
+            folder.let_go_when_flushed(name, fd);
+    }
+    static_cast<void>(folder.let_go_flushed());
+    folder.remove_if_empty();
+}
+
+} // namespace undo_settling
