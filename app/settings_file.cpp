@@ -1,5 +1,6 @@
 #include "settings_file.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -254,11 +255,13 @@ mend_result mend(const QString& path)
 chain files_read()
 {
     chain result;
-    // Making a settings object reads the files' sections but none of their values.
-    const QFileInfo app(QSettings().fileName());
-    result.app_file = app.dir().dirName() + QLatin1Char('/') + app.fileName();
-    result.org_file = app.dir().dirName() + QStringLiteral(".conf");
-    result.user << app.filePath() << app.path() + QStringLiteral(".conf");
+    // Named the way Qt names them rather than asked of a settings object, which opens every file of the chain as it
+    // is made, and waits for good on a pipe among them.
+    const QString organisation = QCoreApplication::organizationName();
+    result.app_file = organisation + QLatin1Char('/') + QCoreApplication::applicationName() + QStringLiteral(".conf");
+    result.org_file = organisation + QStringLiteral(".conf");
+    const QString home = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/');
+    result.user << home + result.app_file << home + result.org_file;
     // The first location is the user's folder.
     const QStringList folders = QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation).mid(1);
     for (const QString& folder : folders)

@@ -51,7 +51,7 @@ struct chain
     QStringList system;
 };
 
-// The chain of the application identity set now, for its default format.
+// The chain of the organisation and application names set now, for the native format. No file is opened.
 chain files_read();
 
 // Writes the files that a scope set to folder (QSettings::setPath) reads, so that it answers every key as the INI

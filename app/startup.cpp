@@ -88,8 +88,7 @@ settings_repair repair_settings()
 {
     settings_repair repair;
     const settings_file::chain chain = settings_file::files_read();
-    // A mended file is shorter, so the next settings object reads it again instead of taking what Qt keeps of the
-    // old one. A user's file can be a system one too: the system files are checked as the user's left them.
+    // A user's file can be a system one too: the system files are checked as the user's left them.
     for (const QString& file : chain.user)
         repair.user.push_back({file, settings_file::mend(file)});
     for (const QString& file : chain.system)
