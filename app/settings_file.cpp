@@ -1,5 +1,6 @@
 #include "settings_file.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,7 +9,13 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace settings_file {
 
@@ -167,6 +174,51 @@ QString free_name(const QString& path)
     return name;
 }
 
+bool is_readable(const struct stat& status)
+{
+    return S_ISREG(status.st_mode) && status.st_size <= largest_file;
+}
+
+// The file's text, or nothing when it is no regular file of at most largest_file bytes, which is not even opened:
+// Qt's blocking open waits for good on a pipe, and a device's text has no end. A file that is missing or cannot be
+// read is empty, as Qt takes it.
+std::optional<QByteArray> bounded_text(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status;
+    if (::stat(name.constData(), &status) != 0)
+        return QByteArray();
+    if (!is_readable(status))
+        return std::nullopt;
+    // Without waiting, should a pipe take the file's place meanwhile.
+    const int handle = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (handle < 0)
+        return QByteArray();
+    QFile file;
+    if (::fstat(handle, &status) != 0 || !is_readable(status) ||
+        !file.open(handle, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(handle);
+        return std::nullopt;
+    }
+    QByteArray text = file.read(largest_file + 1);
+    if (text.size() > largest_file)
+        return std::nullopt;
+    // The read took room for the largest file.
+    text.squeeze();
+    return text;
+}
+
+// Renames the entry itself, never what a link points to, and never over an entry that took the name meanwhile.
+bool rename_entry(const QString& from, const QString& to)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    // File systems that do not know the flag, NFS among them, rename only plainly.
+    return errno == EINVAL && ::rename(source.constData(), target.constData()) == 0;
+}
+
 bool write_whole(const QString& path, const QByteArray& text)
 {
     QFile file(path);
@@ -222,10 +274,12 @@ QByteArray without_typed_values(const QByteArray& ini, QStringList* dropped)
 mend_result check(const QString& path)
 {
     mend_result result;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> text = bounded_text(path);
+    if (!text) {
+        result.result = mend_result::outcome::unread;
         return result;
-    result.safe = without_typed_values(file.readAll(), &result.dropped);
+    }
+    result.safe = without_typed_values(*text, &result.dropped);
     if (!result.dropped.isEmpty())
         result.result = mend_result::outcome::unmended;
     return result;
@@ -234,6 +288,14 @@ mend_result check(const QString& path)
 mend_result mend(const QString& path)
 {
     mend_result result = check(path);
+    if (result.result == mend_result::outcome::unread) {
+        const QString kept_as = free_name(path);
+        if (rename_entry(path, kept_as)) {
+            result.result = mend_result::outcome::set_aside;
+            result.kept_as = kept_as;
+        }
+        return result;
+    }
     if (result.result == mend_result::outcome::healthy)
         return result;
 
@@ -254,11 +316,13 @@ mend_result mend(const QString& path)
 chain files_read()
 {
     chain result;
-    // Making a settings object reads the files' sections but none of their values.
-    const QFileInfo app(QSettings().fileName());
-    result.app_file = app.dir().dirName() + QLatin1Char('/') + app.fileName();
-    result.org_file = app.dir().dirName() + QStringLiteral(".conf");
-    result.user << app.filePath() << app.path() + QStringLiteral(".conf");
+    // Named the way Qt names them rather than asked of a settings object, which opens every file of the chain as it
+    // is made, and waits for good on a pipe among them.
+    const QString organisation = QCoreApplication::organizationName();
+    result.app_file = organisation + QLatin1Char('/') + QCoreApplication::applicationName() + QStringLiteral(".conf");
+    result.org_file = organisation + QStringLiteral(".conf");
+    const QString home = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/');
+    result.user << home + result.app_file << home + result.org_file;
     // The first location is the user's folder.
     const QStringList folders = QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation).mid(1);
     for (const QString& folder : folders)

@@ -16,25 +16,32 @@ namespace settings_file {
 // "<section>/" outside the general section.
 QByteArray without_typed_values(const QByteArray& ini, QStringList* dropped);
 
+// The largest settings file read: well above the few kilobytes the program writes, small enough to read at once.
+constexpr qint64 largest_file = 16 * 1024 * 1024;
+
 struct mend_result
 {
     enum class outcome
     {
-        healthy,  // nothing to leave out, or no file: left as it is
-        mended,   // written again without the typed values, the file as it was kept aside
-        unmended, // holds typed values, and was only checked or could not be written again (or kept aside)
+        healthy,   // nothing to leave out, or no file: left as it is
+        mended,    // written again without the typed values, the file as it was kept aside
+        unmended,  // holds typed values, and was only checked or could not be written again (or kept aside)
+        set_aside, // not a regular file once links are followed, or larger than largest_file: renamed unread
+        unread,    // the same, only checked or could not be renamed: left where it is, unread
     };
     outcome result = outcome::healthy;
-    QString kept_as;     // the file as it was, when mended
+    QString kept_as;     // the file as it was, when mended or set aside
     QStringList dropped; // the keys left out
     QByteArray safe;     // the text without them
 };
 
-// What mend would do, without writing anything: healthy, or unmended with the keys to leave out.
+// What mend would do, without writing anything: healthy, unmended with the keys to leave out, or unread. Only a
+// regular file of at most largest_file bytes is opened, so that a pipe or a device neither blocks nor floods it.
 mend_result check(const QString& path);
 
 // Leaves a healthy file as it is. Otherwise copies it to "<path>.bad" (".bad.2", ".bad.3" and so on when taken)
-// and writes it again without the typed values, in one step: a reader sees the old file or the new one.
+// and writes it again without the typed values, in one step: a reader sees the old file or the new one. A file
+// check leaves unread is renamed to that name as it is, a link rather than what it points to.
 mend_result mend(const QString& path);
 
 // The files QSettings reads the program's settings from, in the order it looks a key up, as measured with Qt 5.15
@@ -51,7 +58,7 @@ struct chain
     QStringList system;
 };
 
-// The chain of the application identity set now, for its default format.
+// The chain of the organisation and application names set now, for the native format. No file is opened.
 chain files_read();
 
 // Writes the files that a scope set to folder (QSettings::setPath) reads, so that it answers every key as the INI

@@ -59,15 +59,17 @@ settings_repair::~settings_repair() = default;
 namespace {
 
 // Points the scope to a private folder holding safe copies of its files when one of them would be read with values
-// to leave out. Without the copies this run goes without the scope's settings, which is safe as well.
+// to leave out, or must not be read at all. Without the copies this run goes without the scope's settings, which is
+// safe as well.
 std::unique_ptr<QTemporaryDir> stand_in(const settings_file::chain& chain, QSettings::Scope scope,
                                         const std::vector<settings_repair::checked_file>& files)
 {
+    using outcome = settings_file::mend_result::outcome;
     QList<QByteArray> texts;
     bool needed = false;
     for (const settings_repair::checked_file& checked : files) {
         texts << checked.mend.safe;
-        needed = needed || checked.mend.result == settings_file::mend_result::outcome::unmended;
+        needed = needed || checked.mend.result == outcome::unmended || checked.mend.result == outcome::unread;
     }
     if (!needed)
         return nullptr;
@@ -88,8 +90,7 @@ settings_repair repair_settings()
 {
     settings_repair repair;
     const settings_file::chain chain = settings_file::files_read();
-    // A mended file is shorter, so the next settings object reads it again instead of taking what Qt keeps of the
-    // old one. A user's file can be a system one too: the system files are checked as the user's left them.
+    // A user's file can be a system one too: the system files are checked as the user's left them.
     for (const QString& file : chain.user)
         repair.user.push_back({file, settings_file::mend(file)});
     for (const QString& file : chain.system)
@@ -103,24 +104,42 @@ void tell_settings_repair(QWidget* window, const settings_repair& repair)
 {
     using outcome = settings_file::mend_result::outcome;
     QStringList kept;
+    QStringList set_aside;
     QStringList unmended;
+    QStringList unread;
     QStringList shared;
     for (const auto* files : {&repair.user, &repair.system}) {
         for (const settings_repair::checked_file& checked : *files) {
-            if (checked.mend.result == outcome::healthy)
+            const outcome result = checked.mend.result;
+            if (result == outcome::healthy)
                 continue;
-            QStringList keys;
-            for (const QString& key : checked.mend.dropped)
-                keys << escaped_path(key.left(100));
-            std::cerr << "Settings left out of " << escaped_path(checked.file).toStdString()
-                      << ", as they are of a kind the program does not store: "
-                      << keys.join(QStringLiteral(", ")).toStdString() << std::endl;
+            const QString file = escaped_path(checked.file);
+            if (result == outcome::set_aside || result == outcome::unread) {
+                const QString fate = result == outcome::set_aside
+                                         ? QStringLiteral("set aside as ") + escaped_path(checked.mend.kept_as)
+                                         : QStringLiteral("left where it is");
+                std::cerr << "Settings file " << file.toStdString()
+                          << " not read, as it is not a regular file or is larger than " << settings_file::largest_file
+                          << " bytes; " << fate.toStdString() << std::endl;
+            } else {
+                QStringList keys;
+                for (const QString& key : checked.mend.dropped)
+                    keys << escaped_path(key.left(100));
+                std::cerr << "Settings left out of " << file.toStdString()
+                          << ", as they are of a kind the program does not store: "
+                          << keys.join(QStringLiteral(", ")).toStdString() << std::endl;
+            }
             if (files == &repair.system)
-                shared << escaped_path(checked.file);
-            else if (checked.mend.result == outcome::mended)
+                shared << file;
+            else if (result == outcome::mended)
                 kept << escaped_path(checked.mend.kept_as);
+            else if (result == outcome::set_aside)
+                set_aside << QCoreApplication::translate("startup", "%1 was renamed to %2")
+                                 .arg(file, escaped_path(checked.mend.kept_as));
+            else if (result == outcome::unread)
+                unread << file;
             else
-                unmended << escaped_path(checked.file);
+                unmended << file;
         }
     }
     const QString line_break = QStringLiteral("\n");
@@ -135,11 +154,23 @@ void tell_settings_repair(QWidget* window, const settings_repair& repair)
                                      "as it was is kept as\n%1"),
         QT_TRANSLATE_NOOP("startup", "Some stored settings could not be read and were left out. The settings files "
                                      "as they were are kept as\n%1"));
+    say(set_aside,
+        QT_TRANSLATE_NOOP("startup", "A settings file was not read, as it is not a regular file or is larger than any "
+                                     "settings file the program writes. It was set aside:\n%1"),
+        QT_TRANSLATE_NOOP("startup", "Some settings files were not read, as they are not regular files or are larger "
+                                     "than any settings file the program writes. They were set aside:\n%1"));
     say(unmended,
         QT_TRANSLATE_NOOP("startup", "Some stored settings could not be read and were left out for this run. The "
                                      "settings file could not be mended, so changes made now are not kept:\n%1"),
         QT_TRANSLATE_NOOP("startup", "Some stored settings could not be read and were left out for this run. The "
                                      "settings files could not be mended, so changes made now are not kept:\n%1"));
+    say(unread,
+        QT_TRANSLATE_NOOP("startup", "A settings file was not read, as it is not a regular file or is larger than any "
+                                     "settings file the program writes. It could not be set aside, so changes made "
+                                     "now are not kept:\n%1"),
+        QT_TRANSLATE_NOOP("startup", "Some settings files were not read, as they are not regular files or are larger "
+                                     "than any settings file the program writes. They could not be set aside, so "
+                                     "changes made now are not kept:\n%1"));
     const char* const for_all = QT_TRANSLATE_NOOP("startup", "Some settings made for all users of this computer could "
                                                              "not be read and were left out for this run. These files "
                                                              "are left as they are:\n%1");

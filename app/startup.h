@@ -48,14 +48,15 @@ struct settings_repair
     std::vector<checked_file> user;
     std::vector<checked_file> system;
     // This run's folders for the user's and the system settings, holding safe copies of the scope's files when one
-    // of them holds values left out and was not mended; they go with the object.
+    // of them holds values left out and was not mended, or was left unread in its place; they go with the object.
     std::unique_ptr<QTemporaryDir> user_stand_in;
     std::unique_ptr<QTemporaryDir> system_stand_in;
 };
 
-// Mends the user's settings files before anything reads them (settings_file::mend). When one cannot be written
-// again, or a file set for all users holds values to leave out, this run reads that scope's settings from safe
-// copies in a private folder instead, so that nothing reads the values left out; writes to such copies are lost.
+// Mends the user's settings files before anything reads them (settings_file::mend), setting aside unread those that
+// are no regular files or too large. When one cannot be written again or set aside, or a file set for all users
+// holds values to leave out or is such a file, this run reads that scope's settings from safe copies in a private
+// folder instead, so that nothing reads the values left out or opens such a file; writes to such copies are lost.
 // Call once, after the application identity is set and before the first settings are read.
 settings_repair repair_settings();
 // Says once, after the window shows, what repair_settings did about the files that needed it: a log line for each

@@ -6,10 +6,15 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "child_process.h"
 #include "gps_files.h"
 #include "test_main.h"
 
+#include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
+
+Q_DECLARE_METATYPE(settings_file::mend_result::outcome)
 
 namespace {
 
@@ -47,6 +52,27 @@ QMap<QString, QVariant> looked_up(const QStringList& files)
     return values;
 }
 
+// Mends or checks the file named by the first argument, as the scenario says, and reports what became of it.
+int run_scenario(int argc, char** argv)
+{
+    const QCoreApplication app(argc, argv);
+    const QString path = QCoreApplication::arguments().value(1);
+    const settings_file::mend_result result =
+        qgetenv(scenario_variable) == "mend" ? settings_file::mend(path) : settings_file::check(path);
+    std::printf("outcome=%d\nkept_as=%s\ndropped=%d\nsafe=%d\n", int(result.result),
+                QFile::encodeName(result.kept_as).constData(), int(result.dropped.size()), int(result.safe.size()));
+    return 0;
+}
+
+// The kind of the entry itself, links not followed, and the entry it is: the same after a rename, not after a copy.
+QString entry(const QString& path)
+{
+    struct stat status;
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return QStringLiteral("none");
+    return QStringLiteral("%1 %2:%3").arg(status.st_mode & S_IFMT).arg(status.st_dev).arg(status.st_ino);
+}
+
 } // namespace
 
 class tst_settings_file : public QObject
@@ -65,6 +91,8 @@ private slots:
     void missing_file_is_healthy();
     void file_in_a_folder_that_cannot_be_written_stays_as_it_is();
     void check_writes_nothing();
+    void no_regular_file_is_read_data();
+    void no_regular_file_is_read();
     void chain_agrees_with_qt_data();
     void chain_agrees_with_qt();
     void stand_in_answers_as_the_texts_do_data();
@@ -259,6 +287,75 @@ void tst_settings_file::check_writes_nothing()
     QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList{"Orbalin.conf"});
 }
 
+void tst_settings_file::no_regular_file_is_read_data()
+{
+    // kind: what the entry is; call: "mend" as for the user's files or "check" as for the files of all users;
+    // name: the entry's name.
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QByteArray>("call");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<settings_file::mend_result::outcome>("expected");
+
+    using outcome = settings_file::mend_result::outcome;
+    const QString name = QStringLiteral("Orbalin.conf");
+    QTest::newRow("the user's file as a pipe") << "pipe" << QByteArray("mend") << name << outcome::set_aside;
+    QTest::newRow("the user's file as a link to /dev/zero")
+        << "link to /dev/zero" << QByteArray("mend") << name << outcome::set_aside;
+    QTest::newRow("the user's file as a folder") << "folder" << QByteArray("mend") << name << outcome::set_aside;
+    QTest::newRow("the user's file as a link to a folder")
+        << "link to a folder" << QByteArray("mend") << name << outcome::set_aside;
+    QTest::newRow("the user's file larger than any the program writes")
+        << "oversized" << QByteArray("mend") << name << outcome::set_aside;
+    // The name set aside is one byte over the longest file name, so the rename fails even for root.
+    QTest::newRow("the user's file as a pipe that cannot be renamed")
+        << "pipe" << QByteArray("mend") << QString(252, QLatin1Char('o')) << outcome::unread;
+    QTest::newRow("a file of all users as a pipe") << "pipe" << QByteArray("check") << name << outcome::unread;
+    QTest::newRow("a file of all users as a link to /dev/urandom")
+        << "link to /dev/urandom" << QByteArray("check") << name << outcome::unread;
+    // Qt reads nothing from it, and writes a new file in its place.
+    QTest::newRow("the user's file as a link to nothing")
+        << "link to nothing" << QByteArray("mend") << name << outcome::healthy;
+}
+
+void tst_settings_file::no_regular_file_is_read()
+{
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, call);
+    QFETCH(QString, name);
+    QFETCH(settings_file::mend_result::outcome, expected);
+    const QString folder = dir->filePath(QStringLiteral("settings"));
+    const QString path = folder + QLatin1Char('/') + name;
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(QDir().mkpath(dir->filePath(QStringLiteral("target"))));
+    if (kind == QLatin1String("pipe")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir().mkdir(path));
+    } else if (kind == QLatin1String("oversized")) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(settings_file::largest_file + 1));
+    } else {
+        const QString target = kind == QLatin1String("link to a folder")  ? dir->filePath(QStringLiteral("target"))
+                               : kind == QLatin1String("link to nothing") ? dir->filePath(QStringLiteral("none"))
+                                                                          : kind.mid(8);
+        QVERIFY(QFile::link(target, path));
+    }
+    const QString before = entry(path);
+
+    // In a child, which the deadline ends should the call wait on the pipe or read on without end.
+    const child_result child = run_child(call, {path});
+    QCOMPARE(child.status, QProcess::NormalExit);
+    QCOMPARE(child.code, 0);
+    const QString kept_as = expected == settings_file::mend_result::outcome::set_aside ? path + ".bad" : QString();
+    QCOMPARE(
+        QString::fromUtf8(child.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+        QStringList({QStringLiteral("outcome=%1").arg(int(expected)), "kept_as=" + kept_as, "dropped=0", "safe=0"}));
+    // Set aside, the entry itself has the new name; otherwise it stays as it was, and nothing is added.
+    QCOMPARE(entry(kept_as.isEmpty() ? path : kept_as), before);
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{kept_as.isEmpty() ? name : name + ".bad"});
+}
+
 void tst_settings_file::chain_agrees_with_qt_data()
 {
     // The folders of XDG_CONFIG_DIRS, below the test's folder; "" is an empty entry.
@@ -363,5 +460,14 @@ void tst_settings_file::stand_in_answers_as_the_texts_do()
     QCOMPARE(stood_in, present);
 }
 
-ORBALIN_TEST_GUILESS_MAIN(tst_settings_file)
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsSet(scenario_variable))
+        return run_scenario(argc, argv);
+    test_support::prepare_environment();
+    QCoreApplication app(argc, argv);
+    tst_settings_file test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_settings_file.moc"

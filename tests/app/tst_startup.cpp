@@ -15,12 +15,14 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QShortcut>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QTimer>
 #include <QTranslator>
 #include <QtTest>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -259,6 +261,41 @@ QString value(const QStringList& report, const QString& key)
     return QStringLiteral("<missing>");
 }
 
+// Removes the entry of whatever kind, a folder with what it holds, a link without what it points to.
+bool remove_entry(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.isDir() && !info.isSymLink() ? QDir(path).removeRecursively() : QFile::remove(path);
+}
+
+// What the settings start must not read: no regular file, or one larger than any the program writes.
+const QStringList unreadable_kinds{"pipe", "folder", "oversized", "link to /dev/zero", "link to /dev/urandom"};
+
+// Makes at path what the kind names; the oversized file holds an order that shows if it is read after all.
+bool make_unreadable(const QString& kind, const QString& path)
+{
+    if (!QDir().mkpath(QFileInfo(path).path()))
+        return false;
+    if (kind == QLatin1String("pipe"))
+        return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+    if (kind == QLatin1String("folder"))
+        return QDir().mkdir(path);
+    if (kind == QLatin1String("oversized")) {
+        const QByteArray ini = "[General]\nsync_order=1\n";
+        return write_file(path, ini + QByteArray(int(settings_file::largest_file) + 1 - ini.size(), '\n'));
+    }
+    return QFile::link(kind.mid(8), path);
+}
+
+// The kind of the entry itself, links not followed, and the entry it is: the same after a rename, not after a copy.
+QString entry(const QString& path)
+{
+    struct stat status;
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return QStringLiteral("none");
+    return QStringLiteral("%1 %2:%3").arg(status.st_mode & S_IFMT).arg(status.st_dev).arg(status.st_ino);
+}
+
 } // namespace
 
 class tst_startup : public QObject
@@ -276,6 +313,8 @@ private slots:
     void settings_file_that_cannot_be_mended();
     void settings_read_from_other_files_data();
     void settings_read_from_other_files();
+    void settings_files_not_read_data();
+    void settings_files_not_read();
     void quit_shortcut_quits_when_idle();
     void quit_waits_for_the_running_action_data();
     void quit_waits_for_the_running_action();
@@ -283,16 +322,18 @@ private slots:
 
 void tst_startup::init()
 {
-    // Removed rather than cleared: clearing reads every value, and a crafted file left by a failed row would end
-    // the test program itself. The program's file, and the organisation's beside its folder.
-    const QFileInfo settings(QSettings(QStringLiteral("Vantorel"), QStringLiteral("Orbalin")).fileName());
-    for (const QString& name : settings.dir().entryList({settings.fileName() + QStringLiteral("*")}, QDir::Files))
-        QVERIFY(settings.dir().remove(name));
-    const QString organisation = settings.dir().dirName() + QStringLiteral(".conf");
-    QDir home = settings.dir();
-    QVERIFY(home.cdUp());
-    for (const QString& name : home.entryList({organisation + QStringLiteral("*")}, QDir::Files))
-        QVERIFY(home.remove(name));
+    // Removed rather than cleared, without a settings object: clearing reads every value, and a crafted file left by
+    // a failed row would end the test program itself, as a pipe would hold up the making of the object. The
+    // program's file, and the organisation's beside its folder, of any kind.
+    const QString home = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    const QDir::Filters any = QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot;
+    const std::pair<QString, QString> places[] = {{home + QStringLiteral("/Vantorel"), QStringLiteral("Orbalin.conf")},
+                                                  {home, QStringLiteral("Vantorel.conf")}};
+    for (const auto& [path, name] : places) {
+        const QDir folder(path);
+        for (const QString& found : folder.entryList({name + QStringLiteral("*")}, any))
+            QVERIFY2(remove_entry(folder.filePath(found)), qPrintable(found));
+    }
 }
 
 void tst_startup::identity_style_and_log()
@@ -630,6 +671,125 @@ void tst_startup::settings_read_from_other_files()
     QCOMPARE(value(report, "last_image_load_path"), QStringLiteral("/photos/2023"));
     for (const QString& path : paths)
         QVERIFY(!QFile::exists(path + QStringLiteral(".bad.2")));
+}
+
+void tst_startup::settings_files_not_read_data()
+{
+    // files: where each goes, below "home" (the user's settings folder) or the test's folder, whose folders "one"
+    // and "two" make XDG_CONFIG_DIRS; contents: one of unreadable_kinds, or the text of a settings file. deep_home:
+    // the user's settings folder so deep that the name set aside would be longer than any path, so that even root
+    // cannot rename the file. said: the warning, "{home}" and "{dirs}" standing for the folders; said_again: whether
+    // the next start says the same, the files being left where they are.
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QStringList>("contents");
+    QTest::addColumn<bool>("deep_home");
+    QTest::addColumn<QString>("said");
+    QTest::addColumn<bool>("said_again");
+
+    const QStringList user_and_system{"home/Vantorel/Orbalin.conf", "home/Vantorel.conf", "two/Vantorel/Orbalin.conf"};
+    const QString path = QStringLiteral("last_image_load_path=/photos/2023\n");
+    const QString order = QStringLiteral("sync_order=4\n");
+    const QString set_aside = QStringLiteral(
+        "Warning: A settings file was not read, as it is not a regular file or is larger than any settings file the "
+        "program writes. It was set aside: | {home}/Vantorel/Orbalin.conf was renamed to "
+        "{home}/Vantorel/Orbalin.conf.bad");
+    for (const QString kind : {"pipe", "link to /dev/zero", "folder"})
+        QTest::addRow("the user's file as a %s", qPrintable(kind))
+            << user_and_system << QStringList{kind, path, order} << false << set_aside << false;
+    QTest::newRow("the user's file larger than any the program writes")
+        << user_and_system << QStringList{"oversized", path, order} << false << set_aside << false;
+    QTest::newRow("both of the user's files, said in one paragraph")
+        << QStringList{"home/Vantorel/Orbalin.conf", "home/Vantorel.conf", "two/Vantorel/Orbalin.conf",
+                       "two/Vantorel.conf"}
+        << QStringList{"folder", "link to /dev/zero", order, path} << false
+        << "Warning: Some settings files were not read, as they are not regular files or are larger than any settings "
+           "file the program writes. They were set aside: | {home}/Vantorel/Orbalin.conf was renamed to "
+           "{home}/Vantorel/Orbalin.conf.bad | {home}/Vantorel.conf was renamed to {home}/Vantorel.conf.bad"
+        << false;
+    QTest::newRow("the user's file as a pipe that cannot be set aside")
+        << user_and_system << QStringList{"pipe", path, order} << true
+        << "Warning: A settings file was not read, as it is not a regular file or is larger than any settings file "
+           "the program writes. It could not be set aside, so changes made now are not kept: | "
+           "{home}/Vantorel/Orbalin.conf"
+        << true;
+    const QString shared = QStringLiteral("Warning: Some settings made for all users of this computer could not be "
+                                          "read and were left out for this run. These files are left as they are: | ");
+    QTest::newRow("a file of all users as a pipe")
+        << QStringList{"one/Vantorel/Orbalin.conf", "home/Vantorel.conf", "two/Vantorel/Orbalin.conf"}
+        << QStringList{"pipe", path, order} << false << shared + "{dirs}/one/Vantorel/Orbalin.conf" << true;
+    QTest::newRow("a file of all users as a link to /dev/urandom")
+        << QStringList{"one/Vantorel.conf", "home/Vantorel.conf", "two/Vantorel/Orbalin.conf"}
+        << QStringList{"link to /dev/urandom", path, order} << false << shared + "{dirs}/one/Vantorel.conf" << true;
+}
+
+void tst_startup::settings_files_not_read()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, contents);
+    QFETCH(bool, deep_home);
+    QFETCH(QString, said);
+    QFETCH(bool, said_again);
+    QTemporaryDir dirs;
+    QVERIFY(dirs.isValid());
+    QMap<QString, QString> environment{
+        {"XDG_CONFIG_DIRS", dirs.filePath(QStringLiteral("one")) + ':' + dirs.filePath(QStringLiteral("two"))}};
+    QString home = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (deep_home) {
+        // The program's file takes 4094 or 4095 of the 4095 bytes a path may have: ".bad" does not fit.
+        home = dirs.filePath(QStringLiteral("deep"));
+        const int room = 4095 - int(std::strlen("/Vantorel/Orbalin.conf"));
+        while (room - home.size() >= 2)
+            home += QLatin1Char('/') + QString(std::min(200, room - int(home.size()) - 1), QLatin1Char('d'));
+        QVERIFY(QDir().mkpath(home));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home);
+    }
+    QStringList paths;
+    QStringList before;
+    for (int i = 0; i < files.size(); ++i) {
+        paths << (files[i].startsWith(QLatin1String("home/")) ? home + files[i].mid(4) : dirs.filePath(files[i]));
+        if (unreadable_kinds.contains(contents[i]))
+            QVERIFY(make_unreadable(contents[i], paths.last()));
+        else
+            QVERIFY(write_file(paths.last(), contents[i].toUtf8()));
+        before << entry(paths.last());
+    }
+    said.replace(QStringLiteral("{home}"), home).replace(QStringLiteral("{dirs}"), dirs.path());
+
+    // A start that waits on a pipe is ended by the deadline of run_child.
+    const child_result first = run_child("program start", {}, environment);
+    QCOMPARE(first.status, QProcess::NormalExit);
+    QCOMPARE(first.code, 0);
+    QStringList report = lines(first.out);
+    QCOMPARE(value(report, "exit"), QStringLiteral("0"));
+    QCOMPARE(report.filter(QRegularExpression(QStringLiteral("^box="))), QStringList{"box=" + said});
+    // Read from the other files; the order of the oversized file is not.
+    QCOMPARE(value(report, "sync_order"), QStringLiteral("4"));
+    QCOMPARE(value(report, "last_image_load_path"), QStringLiteral("/photos/2023"));
+    // The user's files are set aside as they are, the link and not what it points to; the others stay in place.
+    for (int i = 0; i < files.size(); ++i) {
+        if (!unreadable_kinds.contains(contents[i]))
+            continue;
+        const bool set_aside = files[i].startsWith(QLatin1String("home/")) && !deep_home;
+        const QByteArray fate = set_aside ? "set aside as " + QFile::encodeName(paths[i]) + ".bad" : "left where it is";
+        QVERIFY2(first.err.contains("Settings file " + QFile::encodeName(paths[i]) +
+                                    " not read, as it is not a regular file or is larger than " +
+                                    QByteArray::number(settings_file::largest_file) + " bytes; " + fate + '\n'),
+                 first.err.constData());
+        QCOMPARE(entry(set_aside ? paths[i] + QStringLiteral(".bad") : paths[i]), before[i]);
+        if (set_aside)
+            QVERIFY(entry(paths[i]) != before[i]);
+    }
+
+    const child_result second = run_child("program start", {}, environment);
+    QCOMPARE(second.status, QProcess::NormalExit);
+    QCOMPARE(second.code, 0);
+    report = lines(second.out);
+    QCOMPARE(report.filter(QRegularExpression(QStringLiteral("^box="))),
+             said_again ? QStringList{"box=" + said} : QStringList());
+    QCOMPARE(value(report, "sync_order"), QStringLiteral("4"));
+    QCOMPARE(value(report, "last_image_load_path"), QStringLiteral("/photos/2023"));
+    for (const QString& path : paths)
+        QCOMPARE(entry(path + QStringLiteral(".bad.2")), QStringLiteral("none"));
 }
 
 void tst_startup::quit_shortcut_quits_when_idle()
