@@ -103,6 +103,11 @@ void MainWindow::on_button_sync_clicked()
     }
 
     gps_edit edit = edit_recording_undo_info(cache);
+    std::vector<QString> written;
+    for (const planned_write& row : plan)
+        if (row.tags)
+            written.push_back(row.path);
+    edit.plan(std::move(written));
     file_batch::run_with_progress(running_actions, progress_syncing, int(plan.size()), [&](int i) {
         if (plan[i].tags)
             edit.edit(plan[i].path, *plan[i].tags);
@@ -132,7 +137,6 @@ void MainWindow::on_button_undo_clicked()
                   << std::endl;
     file_batch::run_with_progress(running_actions, progress_syncing, int(paths.size()),
                                   [&](int i) { edit.undo(paths[i]); });
-    edit.finish_undo();
 
     // A file whose restore failed keeps its record, so Undo can try it again; one changed since by another
     // program does not.
@@ -164,6 +168,7 @@ void MainWindow::on_button_delete_gps_clicked()
     const vtl::exif_tag_map tags = gps_edit::removal_tags();
     const exif_cache cache = *exif_cache::instance();
     gps_edit edit = edit_recording_undo_info(cache);
+    edit.plan(paths);
     file_batch::run_with_progress(running_actions, progress_syncing, int(paths.size()),
                                   [&](int i) { edit.edit(paths[i], tags); });
 

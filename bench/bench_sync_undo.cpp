@@ -1,7 +1,10 @@
 // Sync and undo through the main window, offscreen, against the same work done the plainest way: the tool's
 // writes sent straight to one stay-open tool process, each after a plain copy of the file, and for undo a plain
-// copy of each file back over it. Also prints the bytes the undo copies keep per file, and the window's sync
-// against the bare tool writes without any copy: the copies are the price of an exact undo.
+// copy of each file back over it. Also prints the bytes the undo copies keep per file, the window's sync against
+// the bare tool writes without any copy (the copies are the price of an exact undo), and the plain way again with
+// the flushes the window makes: its copies forced to the disk a batch of 16 at a time before the tool writes them,
+// and the files put back forced there before their copies go (what the flushes cost). Every side starts with
+// nothing waiting to be written, so that none pays for another's writes.
 //   bench_sync_undo [small files=1000] [camera-size files=300] [rounds=9]
 // An undo of a thousand small files takes some 30 ms through the window, and some rounds take 10 ms more than others
 // on both sides: the median wants more rounds than five to settle.
@@ -24,7 +27,9 @@
 #include <cstdio>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -44,7 +49,24 @@ struct round_ms
 {
     double sync = 0;
     double undo = 0;
+    double after_undo = 0; // the window's flush of the files put back and the removal of their copies
 };
+
+// Writes out what the other sides left in the page cache, so that a flush measures only its own side's writes.
+void settle_disk()
+{
+    ::sync();
+}
+
+// Forces the file system that holds the path to the disk.
+void force(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::syncfs(fd);
+        ::close(fd);
+    }
+}
 
 // What the undo copies keep on disk per file: their bytes and the blocks allocated for them.
 void print_copy_cost(const MainWindow& window)
@@ -69,6 +91,7 @@ round_ms through_window(MainWindow& window, const QStringList& paths, bool print
     window.model->gps_sync_order_changed(table_data_model::sync_set_position);
     window.button_sync->setEnabled(true);
 
+    settle_disk();
     QElapsedTimer clock;
     clock.start();
     window.button_sync->click();
@@ -77,12 +100,17 @@ round_ms through_window(MainWindow& window, const QStringList& paths, bool print
         std::fprintf(stderr, "the window recorded %zu of %d files\n", window.undo_info.size(), int(paths.size()));
     if (print_cost)
         print_copy_cost(window);
+    settle_disk();
     clock.restart();
     window.button_undo->click();
     const double undo = clock.nsecsElapsed() / 1e6;
     if (!window.undo_info.empty())
         std::fprintf(stderr, "the window kept %zu undo records\n", window.undo_info.size());
-    return {sync, undo};
+    // Done at the next sync or at the end otherwise; timed here on its own, right after the undo, when the kernel
+    // has not yet written any of it.
+    clock.restart();
+    static_cast<void>(window.undo_files->finish_restores());
+    return {sync, undo, clock.nsecsElapsed() / 1e6};
 }
 
 // A write as the window sends it: the tool's messages bracketed by echoed markers, minor errors not ignored.
@@ -102,16 +130,24 @@ bool plain_copy(const QString& from, const QString& to)
 }
 
 // The tool's writes, each after a plain copy of the file when copies is set; then a plain copy of each file back
-// over it, in place.
-round_ms straight_to_tool(bench::stay_open_tool& tool, const QString& copies, const QStringList& paths)
+// over it, in place. With flushed, the copies are forced to the disk a batch of 16 at a time before the tool
+// writes them, and the files put back once before their copies go, as the window does.
+round_ms straight_to_tool(bench::stay_open_tool& tool, const QString& copies, const QStringList& paths,
+                          bool flushed = false)
 {
     const vtl::exif_tag_map sync_tags = gps_edit::sync_tags(bench_position(), false, true);
     QByteArray messages;
+    settle_disk();
     QElapsedTimer clock;
     clock.start();
     for (int i = 0; i < paths.size(); ++i) {
-        if (!copies.isEmpty() && !plain_copy(paths[i], QStringLiteral("%1/%2").arg(copies).arg(i)))
+        if (flushed && i % 16 == 0) {
+            for (int j = i; j < std::min<int>(i + 16, paths.size()); ++j)
+                plain_copy(paths[j], QStringLiteral("%1/%2").arg(copies).arg(j));
+            force(copies);
+        } else if (!flushed && !copies.isEmpty() && !plain_copy(paths[i], QStringLiteral("%1/%2").arg(copies).arg(i))) {
             std::fprintf(stderr, "copy failed on %s\n", qPrintable(paths[i]));
+        }
         if (!tool.run_with_messages(write_command(paths[i], sync_tags), "{m_end}\n", &messages)
                  .contains("1 image files updated"))
             std::fprintf(stderr, "direct sync failed on %s\n", qPrintable(paths[i]));
@@ -119,6 +155,7 @@ round_ms straight_to_tool(bench::stay_open_tool& tool, const QString& copies, co
     const double sync = clock.nsecsElapsed() / 1e6;
     if (copies.isEmpty())
         return {sync, 0};
+    settle_disk();
     clock.restart();
     for (int i = 0; i < paths.size(); ++i) {
         const QString copy = QStringLiteral("%1/%2").arg(copies).arg(i);
@@ -127,7 +164,13 @@ round_ms straight_to_tool(bench::stay_open_tool& tool, const QString& copies, co
         if (!target.open(QIODevice::ReadWrite) || target.write(bytes) != bytes.size() || !target.resize(bytes.size()))
             std::fprintf(stderr, "direct undo failed on %s\n", qPrintable(paths[i]));
         target.close();
-        QFile::remove(copy);
+        if (!flushed)
+            QFile::remove(copy);
+    }
+    if (flushed) {
+        force(paths.value(0));
+        for (int i = 0; i < paths.size(); ++i)
+            QFile::remove(QStringLiteral("%1/%2").arg(copies).arg(i));
     }
     return {sync, clock.nsecsElapsed() / 1e6};
 }
@@ -143,7 +186,8 @@ void measure(const char* what, const QStringList& paths, int rounds)
     MainWindow window(nullptr);
     window.show();
     bench::stay_open_tool tool;
-    std::vector<double> window_sync, window_undo, direct_sync, direct_undo, bare_sync;
+    std::vector<double> window_sync, window_undo, window_after_undo, direct_sync, direct_undo, bare_sync, flushed_sync,
+        flushed_undo;
     const double n = paths.size();
     std::printf("%s: %d files of %.0f bytes on average\n", what, int(paths.size()), [&] {
         qint64 total = 0;
@@ -164,12 +208,16 @@ void measure(const char* what, const QStringList& paths, int rounds)
         for (int i = 0; i < paths.size(); ++i)
             plain_copy(paths[i], bare_paths[i]);
         const round_ms bare_tool = straight_to_tool(tool, QString(), bare_paths);
+        const round_ms flushed = straight_to_tool(tool, copies.path(), paths, true);
         std::printf("  round %d: sync %.3f vs %.3f ms/file, undo %.3f vs %.3f ms/file (window vs direct); bare tool "
-                    "%.3f ms/file\n",
-                    round + 1, through.sync / n, direct.sync / n, through.undo / n, direct.undo / n,
-                    bare_tool.sync / n);
+                    "%.3f ms/file; direct with the window's flushes: sync %.3f, undo %.3f ms/file\n",
+                    round + 1, through.sync / n, direct.sync / n, through.undo / n, direct.undo / n, bare_tool.sync / n,
+                    flushed.sync / n, flushed.undo / n);
+        flushed_sync.push_back(flushed.sync / n);
+        flushed_undo.push_back(flushed.undo / n);
         window_sync.push_back(through.sync / n);
         window_undo.push_back(through.undo / n);
+        window_after_undo.push_back(through.after_undo / n);
         direct_sync.push_back(direct.sync / n);
         direct_undo.push_back(direct.undo / n);
         bare_sync.push_back(bare_tool.sync / n);
@@ -180,8 +228,15 @@ void measure(const char* what, const QStringList& paths, int rounds)
     std::printf("  sync: window %.3f, tool writes and plain copies %.3f, ratio %.3f (target <= 1.25)\n", ws, ds,
                 ws / ds);
     std::printf("  undo: window %.3f, plain copies back %.3f, ratio %.3f (target <= 1.25)\n", wu, du, wu / du);
-    std::printf("  for the record: sync through the window against the bare tool without copies (%.3f): %.3f\n\n", bs,
+    std::printf("  for the record: sync through the window against the bare tool without copies (%.3f): %.3f\n", bs,
                 ws / bs);
+    const double fs = median(flushed_sync), fu = median(flushed_undo), wa = median(window_after_undo);
+    std::printf("  what the flushes cost, the plain way: sync %.3f ms/file (+%.3f), undo %.3f ms/file (+%.3f); the "
+                "window against it: sync %.3f, undo %.3f\n",
+                fs, fs - ds, fu, fu - du, ws / fs, (wu + wa) / fu);
+    std::printf("  the window's undo leaves the flush of the files put back and the removal of their copies to the "
+                "next sync or the end: %.3f ms/file, undo with it %.3f ms/file, ratio %.3f\n\n",
+                wa, wu + wa, (wu + wa) / du);
 }
 
 } // namespace

@@ -62,6 +62,13 @@ gps_edit::gps_edit(const exif_cache& loaded, undo_records& kept, undo_copies& co
     : cache(loaded), records(kept), store(copies)
 {}
 
+gps_edit::~gps_edit()
+{
+    for (auto& [path, ready] : prepared)
+        if (ready)
+            store.drop(path, ready.value().record);
+}
+
 const std::vector<QString>& gps_edit::undo_gps_tags()
 {
     static const std::vector<QString> tags = {
@@ -151,26 +158,78 @@ QString identity_of(const vtl::file_stamp& stamp)
 
 } // namespace
 
-bool gps_edit::edit(const QString& path, const vtl::exif_tag_map& tags)
+void gps_edit::plan(std::vector<QString> paths)
+{
+    planned = std::move(paths);
+    next_planned = 0;
+}
+
+vtl::result<gps_edit::prepared_write> gps_edit::prepare(const QString& path)
 {
     if (cache.value(path, QStringLiteral("read_failed")) == QLatin1String("true"))
-        return fail(path, tr("its metadata could not be read when it was loaded; not written"));
+        return vtl::fail(tr("its metadata could not be read when it was loaded; not written"));
     // Held through the copy and the write: no other program that writes through this one writes it meanwhile.
-    const vtl::result<vtl::locked_file> locked = vtl::locked_file::open(path, vtl::locked_file::access::read);
+    vtl::result<vtl::locked_file> locked = vtl::locked_file::open(path, vtl::locked_file::access::read);
     if (!locked)
-        return fail(path, tr("%1; not written").arg(locked.reason()));
-    const vtl::locked_file& file = locked.value();
-    const vtl::file_stamp stamp = file.stamp();
+        return vtl::fail(tr("%1; not written").arg(locked.reason()));
+    const vtl::file_stamp stamp = locked.value().stamp();
     const QString loaded = cache.value(path, QStringLiteral("file_identity"));
     if (!loaded.isEmpty() && identity_of(stamp) != loaded)
-        return fail(path, tr("it is not the file that was loaded any more (it was replaced, or the link leads "
-                             "elsewhere); not written"));
+        return vtl::fail(tr("it is not the file that was loaded any more (it was replaced, or the link leads "
+                            "elsewhere); not written"));
     if (const vtl::status room = store.room_for_write(path, stamp); !room)
-        return fail(path, room.reason());
-    vtl::result<undo_record> made = store.make_copy(path, file);
+        return vtl::failure{room.reason()};
+    vtl::result<undo_record> made = store.make_copy(path, locked.value());
     if (!made)
-        return fail(path, made.reason());
-    undo_record record = std::move(made).value();
+        return vtl::failure{made.reason()};
+    return prepared_write{std::move(locked).value(), std::move(made).value()};
+}
+
+void gps_edit::prepare_batch(const QString& path)
+{
+    // Enough files that one flush serves many, few enough that a stop leaves little to let go again.
+    constexpr int batch_files = 16;
+    constexpr qint64 batch_bytes = qint64(256) << 20;
+    std::vector<QString> batch = {path};
+    prepared.emplace(path, prepare(path));
+    const auto at = std::find(planned.begin() + qint64(next_planned), planned.end(), path);
+    if (at != planned.end())
+        next_planned = std::size_t(at - planned.begin()) + 1;
+    qint64 bytes = prepared.at(path) ? prepared.at(path).value().record.before.size : 0;
+    while (at != planned.end() && next_planned < planned.size() && int(batch.size()) < batch_files &&
+           bytes < batch_bytes) {
+        const QString& next = planned[next_planned++];
+        // A file planned twice is locked by its first preparation; its second edit prepares it again.
+        if (prepared.count(next))
+            continue;
+        const auto made = prepared.emplace(next, prepare(next)).first;
+        if (made->second)
+            bytes += made->second.value().record.before.size;
+        batch.push_back(next);
+    }
+    const vtl::status forced = store.force_copies();
+    if (forced)
+        return;
+    for (const QString& file : batch) {
+        vtl::result<prepared_write>& ready = prepared.at(file);
+        if (!ready)
+            continue;
+        store.forget(ready.value().record);
+        ready = vtl::fail(tr("its undo copy could not be forced to the disk (%1); not written").arg(forced.reason()));
+    }
+}
+
+bool gps_edit::edit(const QString& path, const vtl::exif_tag_map& tags)
+{
+    if (prepared.find(path) == prepared.end())
+        prepare_batch(path);
+    const auto found = prepared.find(path);
+    vtl::result<prepared_write> ready = std::move(found->second);
+    prepared.erase(found);
+    if (!ready)
+        return fail(path, ready.reason());
+    const vtl::locked_file& file = ready.value().file;
+    undo_record record = std::move(ready.value().record);
     // A write that sets a value must change the file; one that only deletes may find nothing to delete.
     const bool sets_value =
         std::any_of(tags.begin(), tags.end(), [](const auto& tag) { return !tag.second.isEmpty(); });

@@ -26,6 +26,10 @@ public:
     using undo_records = std::map<QString, undo_record>;
 
     gps_edit(const exif_cache& loaded, undo_records& kept, undo_copies& copies);
+    // Lets go of the copies made ahead for files the action did not come to.
+    ~gps_edit();
+    gps_edit(const gps_edit&) = delete;
+    gps_edit& operator=(const gps_edit&) = delete;
 
     static const std::vector<QString>& undo_gps_tags();
     static const std::vector<QString>& undo_xmp_gps_tags();
@@ -45,11 +49,15 @@ public:
     // after its copy back. A write that left the file damaged gives it back its copy. False, with no record kept
     // and the copy kept beside the file, when another file took its place during the write.
     bool edit(const QString& path, const vtl::exif_tag_map& tags);
+    // The files the action is to edit, in order: their copies are then made a batch at a time, ahead of their
+    // writes, and each batch is forced to the disk at once instead of file by file.
+    void plan(std::vector<QString> paths);
     // Gives the file back its copy and drops the record. A file changed since the edit is left alone, its copy kept
     // beside it, and its record dropped, as is the record of a copy that is missing; when putting the copy back
-    // fails otherwise, the record stays. The copies of the files given back go at finish_undo().
+    // fails otherwise, the record stays. The copy of a file given back goes once the file is on the disk: at the
+    // next sync or removal, at the end of the program, or at finish_undo().
     bool undo(const QString& path);
-    // Forces the files given back to the disk and lets their copies go.
+    // Forces the files given back to the disk now and lets their copies go.
     void finish_undo();
 
     const QStringList& failed() const { return failed_paths; }
@@ -58,6 +66,15 @@ public:
 
 private:
     bool fail(const QString& path, const QString& why);
+    // A file locked and copied ahead of its write.
+    struct prepared_write
+    {
+        vtl::locked_file file;
+        undo_record record;
+    };
+    vtl::result<prepared_write> prepare(const QString& path);
+    // Prepares the file and the planned files after it, up to a batch, and forces their copies to the disk.
+    void prepare_batch(const QString& path);
     // What a write left: why it failed, and whether the file changed all the same.
     struct write_failure
     {
@@ -86,4 +103,7 @@ private:
     undo_copies& store;
     QStringList failed_paths;
     QStringList failure_reasons;
+    std::vector<QString> planned;
+    std::size_t next_planned = 0;
+    std::map<QString, vtl::result<prepared_write>> prepared;
 };

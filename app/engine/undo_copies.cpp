@@ -19,8 +19,8 @@
 
 namespace {
 
-// Files up to this size get a digest when their stamp cannot show a later change; larger ones wait, for at most a
-// tick of the file clock, until it can.
+// On file systems with fine times, only files up to this size get a digest: reading a larger one takes longer than
+// the tick of the file clock in which a change would not show in the stamp.
 constexpr qint64 digested_size = qint64(1) << 20;
 
 qint64 statvfs_free_space(const QString& folder)
@@ -47,17 +47,13 @@ bool same_device(const QString& a, const QString& b)
 }
 
 // A digest of the file as a write left it, where its stamp cannot show a later change of the same size: on file
-// systems with coarse times, and for a change within the same tick of the file clock, unless waiting out the tick
-// costs less than reading the file.
+// systems with coarse times (a second on FAT cards), and for a change within the tick of the file clock that the
+// write ended in.
 QByteArray digest_where_needed(int fd, const vtl::file_stamp& stamp)
 {
-    if (stamp.shows_later_changes())
-        return QByteArray();
-    if (!stamp.coarse_times() && stamp.size > digested_size) {
-        stamp.wait_until_changes_show();
-        return QByteArray();
-    }
-    return vtl::file_copy::digest(fd);
+    if (stamp.coarse_times() || (!stamp.shows_later_changes() && stamp.size <= digested_size))
+        return vtl::file_copy::digest(fd);
+    return QByteArray();
 }
 
 } // namespace
@@ -175,6 +171,11 @@ vtl::result<undo_record> undo_copies::make_copy(const QString& path, const vtl::
     record.copy_made = made.value();
     record.before = stamp;
     return record;
+}
+
+vtl::status undo_copies::force_copies()
+{
+    return dir ? dir->force() : vtl::success();
 }
 
 void undo_copies::written(const vtl::locked_file& file, undo_record& record)

@@ -68,9 +68,11 @@ public:
     // Whether a write of the file has room: its copy here, the tool's temporary file and the file's growth in
     // place in its own folder, each file system keeping the margin free.
     vtl::status room_for_write(const QString& path, const vtl::file_stamp& file);
-    // Copies the file, held open and locked, and notes the write to come; both are on the disk before it returns,
-    // so that the file may then be overwritten in place.
+    // Copies the file, held open and locked, and notes the write to come. Both reach the disk with force_copies(),
+    // which must come before the file is overwritten in place: one flush for many copies costs far less than one
+    // for each.
     vtl::result<undo_record> make_copy(const QString& path, const vtl::locked_file& file);
+    vtl::status force_copies();
     // After a write that changed the file, open in file: notes the file as the write left it.
     void written(const vtl::locked_file& file, undo_record& record);
     // Lets the copy of each record go when its file holds the version the user chose, once that is on the disk;
@@ -89,12 +91,13 @@ public:
     // Notes that an undo begins: if the program ends in the middle, the next start finishes it.
     vtl::status begin_undo();
     // Puts the copy's bytes back into the file in place, with its former modification time, after checking that
-    // the copy is whole and the file is as the edit left it. On success the record is empty and the copy goes at
-    // finish_restores(), once the file is on the disk. A missing copy ends the file's undo (the record is empty);
-    // a file changed since keeps its copy where it lasts (the record is empty); any other failure keeps the record
-    // for another try.
+    // the copy is whole and the file is as the edit left it. On success the record is empty, and the copy goes once
+    // the file is on the disk: with the next flush of let_go() or finish_restores(), or at the end. Waiting for the
+    // disk there, not here, keeps an undo as quick as the copies back it makes. A missing copy ends the file's undo
+    // (the record is empty); a file changed since keeps its copy where it lasts (the record is empty); any other
+    // failure keeps the record for another try.
     vtl::status put_back(const QString& path, undo_record& record);
-    // Forces the files put back to the disk, then lets their copies go.
+    // Forces the files put back so far to the disk, then lets their copies go.
     vtl::status finish_restores();
     // Moves the copy where it lasts: beside the file as "NAME.undo-copy", or into the lasting folder of the undo
     // data. The record is empty afterwards when it moved. Where the copy is now.

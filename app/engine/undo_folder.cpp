@@ -126,9 +126,8 @@ vtl::result<std::unique_ptr<undo_folder>> undo_folder::create(const QString& bas
     return made;
 }
 
-vtl::result<std::unique_ptr<undo_folder>> undo_folder::open_abandoned(int base_fd, const QString& base,
-                                                                      const QByteArray& name,
-                                                                      const QString& lasting_base)
+vtl::result<std::unique_ptr<undo_folder>>
+undo_folder::open_abandoned(int base_fd, const QString& base, const QByteArray& name, const QString& lasting_base)
 {
     vtl::unique_fd folder(open_at(base_fd, name.constData(), O_RDONLY | O_DIRECTORY));
     if (!folder.valid() || !private_folder(folder.get()))
@@ -182,7 +181,12 @@ bool undo_folder::has_copy(const QByteArray& name) const
 
 vtl::result<vtl::file_stamp> undo_folder::make_copy(int source_fd, const QByteArray& name)
 {
-    return vtl::file_copy::copy_to_new(source_fd, dir.get(), name, true);
+    return vtl::file_copy::copy_to_new(source_fd, dir.get(), name, false);
+}
+
+vtl::status undo_folder::force()
+{
+    return ::syncfs(dir.get()) == 0 ? vtl::success() : vtl::fail(system_error());
 }
 
 vtl::result<vtl::unique_fd> undo_folder::open_copy(const QByteArray& name, qint64 size,
@@ -222,7 +226,7 @@ void undo_folder::let_go_when_flushed(const QByteArray& name, int file_fd)
     if (unflushed.find(status.st_dev) == unflushed.end())
         unflushed.emplace(status.st_dev, vtl::unique_fd(::fcntl(file_fd, F_DUPFD_CLOEXEC, 0)));
     releasable << name;
-    // Bounds the copies that wait, and the work a kill would leave for the next start.
+    // Bounds the copies that wait, the descriptors held and the work a kill would leave for the next start.
     if (releasable.size() >= 512)
         static_cast<void>(let_go_flushed());
 }
@@ -259,8 +263,9 @@ QString undo_folder::keep_lasting(const QByteArray& name, const QString& file)
     if (lasting_fd.valid() && !private_folder(lasting_fd.get()))
         ::fchmod(lasting_fd.get(), 0700);
     if (lasting_fd.valid() && private_folder(lasting_fd.get()))
-        kept = vtl::file_copy::move_to_free_name(
-            dir.get(), name, kept_folder + QLatin1Char('/') + QFileInfo(file).fileName() + QStringLiteral(".undo-copy"));
+        kept = vtl::file_copy::move_to_free_name(dir.get(), name,
+                                                 kept_folder + QLatin1Char('/') + QFileInfo(file).fileName() +
+                                                     QStringLiteral(".undo-copy"));
     return kept.isEmpty() ? copy_path(name) : kept;
 }
 

@@ -25,9 +25,8 @@ public:
     // Opens the folder name under base_fd when it is a real folder (not a link) of the user's own that no one else
     // may enter, and no running program holds its lock; it is locked then. Copies that must outlast it go under
     // lasting_base.
-    static vtl::result<std::unique_ptr<undo_folder>> open_abandoned(int base_fd, const QString& base,
-                                                                    const QByteArray& name,
-                                                                    const QString& lasting_base);
+    static vtl::result<std::unique_ptr<undo_folder>>
+    open_abandoned(int base_fd, const QString& base, const QByteArray& name, const QString& lasting_base);
 
     const QString& path() const { return folder_path; }
     undo_journal& journal() { return notes; }
@@ -41,8 +40,11 @@ public:
     QList<QByteArray> copies() const;
     bool has_copy(const QByteArray& name) const;
 
-    // Makes copy name of the open file, on the disk before it returns.
+    // Makes copy name of the open file; it is on the disk only after force().
     vtl::result<vtl::file_stamp> make_copy(int source_fd, const QByteArray& name);
+    // Forces the copies made so far, their names in the folder and the journal to the disk, with one flush of the
+    // file system they are on.
+    vtl::status force();
     // Opens the copy when it is whole: a regular file of the user's own with no other name, holding size bytes (and,
     // when made is given, still the file that was made then).
     vtl::result<vtl::unique_fd> open_copy(const QByteArray& name, qint64 size,

@@ -101,7 +101,7 @@ bool undo_journal::is_copy_name(const QByteArray& name)
 
 vtl::status undo_journal::note_write(const QByteArray& copy, const QString& path, const vtl::file_stamp& before)
 {
-    return note("write " + copy + ' ' + QFile::encodeName(path).toHex() + ' ' + stamp_text(before), true);
+    return note("write " + copy + ' ' + QFile::encodeName(path).toHex() + ' ' + stamp_text(before), false);
 }
 
 vtl::status undo_journal::note_done(const QByteArray& copy, const vtl::file_stamp& after, const QByteArray& digest)

@@ -21,9 +21,9 @@ struct journal_entry
     };
 
     QString path;
-    vtl::file_stamp before; // the file as it was copied
-    vtl::file_stamp after;  // as the write left it; absent while the write runs
-    QByteArray digest;      // of the file as the write left it, where its stamp alone cannot show a later change
+    vtl::file_stamp before;  // the file as it was copied
+    vtl::file_stamp after;   // as the write left it; absent while the write runs
+    QByteArray digest;       // of the file as the write left it, where its stamp alone cannot show a later change
     bool undo_asked = false; // an undo began once the write was done
     restore_state restore = restore_state::none;
     vtl::file_stamp left;
@@ -47,8 +47,9 @@ public:
     bool is_open() const { return fd.valid(); }
     int descriptor() const { return fd.get(); }
 
-    // Each fails when the line could not be written whole; the journal then holds nothing of it. The write and the
-    // undo lines are on the disk before they return: the file is overwritten in place only after them.
+    // Each fails when the line could not be written whole; the journal then holds nothing of it. The undo and
+    // unrestored lines are on the disk before they return; the write lines go there with their copies
+    // (undo_folder::force), before the file is overwritten in place.
     vtl::status note_write(const QByteArray& copy, const QString& path, const vtl::file_stamp& before);
     vtl::status note_done(const QByteArray& copy, const vtl::file_stamp& after, const QByteArray& digest);
     vtl::status note_undo();

@@ -65,8 +65,7 @@ vtl::status restore_now(undo_folder& folder, const QByteArray& name, const journ
     if (written)
         written = vtl::file_copy::to_disk(target.value().get());
     if (!written)
-        static_cast<void>(folder.journal().note_unrestored(
-            name, vtl::file_stamp::of_descriptor(target.value().get())));
+        static_cast<void>(folder.journal().note_unrestored(name, vtl::file_stamp::of_descriptor(target.value().get())));
     return written;
 }
 
@@ -83,8 +82,7 @@ QString set_temporary_aside(const QString& temporary)
                           : tr("; the metadata tool's temporary file was kept as %1").arg(shown_path(kept));
 }
 
-settled keep_with_temporary(undo_folder& folder, const QByteArray& name, const journal_entry& entry,
-                            const QString& why)
+settled keep_with_temporary(undo_folder& folder, const QByteArray& name, const journal_entry& entry, const QString& why)
 {
     return keep_lasting(folder, name, entry,
                         why + set_temporary_aside(vtl::in_place_write::temporary_path(entry.path)));
@@ -98,8 +96,8 @@ settled finish_undo(undo_folder& folder, const QByteArray& name, const journal_e
     const vtl::result<vtl::locked_file> file = vtl::locked_file::open(entry.path, vtl::locked_file::access::read);
     if (!file) {
         if (QFile::exists(entry.path))
-            return {false, tr("an undo of it was cut off, and %1; it is tried again at the next start")
-                               .arg(file.reason())};
+            return {false,
+                    tr("an undo of it was cut off, and %1; it is tried again at the next start").arg(file.reason())};
         return keep_lasting(folder, name, entry, tr("an undo of it was cut off, and the file is not there any more"));
     }
     const int fd = file.value().descriptor();
@@ -132,15 +130,12 @@ settled finish_undo(undo_folder& folder, const QByteArray& name, const journal_e
 settled settle_entry(undo_folder& folder, const QByteArray& name, const journal_entry& entry)
 {
     if (!entry.after.exists) {
-        const vtl::result<vtl::locked_file> file =
-            vtl::locked_file::open(entry.path, vtl::locked_file::access::read);
+        const vtl::result<vtl::locked_file> file = vtl::locked_file::open(entry.path, vtl::locked_file::access::read);
         if (file)
             return cut_off_write(folder, name, entry, file.value());
         if (QFile::exists(entry.path))
-            return {false,
-                    tr("a write was cut off, and %1; it is settled at a later start").arg(file.reason())};
-        return keep_with_temporary(folder, name, entry,
-                                   tr("a write was cut off, and the file is not there any more"));
+            return {false, tr("a write was cut off, and %1; it is settled at a later start").arg(file.reason())};
+        return keep_with_temporary(folder, name, entry, tr("a write was cut off, and the file is not there any more"));
     }
     if (entry.undo_asked || entry.restore != restore_state::none)
         return finish_undo(folder, name, entry);
@@ -149,9 +144,8 @@ settled settle_entry(undo_folder& folder, const QByteArray& name, const journal_
     if (file && holds_written(file.value().get(), entry.after, entry.digest))
         return let_go(folder, name, file.value().get());
     return keep_lasting(folder, name, entry,
-                        file || QFile::exists(entry.path)
-                            ? tr("it was changed or replaced since it was written")
-                            : tr("it was moved or removed since it was written"));
+                        file || QFile::exists(entry.path) ? tr("it was changed or replaced since it was written")
+                                                          : tr("it was moved or removed since it was written"));
 }
 
 QList<QByteArray> folder_names(int base_fd)
@@ -218,8 +212,7 @@ settled cut_off_write(undo_folder& folder, const QByteArray& name, const journal
                           "(%1); it is tried again at the next start; the file as it was before is kept as %2")
                            .arg(restored.reason(), shown_path(folder.copy_path(name)))};
     drop_temporary();
-    return let_go(folder, name, fd,
-                  tr("a write was cut off in the middle; the file was given back as it was before"));
+    return let_go(folder, name, fd, tr("a write was cut off in the middle; the file was given back as it was before"));
 }
 
 QStringList abandoned(const QStringList& bases)
