@@ -51,7 +51,7 @@ void report_failures(const action_state& actions, QWidget* parent, const gps_edi
         return;
     QStringList lines;
     for (int i = 0; i < failed.size(); ++i)
-        lines.append(escaped_path(failed.at(i)) + QStringLiteral(" \u2014 ") + edit.reasons().value(i));
+        lines.append(shown_path(failed.at(i)) + QStringLiteral(" \u2014 ") + edit.reasons().value(i));
     file_batch::warn_with_file_list(actions, parent, text, lines, "Files not changed as planned");
 }
 

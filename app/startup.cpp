@@ -224,8 +224,9 @@ void settle_abandoned_writes(MainWindow* window)
     QTimer::singleShot(0, window, [window, settled] {
         file_batch::warn_with_file_list(
             window->actions(), window,
-            MainWindow::tr("The program ended during a write last time. What became of these files:"), settled,
-            "Writes of an earlier run settled");
+            MainWindow::tr("An earlier run of the program left writes or an undo to settle, or files changed since "
+                           "it wrote them. What became of these files:"),
+            settled, "Writes of an earlier run settled");
     });
 }
 

@@ -69,8 +69,8 @@ void install_style();
 std::vector<QTranslator*> install_translators(const QString& lang);
 // Creates the main window through the factory, lets it delete itself on close and shows it.
 MainWindow* show_main_window(orbalin_application& app);
-// Settles the writes that a run of the program which ended without cleaning up left in flight, and tells the user
-// once the window shows what became of each file.
+// Settles what runs of the program that no longer run left in their undo data (writes and undos cut off, copies of
+// files changed since), and tells the user once the window shows what became of each file.
 void settle_abandoned_writes(MainWindow* window);
 // Hands every path among the arguments (the program name first, each as the bytes it was given) to the application
 // as one request to open them, made absolute; the window names those it cannot load, names that do not survive

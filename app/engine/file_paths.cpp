@@ -134,7 +134,8 @@ QString escaped_path(const QString& path)
 
 QString shown_path(const QString& path)
 {
-    constexpr int longest = 160, head = 60;
+    // Longer than real paths get, short enough that a message box lays it out at once.
+    constexpr int longest = 480, head = 160;
     const QString shown = escaped_path(path);
     if (shown.size() <= longest)
         return shown;

@@ -27,7 +27,7 @@ QString undecodable_reason();
 QString escaped_path(const QString& path);
 
 // The path as a message shows it: on one line, as escaped_path gives it, and cut in the middle when it is longer
-// than a reader takes in at a glance.
+// than paths of real files get, as one read from damaged or planted data may be.
 QString shown_path(const QString& path);
 
 // Whether the metadata tool can write a file of this name, judged by its last extension in any letter case.

@@ -274,7 +274,7 @@ vtl::status undo_copies::put_back(const QString& path, undo_record& record)
     if (const vtl::status noted = dir->journal().note_restore(name); !noted)
         return stays_available(
             tr("the undo could not be noted in %1 (%2)").arg(shown_path(dir->path()), noted.reason()));
-    const vtl::result<vtl::unique_fd> target = vtl::file_copy::open_checked(path, now, true);
+    const vtl::result<vtl::unique_fd> target = vtl::file_copy::open_checked(path, now);
     if (!target)
         return stays_available(target.reason());
     const vtl::status written = vtl::file_copy::write_over(copy.value().get(), record.before.size, target.value().get(),
@@ -304,8 +304,8 @@ vtl::status undo_copies::put_back_into(int fd, const undo_record& record)
     if (!copy)
         return vtl::failure{copy.reason()};
     // Opened anew for writing through the descriptor, which reaches the file whatever name it has now.
-    const vtl::result<vtl::unique_fd> target = vtl::file_copy::open_checked(QStringLiteral("/proc/self/fd/%1").arg(fd),
-                                                                            vtl::file_stamp::of_descriptor(fd), true);
+    const vtl::result<vtl::unique_fd> target =
+        vtl::file_copy::open_checked(QStringLiteral("/proc/self/fd/%1").arg(fd), vtl::file_stamp::of_descriptor(fd));
     if (!target)
         return vtl::failure{target.reason()};
     if (const vtl::status written = vtl::file_copy::write_over(copy.value().get(), record.before.size,

@@ -55,7 +55,7 @@ vtl::status restore_now(undo_folder& folder, const QByteArray& name, const journ
     const vtl::result<vtl::unique_fd> copy = folder.open_copy(name, entry.before.size);
     if (!copy)
         return vtl::failure{copy.reason()};
-    const vtl::result<vtl::unique_fd> target = vtl::file_copy::open_checked(entry.path, expected, true);
+    const vtl::result<vtl::unique_fd> target = vtl::file_copy::open_checked(entry.path, expected);
     if (!target)
         return vtl::failure{target.reason()};
     if (const vtl::status noted = folder.journal().note_restore(name); !noted)

@@ -118,13 +118,13 @@ result<unique_fd> open_regular(const QString& path, int flags)
     return fd;
 }
 
-result<unique_fd> open_checked(const QString& path, const file_stamp& expected, bool whole_state)
+result<unique_fd> open_checked(const QString& path, const file_stamp& expected)
 {
     result<unique_fd> opened = open_regular(path, O_RDWR);
     if (!opened)
         return opened;
     const file_stamp now = file_stamp::of_descriptor(opened.value().get());
-    if (!now.same_file(expected) || (whole_state && now != expected))
+    if (now != expected)
         return fail(translated("another file took its place, or it was changed, just before it was to be written"));
     return opened;
 }

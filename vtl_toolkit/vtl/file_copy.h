@@ -15,9 +15,8 @@ namespace vtl::file_copy {
 
 // Opens the path, following links, when it reaches a regular file. flags: O_RDONLY or O_RDWR.
 result<unique_fd> open_regular(const QString& path, int flags);
-// Opens the path for writing only when it still reaches the file of the stamp, in the state of the stamp (with
-// whole_state) or in any state (without).
-result<unique_fd> open_checked(const QString& path, const file_stamp& expected, bool whole_state);
+// Opens the path for writing only when it still reaches the file of the stamp, in the state of the stamp.
+result<unique_fd> open_checked(const QString& path, const file_stamp& expected);
 
 // Makes a new file under name in the folder (never through a link, never over an existing entry), readable and
 // writable by the owner alone, holding the bytes of the source: a reflink where the file system can, a plain copy

@@ -109,7 +109,8 @@ exif_write_outcome in_place_write::recover(const QString& why) const
         return outcome;
     }
 
-    if (!file_stamp::of(path).same_file(stamp)) {
+    const file_stamp now = file_stamp::of(path);
+    if (!now.same_file(stamp)) {
         // Another file took the name meanwhile: the new version belongs to the file that was stamped, not to it.
         const QString kept = set_aside(temporary, QStringLiteral("kept"));
         outcome.state = exif_write_outcome::file_state::incomplete;
@@ -118,7 +119,7 @@ exif_write_outcome in_place_write::recover(const QString& why) const
                              .arg(why, QFileInfo(kept.isEmpty() ? temporary : kept).fileName());
         return outcome;
     }
-    if (const status finished = finish_copy(); !finished) {
+    if (const status finished = finish_copy(now); !finished) {
         const QString error = finished.reason();
         qCritical("%s: Could not finish copying '%s' over '%s': %s", Q_FUNC_INFO, qUtf8Printable(temporary),
                   qUtf8Printable(path), qUtf8Printable(error));
@@ -138,14 +139,14 @@ exif_write_outcome in_place_write::recover(const QString& why) const
     return outcome;
 }
 
-status in_place_write::finish_copy() const
+status in_place_write::finish_copy(const file_stamp& found) const
 {
     // As the tool copies: over the original in place, so that the file keeps its inode, links and attributes; into
-    // the file that was stamped, whatever took its name since.
+    // the file as it was found, not one that took its name or changed since.
     const result<unique_fd> from = file_copy::open_regular(temporary, O_RDONLY);
     if (!from)
         return failure{from.reason()};
-    const result<unique_fd> into = file_copy::open_checked(path, stamp, false);
+    const result<unique_fd> into = file_copy::open_checked(path, found);
     if (!into)
         return failure{into.reason()};
     const qint64 size = file_stamp::of_descriptor(from.value().get()).size;

@@ -39,7 +39,8 @@ public:
     exif_write_outcome recover(const QString& why) const;
 
 private:
-    status finish_copy() const;
+    // Finishes the tool's copy of the temporary file over the file, found in that state.
+    status finish_copy(const file_stamp& found) const;
 
     const QString path;
     const QString temporary;
