@@ -50,6 +50,9 @@ public:
 
     action_state& actions() { return running_actions; }
     const action_state& actions() const { return running_actions; }
+    // Warns of what settling the undo data of runs that ended before their writes or undos did made of the files,
+    // one line a file.
+    void warn_settled(const QStringList& settled);
 
     bool event(QEvent* e) override;
 
@@ -155,6 +158,9 @@ private:
     // Forgets the undo records of the last sync or removal, and lets their copies go, or keeps them where they last
     // when their files do not hold the version written; what the user should hear of those, one line a file.
     QStringList release_undo_info();
+    // Before each write: a run that ended since this one started may have left a write or an undo of the same
+    // files to settle, which must come before a new write of them.
+    void settle_abandoned_writes();
     // Edits files, keeping each changed file's record in undo_info.
     gps_edit edit_recording_undo_info(const exif_cache& cache);
 

@@ -85,6 +85,7 @@ void MainWindow::on_button_sync_clicked()
     if (model->has_any_quicktime() && !confirm_sync(this, quicktime_text(), tr("Continue"), tr("Abort")))
         return;
 
+    settle_abandoned_writes();
     const QStringList kept = release_undo_info();
     button_undo->setEnabled(false);
 
@@ -130,6 +131,7 @@ void MainWindow::on_button_undo_clicked()
     std::vector<QString> paths;
     for (const auto& record : undo_info)
         paths.push_back(record.first);
+    settle_abandoned_writes();
     gps_edit edit = edit_recording_undo_info(*exif_cache::instance());
     if (const vtl::status begun = undo_files->begin_undo(); !begun)
         std::cerr << "The undo could not be noted (" << begun.reason().toStdString()
@@ -159,6 +161,7 @@ void MainWindow::on_button_delete_gps_clicked()
                                                                  tr("Abort")) != QMessageBox::Yes)
         return;
 
+    settle_abandoned_writes();
     const QStringList kept = release_undo_info();
     button_undo->setEnabled(false);
 
@@ -185,6 +188,21 @@ void MainWindow::on_button_reset_clicked()
     model->clear();
     exif_cache::instance()->clear();
     button_sync->setEnabled(false);
+}
+
+void MainWindow::warn_settled(const QStringList& settled)
+{
+    if (!settled.isEmpty())
+        file_batch::warn_with_file_list(
+            running_actions, this,
+            tr("An earlier run of the program left writes or an undo to settle, or files changed since it wrote "
+               "them. What became of these files:"),
+            settled, "Writes of an earlier run settled");
+}
+
+void MainWindow::settle_abandoned_writes()
+{
+    warn_settled(undo_copies::settle_abandoned());
 }
 
 QStringList MainWindow::release_undo_info()

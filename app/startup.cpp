@@ -2,7 +2,6 @@
 
 #include "engine/file_paths.h"
 #include "engine/undo_copies.h"
-#include "file_batch.h"
 #include "open_paths_event.h"
 #include "quit_signals.h"
 
@@ -221,13 +220,7 @@ void settle_abandoned_writes(MainWindow* window)
     const QStringList settled = undo_copies::settle_abandoned();
     if (settled.isEmpty())
         return;
-    QTimer::singleShot(0, window, [window, settled] {
-        file_batch::warn_with_file_list(
-            window->actions(), window,
-            MainWindow::tr("An earlier run of the program left writes or an undo to settle, or files changed since "
-                           "it wrote them. What became of these files:"),
-            settled, "Writes of an earlier run settled");
-    });
+    QTimer::singleShot(0, window, [window, settled] { window->warn_settled(settled); });
 }
 
 void post_open_request(QCoreApplication& app, const QByteArrayList& arguments)

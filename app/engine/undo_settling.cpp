@@ -11,6 +11,8 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include <algorithm>
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -21,6 +23,10 @@ namespace undo_settling {
 namespace {
 
 using restore_state = journal_entry::restore_state;
+
+// What a restore cut off by a kill has put back, unless the kill came within its first write. A file whose head
+// agrees with the copy for less is far more likely another program's edit of the tags there; it keeps its copy.
+constexpr qint64 restored_first = qint64(1) << 16;
 
 QString tr(const char* text)
 {
@@ -109,10 +115,13 @@ settled finish_undo(undo_folder& folder, const QByteArray& name, const journal_e
     const vtl::file_stamp now = file.value().stamp();
     // A restore writes the copy from the start and cuts the file to the copy's size only at the end: until then
     // the file keeps the edited file's size or, past it, holds the copy's head alone.
+    const auto cut_off_restore = [&] {
+        const qint64 head = vtl::file_copy::equal_head(fd, copy.value().get());
+        return head >= std::min(now.size, restored_first) &&
+               (now.size == entry.after.size || (now.size > entry.after.size && head == now.size));
+    };
     const bool plausibly_cut_off =
-        entry.restore == restore_state::begun && now.same_file(entry.after) &&
-        (now.size == entry.after.size ||
-         (now.size > entry.after.size && vtl::file_copy::equal_head(fd, copy.value().get()) == now.size));
+        entry.restore == restore_state::begun && now.same_file(entry.after) && cut_off_restore();
     const bool as_left = entry.restore == restore_state::failed && now == entry.left;
     if (!plausibly_cut_off && !as_left && !holds_written(fd, entry.after, entry.digest))
         return keep_lasting(folder, name, entry,
