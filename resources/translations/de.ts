@@ -233,7 +233,15 @@ Wenn Sie sicher sind, dass die GPS-Quelle zu den geladenen Fotos gehört, lesen 
     </message>
     <message>
         <source>The program ended during a write last time. What became of these files:</source>
-        <translation>Das Programm wurde beim letzten Mal während eines Schreibvorgangs beendet. Was aus diesen Dateien wurde:</translation>
+        <translation type="vanished">Das Programm wurde beim letzten Mal während eines Schreibvorgangs beendet. Was aus diesen Dateien wurde:</translation>
+    </message>
+    <message>
+        <source>These files are not as the last edit left them, or its undo failed. Their copies from before that edit were kept:</source>
+        <translation>Diese Dateien sind nicht mehr so, wie die letzte Änderung sie hinterließ, oder ihr Rückgängigmachen schlug fehl. Ihre Kopien aus der Zeit vor dieser Änderung wurden aufbewahrt:</translation>
+    </message>
+    <message>
+        <source>An earlier run of the program left writes or an undo to settle, or files changed since it wrote them. What became of these files:</source>
+        <translation>Ein früherer Lauf des Programms hinterließ Schreibvorgänge oder ein Rückgängigmachen, die abzuschließen waren, oder Dateien, die sich geändert haben, seit er sie schrieb. Was aus diesen Dateien wurde:</translation>
     </message>
 </context>
 <context>
@@ -302,7 +310,7 @@ Wenn Sie sicher sind, dass die GPS-Quelle zu den geladenen Fotos gehört, lesen 
     </message>
     <message>
         <source>it was changed by another program since the edit; not restored</source>
-        <translation>sie wurde seit der Änderung von einem anderen Programm verändert; nicht wiederhergestellt</translation>
+        <translation type="vanished">sie wurde seit der Änderung von einem anderen Programm verändert; nicht wiederhergestellt</translation>
     </message>
     <message>
         <source>the metadata tool wrote nothing into it</source>
@@ -314,7 +322,7 @@ Wenn Sie sicher sind, dass die GPS-Quelle zu den geladenen Fotos gehört, lesen 
     </message>
     <message>
         <source>written; %1</source>
-        <translation>geschrieben; %1</translation>
+        <translation type="vanished">geschrieben; %1</translation>
     </message>
     <message>
         <source>it was removed or renamed while it was being written</source>
@@ -339,6 +347,30 @@ Wenn Sie sicher sind, dass die GPS-Quelle zu den geladenen Fotos gehört, lesen 
     <message>
         <source>; the file as it was before the edit is kept as %1; Undo leaves this file alone</source>
         <translation>; die Datei im Zustand vor der Änderung ist als %1 aufbewahrt; Rückgängig lässt diese Datei unberührt</translation>
+    </message>
+    <message>
+        <source>%1; not written</source>
+        <translation>%1; nicht geschrieben</translation>
+    </message>
+    <message>
+        <source>its undo copy could not be forced to the disk (%1); not written</source>
+        <translation>ihre Kopie zum Rückgängigmachen konnte nicht fest auf den Datenträger geschrieben werden (%1); nicht geschrieben</translation>
+    </message>
+    <message>
+        <source>%1; Undo gives it back as it was before the edit</source>
+        <translation>%1; Rückgängig stellt sie so wieder her, wie sie vor der Änderung war</translation>
+    </message>
+    <message>
+        <source>the metadata tool could not write it in place, for lack of room, and put its new version in its place as a new file</source>
+        <translation>das Metadaten-Werkzeug konnte sie aus Platzmangel nicht an Ort und Stelle schreiben und hat ihre neue Fassung als neue Datei an ihre Stelle gesetzt</translation>
+    </message>
+    <message>
+        <source>; its other names (hard links) keep the file as it was before the edit</source>
+        <translation>; ihre anderen Namen (harte Links) behalten die Datei im Zustand vor der Änderung</translation>
+    </message>
+    <message>
+        <source>; its other names (hard links) reach a damaged version (%1)</source>
+        <translation>; ihre anderen Namen (harte Links) führen zu einer beschädigten Fassung (%1)</translation>
     </message>
 </context>
 <context>
@@ -384,6 +416,34 @@ Wenn Sie sicher sind, dass die GPS-Quelle zu den geladenen Fotos gehört, lesen 
         <translation>Einige für alle Benutzer dieses Computers festgelegte Einstellungen konnten nicht gelesen werden und wurden für diesen Start weggelassen. Diese Dateien bleiben unverändert:
 %1</translation>
     </message>
+    <message>
+        <source>%1 was renamed to %2</source>
+        <translation>%1 wurde in %2 umbenannt</translation>
+    </message>
+    <message>
+        <source>A settings file was not read, as it is not a regular file or is larger than any settings file the program writes. It was set aside:
+%1</source>
+        <translation>Eine Einstellungsdatei wurde nicht gelesen, da sie keine gewöhnliche Datei ist oder größer als jede Einstellungsdatei, die das Programm schreibt. Sie wurde beiseitegelegt:
+%1</translation>
+    </message>
+    <message>
+        <source>Some settings files were not read, as they are not regular files or are larger than any settings file the program writes. They were set aside:
+%1</source>
+        <translation>Einige Einstellungsdateien wurden nicht gelesen, da sie keine gewöhnlichen Dateien sind oder größer als jede Einstellungsdatei, die das Programm schreibt. Sie wurden beiseitegelegt:
+%1</translation>
+    </message>
+    <message>
+        <source>A settings file was not read, as it is not a regular file or is larger than any settings file the program writes. It could not be set aside, so changes made now are not kept:
+%1</source>
+        <translation>Eine Einstellungsdatei wurde nicht gelesen, da sie keine gewöhnliche Datei ist oder größer als jede Einstellungsdatei, die das Programm schreibt. Sie ließ sich nicht beiseitelegen, daher werden jetzt vorgenommene Änderungen nicht gespeichert:
+%1</translation>
+    </message>
+    <message>
+        <source>Some settings files were not read, as they are not regular files or are larger than any settings file the program writes. They could not be set aside, so changes made now are not kept:
+%1</source>
+        <translation>Einige Einstellungsdateien wurden nicht gelesen, da sie keine gewöhnlichen Dateien sind oder größer als jede Einstellungsdatei, die das Programm schreibt. Sie ließen sich nicht beiseitelegen, daher werden jetzt vorgenommene Änderungen nicht gespeichert:
+%1</translation>
+    </message>
 </context>
 <context>
     <name>table_data_model</name>
@@ -408,11 +468,11 @@ Wenn Sie sicher sind, dass die GPS-Quelle zu den geladenen Fotos gehört, lesen 
     <name>undo_copies</name>
     <message>
         <source>%1; the metadata tool&apos;s temporary file %2 lies beside it</source>
-        <translation>%1; die temporäre Datei %2 des Metadaten-Werkzeugs liegt daneben</translation>
+        <translation type="vanished">%1; die temporäre Datei %2 des Metadaten-Werkzeugs liegt daneben</translation>
     </message>
     <message>
         <source>%1; the metadata tool&apos;s temporary file %2 was kept as %3</source>
-        <translation>%1; die temporäre Datei %2 des Metadaten-Werkzeugs wurde als %3 aufbewahrt</translation>
+        <translation type="vanished">%1; die temporäre Datei %2 des Metadaten-Werkzeugs wurde als %3 aufbewahrt</translation>
     </message>
     <message>
         <source>a write was cut off, and the file is not there any more</source>
@@ -424,7 +484,7 @@ Wenn Sie sicher sind, dass die GPS-Quelle zu den geladenen Fotos gehört, lesen 
     </message>
     <message>
         <source>a write was cut off in the middle and left it damaged; giving it back as it was failed (%1)</source>
-        <translation>ein Schreibvorgang wurde mittendrin abgebrochen und hat sie beschädigt; sie in den vorigen Zustand zurückzuversetzen schlug fehl (%1)</translation>
+        <translation type="vanished">ein Schreibvorgang wurde mittendrin abgebrochen und hat sie beschädigt; sie in den vorigen Zustand zurückzuversetzen schlug fehl (%1)</translation>
     </message>
     <message>
         <source>a write was cut off in the middle; the file was given back as it was before</source>
@@ -436,15 +496,15 @@ Wenn Sie sicher sind, dass die GPS-Quelle zu den geladenen Fotos gehört, lesen 
     </message>
     <message>
         <source>an undo was cut off in the middle; it was finished</source>
-        <translation>ein Rückgängigmachen wurde mittendrin abgebrochen; es wurde zu Ende geführt</translation>
+        <translation type="vanished">ein Rückgängigmachen wurde mittendrin abgebrochen; es wurde zu Ende geführt</translation>
     </message>
     <message>
         <source>an undo was cut off, and the file was changed since</source>
-        <translation>ein Rückgängigmachen wurde abgebrochen, und die Datei wurde seitdem geändert</translation>
+        <translation type="vanished">ein Rückgängigmachen wurde abgebrochen, und die Datei wurde seitdem geändert</translation>
     </message>
     <message>
         <source>an undo was cut off, and the file is not there any more</source>
-        <translation>ein Rückgängigmachen wurde abgebrochen, und die Datei ist nicht mehr vorhanden</translation>
+        <translation type="vanished">ein Rückgängigmachen wurde abgebrochen, und die Datei ist nicht mehr vorhanden</translation>
     </message>
     <message>
         <source>%1; the file as it was before the edit is kept as %2</source>
@@ -452,11 +512,11 @@ Wenn Sie sicher sind, dass die GPS-Quelle zu den geladenen Fotos gehört, lesen 
     </message>
     <message>
         <source>no folder for its undo copy could be made in %1; not written</source>
-        <translation>in %1 konnte kein Ordner für ihre Kopie zum Rückgängigmachen angelegt werden; nicht geschrieben</translation>
+        <translation type="vanished">in %1 konnte kein Ordner für ihre Kopie zum Rückgängigmachen angelegt werden; nicht geschrieben</translation>
     </message>
     <message>
         <source>the file is not there any more</source>
-        <translation>die Datei ist nicht mehr vorhanden</translation>
+        <translation type="vanished">die Datei ist nicht mehr vorhanden</translation>
     </message>
     <message>
         <source>there is not enough free space for its undo copy in %1 (it needs %2, %3 are free, of which %4 are kept free); not written</source>
@@ -472,11 +532,11 @@ Wenn Sie sicher sind, dass die GPS-Quelle zu den geladenen Fotos gehört, lesen 
     </message>
     <message>
         <source>its undo copy could not be noted in %1; not written</source>
-        <translation>ihre Kopie zum Rückgängigmachen konnte in %1 nicht vermerkt werden; nicht geschrieben</translation>
+        <translation type="vanished">ihre Kopie zum Rückgängigmachen konnte in %1 nicht vermerkt werden; nicht geschrieben</translation>
     </message>
     <message>
         <source>the undo could not be noted in %1; not restored; Undo stays available for it</source>
-        <translation>das Rückgängigmachen konnte in %1 nicht vermerkt werden; nicht wiederhergestellt; Rückgängig bleibt für sie verfügbar</translation>
+        <translation type="vanished">das Rückgängigmachen konnte in %1 nicht vermerkt werden; nicht wiederhergestellt; Rückgängig bleibt für sie verfügbar</translation>
     </message>
     <message>
         <source>putting its copy back failed (%1); the copy is kept as %2; Undo stays available for it</source>
@@ -484,19 +544,166 @@ Wenn Sie sicher sind, dass die GPS-Quelle zu den geladenen Fotos gehört, lesen 
     </message>
     <message>
         <source>an undo failed, and the file was changed since</source>
-        <translation>ein Rückgängigmachen schlug fehl, und die Datei wurde seitdem geändert</translation>
+        <translation type="vanished">ein Rückgängigmachen schlug fehl, und die Datei wurde seitdem geändert</translation>
     </message>
     <message>
         <source>an undo failed, and the file is not there any more</source>
-        <translation>ein Rückgängigmachen schlug fehl, und die Datei ist nicht mehr vorhanden</translation>
+        <translation type="vanished">ein Rückgängigmachen schlug fehl, und die Datei ist nicht mehr vorhanden</translation>
     </message>
     <message>
         <source>an undo failed, and the file was left as the edit left it</source>
-        <translation>ein Rückgängigmachen schlug fehl, und die Datei blieb, wie die Änderung sie hinterließ</translation>
+        <translation type="vanished">ein Rückgängigmachen schlug fehl, und die Datei blieb, wie die Änderung sie hinterließ</translation>
     </message>
     <message>
         <source>an undo failed in the middle, and finishing it failed (%1)</source>
-        <translation>ein Rückgängigmachen schlug mittendrin fehl, und es zu Ende zu führen schlug fehl (%1)</translation>
+        <translation type="vanished">ein Rückgängigmachen schlug mittendrin fehl, und es zu Ende zu führen schlug fehl (%1)</translation>
+    </message>
+    <message>
+        <source>%1; not written</source>
+        <translation>%1; nicht geschrieben</translation>
+    </message>
+    <message>
+        <source>there is not enough free space for its undo copy and the metadata tool&apos;s write in %1 (they need %2, %3 are free, of which %4 are kept free); not written</source>
+        <translation>in %1 ist nicht genug Platz für ihre Kopie zum Rückgängigmachen und das Schreiben des Metadaten-Werkzeugs (sie brauchen %2, frei sind %3, davon bleiben %4 frei); nicht geschrieben</translation>
+    </message>
+    <message>
+        <source>there is not enough free space in its folder for the metadata tool&apos;s write (it needs %1, %2 are free, of which %3 are kept free); not written</source>
+        <translation>in ihrem Ordner ist nicht genug Platz für das Schreiben des Metadaten-Werkzeugs (es braucht %1, frei sind %2, davon bleiben %3 frei); nicht geschrieben</translation>
+    </message>
+    <message>
+        <source>its undo copy could not be noted in %1 (%2); not written</source>
+        <translation>ihre Kopie zum Rückgängigmachen konnte in %1 nicht vermerkt werden (%2); nicht geschrieben</translation>
+    </message>
+    <message>
+        <source>it was changed by another program while it was being written; the file as it was before is kept as %1</source>
+        <translation>sie wurde von einem anderen Programm geändert, während sie geschrieben wurde; die Datei im vorigen Zustand ist als %1 aufbewahrt</translation>
+    </message>
+    <message>
+        <source>an undo of it failed</source>
+        <translation>ihr Rückgängigmachen schlug fehl</translation>
+    </message>
+    <message>
+        <source>it was changed, moved or replaced since it was written</source>
+        <translation>sie wurde seit dem Schreiben geändert, verschoben oder ersetzt</translation>
+    </message>
+    <message>
+        <source>its undo copy is missing; not restored</source>
+        <translation>ihre Kopie zum Rückgängigmachen fehlt; nicht wiederhergestellt</translation>
+    </message>
+    <message>
+        <source>%1; not restored</source>
+        <translation>%1; nicht wiederhergestellt</translation>
+    </message>
+    <message>
+        <source>%1; not restored; Undo stays available for it</source>
+        <translation>%1; nicht wiederhergestellt; Rückgängig bleibt für sie verfügbar</translation>
+    </message>
+    <message>
+        <source>it was changed by another program since the edit; not restored; the file as it was before the edit is kept as %1</source>
+        <translation>sie wurde seit der Änderung von einem anderen Programm verändert; nicht wiederhergestellt; die Datei im Zustand vor der Änderung ist als %1 aufbewahrt</translation>
+    </message>
+    <message>
+        <source>the undo could not be noted in %1 (%2)</source>
+        <translation>das Rückgängigmachen konnte in %1 nicht vermerkt werden (%2)</translation>
+    </message>
+    <message>
+        <source>its undo copy is missing</source>
+        <translation>ihre Kopie zum Rückgängigmachen fehlt</translation>
+    </message>
+    <message>
+        <source>no folder for its undo copy could be made in %1 (%2)</source>
+        <translation>in %1 konnte kein Ordner für ihre Kopie zum Rückgängigmachen angelegt werden (%2)</translation>
+    </message>
+    <message>
+        <source>not a folder of the program&apos;s own</source>
+        <translation>kein eigener Ordner des Programms</translation>
+    </message>
+    <message>
+        <source>in use by a running program</source>
+        <translation>von einem laufenden Programm belegt</translation>
+    </message>
+    <message>
+        <source>its undo copy %1 is missing or was changed since it was made</source>
+        <translation>ihre Kopie zum Rückgängigmachen %1 fehlt oder wurde seit ihrem Anlegen verändert</translation>
+    </message>
+    <message>
+        <source>the journal of the undo copies is closed</source>
+        <translation>das Protokoll der Kopien zum Rückgängigmachen ist geschlossen</translation>
+    </message>
+    <message>
+        <source>; the metadata tool&apos;s temporary file %1 lies beside it</source>
+        <translation>; die temporäre Datei %1 des Metadaten-Werkzeugs liegt daneben</translation>
+    </message>
+    <message>
+        <source>; the metadata tool&apos;s temporary file was kept as %1</source>
+        <translation>; die temporäre Datei des Metadaten-Werkzeugs wurde als %1 aufbewahrt</translation>
+    </message>
+    <message>
+        <source>an undo of it was cut off, and %1; it is tried again at the next start</source>
+        <translation>ihr Rückgängigmachen wurde abgebrochen, und %1; es wird beim nächsten Start erneut versucht</translation>
+    </message>
+    <message>
+        <source>an undo of it was cut off, and the file is not there any more</source>
+        <translation>ihr Rückgängigmachen wurde abgebrochen, und die Datei ist nicht mehr vorhanden</translation>
+    </message>
+    <message>
+        <source>an undo of it did not end, and the file was changed since; it was left as it is</source>
+        <translation>ihr Rückgängigmachen wurde nicht beendet, und die Datei wurde seitdem geändert; sie blieb, wie sie ist</translation>
+    </message>
+    <message>
+        <source>an undo of it did not end, and finishing it failed (%1); it is tried again at the next start; the file as it was before the edit is kept as %2</source>
+        <translation>ihr Rückgängigmachen wurde nicht beendet, und es zu Ende zu führen schlug fehl (%1); es wird beim nächsten Start erneut versucht; die Datei im Zustand vor der Änderung ist als %2 aufbewahrt</translation>
+    </message>
+    <message>
+        <source>the program ended during an undo, which was finished for this file</source>
+        <translation>das Programm endete während eines Rückgängigmachens, das für diese Datei zu Ende geführt wurde</translation>
+    </message>
+    <message>
+        <source>an undo of it did not end; it was finished</source>
+        <translation>ihr Rückgängigmachen wurde nicht beendet; es wurde zu Ende geführt</translation>
+    </message>
+    <message>
+        <source>a write was cut off, and %1; it is settled at a later start</source>
+        <translation>ein Schreibvorgang wurde abgebrochen, und %1; er wird bei einem späteren Start abgeschlossen</translation>
+    </message>
+    <message>
+        <source>it was changed or replaced since it was written</source>
+        <translation>sie wurde seit dem Schreiben geändert oder ersetzt</translation>
+    </message>
+    <message>
+        <source>it was moved or removed since it was written</source>
+        <translation>sie wurde seit dem Schreiben verschoben oder entfernt</translation>
+    </message>
+    <message>
+        <source>a write was cut off as it ended, or the file was changed since; it was left as it is</source>
+        <translation>ein Schreibvorgang wurde an seinem Ende abgebrochen, oder die Datei wurde seitdem geändert; sie blieb, wie sie ist</translation>
+    </message>
+    <message>
+        <source>a write was cut off in the middle and left it damaged; giving it back as it was failed (%1); it is tried again at the next start; the file as it was before is kept as %2</source>
+        <translation>ein Schreibvorgang wurde mittendrin abgebrochen und hat sie beschädigt; sie in den vorigen Zustand zurückzuversetzen schlug fehl (%1); es wird beim nächsten Start erneut versucht; die Datei im vorigen Zustand ist als %2 aufbewahrt</translation>
+    </message>
+</context>
+<context>
+    <name>undo_settling</name>
+    <message>
+        <source>%1; the file as it was before the edit is kept as %2</source>
+        <translation type="obsolete">%1; die Datei im Zustand vor der Änderung ist als %2 aufbewahrt</translation>
+    </message>
+    <message>
+        <source>a write was cut off, and the file is not there any more</source>
+        <translation type="obsolete">ein Schreibvorgang wurde abgebrochen, und die Datei ist nicht mehr vorhanden</translation>
+    </message>
+    <message>
+        <source>a write was cut off, and the file was replaced since; it was left as it is</source>
+        <translation type="obsolete">ein Schreibvorgang wurde abgebrochen, und die Datei wurde seitdem ersetzt; sie blieb, wie sie ist</translation>
+    </message>
+    <message>
+        <source>a write was cut off, and the file was changed since; it was left as it is</source>
+        <translation type="obsolete">ein Schreibvorgang wurde abgebrochen, und die Datei wurde seitdem geändert; sie blieb, wie sie ist</translation>
+    </message>
+    <message>
+        <source>a write was cut off in the middle; the file was given back as it was before</source>
+        <translation type="obsolete">ein Schreibvorgang wurde mittendrin abgebrochen; die Datei wurde in den vorigen Zustand zurückversetzt</translation>
     </message>
 </context>
 </TS>

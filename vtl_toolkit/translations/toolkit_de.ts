@@ -214,6 +214,10 @@ Nur %2/%3 Bytes konnten geschrieben werden. Der Datenträger ist möglicherweise
         <source>the metadata tool could not write it; the file was left as it was</source>
         <translation>das Metadaten-Werkzeug konnte sie nicht schreiben; die Datei blieb unverändert</translation>
     </message>
+    <message>
+        <source>the metadata tool reported an error, but changed the file</source>
+        <translation>das Metadaten-Werkzeug meldete einen Fehler, hat die Datei aber verändert</translation>
+    </message>
 </context>
 <context>
     <name>vtl::in_place_write</name>
@@ -255,11 +259,11 @@ Nur %2/%3 Bytes konnten geschrieben werden. Der Datenträger ist möglicherweise
     </message>
     <message>
         <source>%1 lies beside it, left by an earlier write that was cut off, and could not be set aside; not written, so that neither is lost</source>
-        <translation>daneben liegt %1, übrig von einem früheren, abgebrochenen Schreibvorgang, und ließ sich nicht beiseitelegen; nicht geschrieben, damit keine der beiden verloren geht</translation>
+        <translation type="vanished">daneben liegt %1, übrig von einem früheren, abgebrochenen Schreibvorgang, und ließ sich nicht beiseitelegen; nicht geschrieben, damit keine der beiden verloren geht</translation>
     </message>
     <message>
         <source>%1 lay beside it, left by an earlier write that was cut off; it was kept as %2, the file as it was</source>
-        <translation>daneben lag %1, übrig von einem früheren, abgebrochenen Schreibvorgang; sie wurde als %2 aufbewahrt, die Datei blieb, wie sie war</translation>
+        <translation type="vanished">daneben lag %1, übrig von einem früheren, abgebrochenen Schreibvorgang; sie wurde als %2 aufbewahrt, die Datei blieb, wie sie war</translation>
     </message>
     <message>
         <source>it was changed or replaced just before the metadata tool was to write it; not written</source>
@@ -268,6 +272,25 @@ Nur %2/%3 Bytes konnten geschrieben werden. Der Datenträger ist möglicherweise
     <message>
         <source>%1 while copying the new data into the file, and another file took its place meanwhile, which was left as it is; the complete new version is kept as %2</source>
         <translation>%1, während es die neuen Daten in die Datei kopierte, und eine andere Datei nahm derweil ihren Platz ein, die unverändert blieb; die vollständige neue Fassung liegt in %2</translation>
+    </message>
+    <message>
+        <source>%1 lies beside it, left by another program&apos;s write or by one that was cut off; not written, so that neither is lost</source>
+        <translation>%1 liegt daneben, hinterlassen vom Schreiben eines anderen Programms oder von einem abgebrochenen; nicht geschrieben, damit keine von beiden verloren geht</translation>
+    </message>
+</context>
+<context>
+    <name>vtl::locked_file</name>
+    <message>
+        <source>the file is not there any more</source>
+        <translation>die Datei ist nicht mehr vorhanden</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>sie ist keine gewöhnliche Datei</translation>
+    </message>
+    <message>
+        <source>another program is writing it</source>
+        <translation>ein anderes Programm schreibt sie gerade</translation>
     </message>
 </context>
 <context>

@@ -214,6 +214,10 @@ Solo se pudieron escribir %2/%3 bytes. Puede que el disco esté lleno.</translat
         <source>the metadata tool could not write it; the file was left as it was</source>
         <translation>la herramienta de metadatos no pudo escribirlo; el archivo quedó como estaba</translation>
     </message>
+    <message>
+        <source>the metadata tool reported an error, but changed the file</source>
+        <translation>la herramienta de metadatos informó de un error, pero modificó el archivo</translation>
+    </message>
 </context>
 <context>
     <name>vtl::in_place_write</name>
@@ -255,11 +259,11 @@ Solo se pudieron escribir %2/%3 bytes. Puede que el disco esté lleno.</translat
     </message>
     <message>
         <source>%1 lies beside it, left by an earlier write that was cut off, and could not be set aside; not written, so that neither is lost</source>
-        <translation>junto a él está %1, que dejó una escritura anterior interrumpida, y no se pudo apartar; no se ha escrito, para que no se pierda ninguno de los dos</translation>
+        <translation type="vanished">junto a él está %1, que dejó una escritura anterior interrumpida, y no se pudo apartar; no se ha escrito, para que no se pierda ninguno de los dos</translation>
     </message>
     <message>
         <source>%1 lay beside it, left by an earlier write that was cut off; it was kept as %2, the file as it was</source>
-        <translation>junto a él estaba %1, que dejó una escritura anterior interrumpida; se ha guardado como %2, y el archivo queda como estaba</translation>
+        <translation type="vanished">junto a él estaba %1, que dejó una escritura anterior interrumpida; se ha guardado como %2, y el archivo queda como estaba</translation>
     </message>
     <message>
         <source>it was changed or replaced just before the metadata tool was to write it; not written</source>
@@ -268,6 +272,25 @@ Solo se pudieron escribir %2/%3 bytes. Puede que el disco esté lleno.</translat
     <message>
         <source>%1 while copying the new data into the file, and another file took its place meanwhile, which was left as it is; the complete new version is kept as %2</source>
         <translation>%1 mientras copiaba los datos nuevos en el archivo, y otro archivo ocupó entretanto su lugar, que se dejó como estaba; la nueva versión completa se guarda como %2</translation>
+    </message>
+    <message>
+        <source>%1 lies beside it, left by another program&apos;s write or by one that was cut off; not written, so that neither is lost</source>
+        <translation>%1 está a su lado, dejado por la escritura de otro programa o por una que se interrumpió; no se escribió, para que no se pierda ninguno de los dos</translation>
+    </message>
+</context>
+<context>
+    <name>vtl::locked_file</name>
+    <message>
+        <source>the file is not there any more</source>
+        <translation>el archivo ya no existe</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>no es un archivo normal</translation>
+    </message>
+    <message>
+        <source>another program is writing it</source>
+        <translation>otro programa lo está escribiendo</translation>
     </message>
 </context>
 <context>

@@ -214,6 +214,10 @@ Seuls %2/%3 octets ont pu être écrits. Le disque est peut-être plein.</transl
         <source>the metadata tool could not write it; the file was left as it was</source>
         <translation>l&apos;outil de métadonnées n&apos;a pas pu l&apos;écrire ; le fichier est resté tel quel</translation>
     </message>
+    <message>
+        <source>the metadata tool reported an error, but changed the file</source>
+        <translation>l&apos;outil de métadonnées a signalé une erreur, mais a modifié le fichier</translation>
+    </message>
 </context>
 <context>
     <name>vtl::in_place_write</name>
@@ -255,11 +259,11 @@ Seuls %2/%3 octets ont pu être écrits. Le disque est peut-être plein.</transl
     </message>
     <message>
         <source>%1 lies beside it, left by an earlier write that was cut off, and could not be set aside; not written, so that neither is lost</source>
-        <translation>%1 se trouve à côté, laissé par une écriture antérieure interrompue, et n&apos;a pas pu être mis de côté ; non écrit, pour qu&apos;aucun des deux ne soit perdu</translation>
+        <translation type="vanished">%1 se trouve à côté, laissé par une écriture antérieure interrompue, et n&apos;a pas pu être mis de côté ; non écrit, pour qu&apos;aucun des deux ne soit perdu</translation>
     </message>
     <message>
         <source>%1 lay beside it, left by an earlier write that was cut off; it was kept as %2, the file as it was</source>
-        <translation>%1 se trouvait à côté, laissé par une écriture antérieure interrompue ; il a été conservé sous le nom %2, le fichier tel qu&apos;il était</translation>
+        <translation type="vanished">%1 se trouvait à côté, laissé par une écriture antérieure interrompue ; il a été conservé sous le nom %2, le fichier tel qu&apos;il était</translation>
     </message>
     <message>
         <source>it was changed or replaced just before the metadata tool was to write it; not written</source>
@@ -268,6 +272,25 @@ Seuls %2/%3 octets ont pu être écrits. Le disque est peut-être plein.</transl
     <message>
         <source>%1 while copying the new data into the file, and another file took its place meanwhile, which was left as it is; the complete new version is kept as %2</source>
         <translation>%1 pendant la copie des nouvelles données dans le fichier, et un autre fichier a pris sa place entre-temps, qui a été laissé tel quel ; la nouvelle version complète est conservée sous %2</translation>
+    </message>
+    <message>
+        <source>%1 lies beside it, left by another program&apos;s write or by one that was cut off; not written, so that neither is lost</source>
+        <translation>%1 se trouve à côté, laissé par l&apos;écriture d&apos;un autre programme ou par une écriture interrompue ; non écrit, afin qu&apos;aucun des deux ne soit perdu</translation>
+    </message>
+</context>
+<context>
+    <name>vtl::locked_file</name>
+    <message>
+        <source>the file is not there any more</source>
+        <translation>le fichier n&apos;existe plus</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>ce n&apos;est pas un fichier ordinaire</translation>
+    </message>
+    <message>
+        <source>another program is writing it</source>
+        <translation>un autre programme est en train de l&apos;écrire</translation>
     </message>
 </context>
 <context>

@@ -214,6 +214,10 @@ Could only write %2/%3 bytes. The disk might be full.</source>
         <source>the metadata tool could not write it; the file was left as it was</source>
         <translation>lo strumento dei metadati non ha potuto scriverlo; il file è rimasto com&apos;era</translation>
     </message>
+    <message>
+        <source>the metadata tool reported an error, but changed the file</source>
+        <translation>lo strumento dei metadati ha segnalato un errore, ma ha modificato il file</translation>
+    </message>
 </context>
 <context>
     <name>vtl::in_place_write</name>
@@ -255,11 +259,11 @@ Could only write %2/%3 bytes. The disk might be full.</source>
     </message>
     <message>
         <source>%1 lies beside it, left by an earlier write that was cut off, and could not be set aside; not written, so that neither is lost</source>
-        <translation>accanto c&apos;è %1, lasciato da una scrittura precedente interrotta, e non è stato possibile metterlo da parte; non scritto, perché nessuno dei due vada perso</translation>
+        <translation type="vanished">accanto c&apos;è %1, lasciato da una scrittura precedente interrotta, e non è stato possibile metterlo da parte; non scritto, perché nessuno dei due vada perso</translation>
     </message>
     <message>
         <source>%1 lay beside it, left by an earlier write that was cut off; it was kept as %2, the file as it was</source>
-        <translation>accanto c&apos;era %1, lasciato da una scrittura precedente interrotta; è stato conservato come %2, il file è rimasto com&apos;era</translation>
+        <translation type="vanished">accanto c&apos;era %1, lasciato da una scrittura precedente interrotta; è stato conservato come %2, il file è rimasto com&apos;era</translation>
     </message>
     <message>
         <source>it was changed or replaced just before the metadata tool was to write it; not written</source>
@@ -268,6 +272,25 @@ Could only write %2/%3 bytes. The disk might be full.</source>
     <message>
         <source>%1 while copying the new data into the file, and another file took its place meanwhile, which was left as it is; the complete new version is kept as %2</source>
         <translation>%1 durante la copia dei nuovi dati nel file, e nel frattempo un altro file ha preso il suo posto, che è stato lasciato com&apos;era; la nuova versione completa è conservata come %2</translation>
+    </message>
+    <message>
+        <source>%1 lies beside it, left by another program&apos;s write or by one that was cut off; not written, so that neither is lost</source>
+        <translation>%1 si trova accanto, lasciato dalla scrittura di un altro programma o da una interrotta; non scritto, perché nessuno dei due vada perso</translation>
+    </message>
+</context>
+<context>
+    <name>vtl::locked_file</name>
+    <message>
+        <source>the file is not there any more</source>
+        <translation>il file non esiste più</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>non è un file normale</translation>
+    </message>
+    <message>
+        <source>another program is writing it</source>
+        <translation>un altro programma lo sta scrivendo</translation>
     </message>
 </context>
 <context>
