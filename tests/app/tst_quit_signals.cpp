@@ -325,8 +325,8 @@ private slots:
     void second_signal_is_one_more_request();
     void earlier_actions_come_back();
     void hangup_ignored_by_nohup_stays_ignored();
-    void stop_ends_the_batch_before_the_next_file_data();
-    void stop_ends_the_batch_before_the_next_file();
+    void quit_stops_or_finishes_the_batch_data();
+    void quit_stops_or_finishes_the_batch();
 
     void idle_program_quits_data();
     void idle_program_quits();
@@ -473,7 +473,7 @@ void tst_quit_signals::hangup_ignored_by_nohup_stays_ignored()
     QCOMPARE(received.count(), 0);
 }
 
-void tst_quit_signals::stop_ends_the_batch_before_the_next_file_data()
+void tst_quit_signals::quit_stops_or_finishes_the_batch_data()
 {
     QTest::addColumn<file_batch::on_stop>("when_stopped");
     QTest::addColumn<QList<int>>("steps_run");
@@ -482,7 +482,7 @@ void tst_quit_signals::stop_ends_the_batch_before_the_next_file_data()
     QTest::newRow("a batch that finishes, as an undo") << file_batch::on_stop::finish << QList<int>({0, 1, 2, 3, 4});
 }
 
-void tst_quit_signals::stop_ends_the_batch_before_the_next_file()
+void tst_quit_signals::quit_stops_or_finishes_the_batch()
 {
     QFETCH(file_batch::on_stop, when_stopped);
     QFETCH(QList<int>, steps_run);
