@@ -754,7 +754,9 @@ void tst_quit_signals::undo_finished_before_the_end_data()
 }
 
 // A quit during an undo, held between two files with half of them back, waits for the whole undo: every photo is
-// back byte for byte and no copy is left. A killed program leaves the rest to the next start, which names them.
+// back byte for byte and no copy is left, but for the last photo, which another program changed meanwhile: its copy
+// is kept beside it, and the warning that names it goes to standard error alone. A killed program leaves the rest
+// to the next start, which names them.
 void tst_quit_signals::undo_finished_before_the_end()
 {
     QFETCH(int, number);
@@ -779,6 +781,14 @@ void tst_quit_signals::undo_finished_before_the_end()
     for (int i = 0; i < count; ++i)
         QVERIFY2((file_contents(rows.at(i)) == before) == (i < count - left), qPrintable(rows.at(i)));
     const QList<qint64> tools = children_of(program.processId());
+    const QString changed = rows.last();
+    {
+        QFile file(changed);
+        QVERIFY(file.open(QIODevice::Append));
+        QCOMPARE(file.write("changed"), qint64(7));
+    }
+    const QByteArray changed_bytes = file_contents(changed);
+    const QString kept = changed + QStringLiteral(".undo-copy");
 
     program.send(number);
     QVERIFY(QFile::remove(hold));
@@ -801,9 +811,13 @@ void tst_quit_signals::undo_finished_before_the_end()
                      30000),
                  qPrintable(next.report()));
         QStringList told;
-        for (int i = count - left; i < count; ++i)
+        for (int i = count - left; i < count - 1; ++i)
             told << rows.at(i) + QString::fromUtf8(" \u2014 ") +
                         QStringLiteral("the program ended during an undo, which was finished for this file");
+        told << changed + QString::fromUtf8(" \u2014 ") +
+                    QStringLiteral("an undo of it did not end, and the file was changed since; it was left as it is; "
+                                   "the file as it was before the edit is kept as ") +
+                    kept;
         const QByteArray errors = next.errors();
         QCOMPARE(QString::fromUtf8(errors.mid(errors.indexOf(heading) + heading.size())).trimmed(),
                  told.join(QLatin1Char('\n')));
@@ -819,12 +833,18 @@ void tst_quit_signals::undo_finished_before_the_end()
         QVERIFY2(errors.contains("Received " + signal_name(number).toLatin1()), errors.constData());
         QVERIFY2(errors.contains("files left: this action is finished before the program quits."), errors.constData());
         QVERIFY2(!errors.contains("Stopped after "), errors.constData());
+        QVERIFY2(errors.contains("Files not changed as planned:\n" + changed.toUtf8() +
+                                 " \u2014 it was changed by another program since the edit; not restored; the file "
+                                 "as it was before the edit is kept as " +
+                                 kept.toUtf8() + '\n'),
+                 errors.constData());
         for (const qint64 tool : tools)
             QVERIFY(!process_alive(tool));
     }
     for (const QString& path : paths)
-        QVERIFY2(file_contents(path) == before, qPrintable(path));
-    QCOMPARE(entries(folder), names(paths));
+        QVERIFY2(file_contents(path) == (path == changed ? changed_bytes : before), qPrintable(path));
+    QCOMPARE(file_contents(kept), before);
+    QCOMPARE(entries(folder), names(paths + QStringList(kept)));
     QCOMPARE(entries(temporary.path()), QStringList());
     QCOMPARE(undo_folders(cache_folder(temporary.path())), QStringList());
 }
