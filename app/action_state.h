@@ -4,7 +4,8 @@
 
 // Whether a long user action (loading, sync, undo, removal) is running. Actions may nest; the end of the
 // outermost one emits finished(), which is where a refused quit or close can go ahead. A quit that has to wait
-// asks the running actions to stop: they finish the file in hand and leave the rest.
+// asks the running actions to stop: they finish the file in hand and leave the rest, except an undo, which goes on
+// to its end.
 class action_state : public QObject
 {
     Q_OBJECT

@@ -14,7 +14,7 @@
 namespace file_batch {
 
 void run_with_progress(const action_state& actions, QProgressDialog* progress, int count,
-                       const std::function<void(int)>& step)
+                       const std::function<void(int)>& step, on_stop when_stopped)
 {
     if (count == 0)
         return;
@@ -23,11 +23,17 @@ void run_with_progress(const action_state& actions, QProgressDialog* progress, i
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     QElapsedTimer since_shown;
     since_shown.start();
+    bool told = false;
     for (int i = 0; i < count; ++i) {
-        if (actions.stop_requested()) {
+        if (actions.stop_requested() && when_stopped == on_stop::stop) {
             std::cerr << "Stopped after " << i << " of " << count << " files: the program is quitting." << std::endl;
             progress->reset();
             return;
+        }
+        if (actions.stop_requested() && !told) {
+            std::cerr << "Going on with the " << count - i << " of " << count
+                      << " files left: this action is finished before the program quits." << std::endl;
+            told = true;
         }
         step(i);
         // Drawing the dialog costs as much as putting back a camera's photo: the count moves on ten times a second.

@@ -137,8 +137,10 @@ void MainWindow::on_button_undo_clicked()
         std::cerr << "The undo could not be noted (" << begun.reason().toStdString()
                   << "); if the program ends in the middle, the next start keeps the copies of the files left."
                   << std::endl;
-    file_batch::run_with_progress(running_actions, progress_syncing, int(paths.size()),
-                                  [&](int i) { edit.undo(paths[i]); });
+    // A quit waits for the whole undo: every file back as it was, instead of a part of them.
+    file_batch::run_with_progress(
+        running_actions, progress_syncing, int(paths.size()), [&](int i) { edit.undo(paths[i]); },
+        file_batch::on_stop::finish);
 
     // A file whose restore failed keeps its record, so Undo can try it again; one changed since by another
     // program does not.
@@ -176,6 +178,7 @@ void MainWindow::on_button_delete_gps_clicked()
                                   [&](int i) { edit.edit(paths[i], tags); });
 
     model->clear();
+    button_sync->setEnabled(false);
     button_undo->setEnabled(!undo_info.empty());
     report_kept_copies(running_actions, this, kept);
     report_failures(running_actions, this, edit, tr("Removing the GPS data of these files did not go as planned:"));

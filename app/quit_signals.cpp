@@ -4,13 +4,14 @@
 
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
 
-constexpr int handled[] = {SIGTERM, SIGINT};
+constexpr int handled[] = {SIGTERM, SIGINT, SIGHUP};
 
 // Both ends stay open until the process ends: a handler running on another thread may still write while the
 // object goes away.
@@ -56,26 +57,32 @@ QByteArray drain()
 quit_signals::quit_signals(QObject* parent) : QObject(parent)
 {
     if (!open_socket()) {
-        qWarning("Quitting on SIGTERM and SIGINT is not possible: no socket (%s).", std::strerror(errno));
+        qWarning("Quitting on SIGTERM, SIGINT and SIGHUP is not possible: no socket (%s).", std::strerror(errno));
         return;
     }
     drain(); // signals that reached the handlers of an earlier object as it went away
     notifier = new QSocketNotifier(read_end, QSocketNotifier::Read, this);
     connect(notifier, &QSocketNotifier::activated, this, &quit_signals::read_signals);
 
+    static_assert(std::size(handled) == sizeof previous / sizeof previous[0]);
     struct sigaction action = {};
     action.sa_handler = write_signal_number;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (int i = 0; i < 2; ++i)
-        ::sigaction(handled[i], &action, &previous[i]);
+    for (std::size_t i = 0; i < std::size(handled); ++i) {
+        ::sigaction(handled[i], nullptr, &previous[i]);
+        // Started by nohup: the program is to outlive its terminal.
+        if (handled[i] == SIGHUP && previous[i].sa_handler == SIG_IGN)
+            continue;
+        ::sigaction(handled[i], &action, nullptr);
+    }
 }
 
 quit_signals::~quit_signals()
 {
     if (!installed())
         return;
-    for (int i = 0; i < 2; ++i)
+    for (std::size_t i = 0; i < std::size(handled); ++i)
         ::sigaction(handled[i], &previous[i], nullptr);
 }
 
@@ -86,7 +93,16 @@ bool quit_signals::installed() const
 
 const char* quit_signals::name(int number)
 {
-    return number == SIGTERM ? "SIGTERM" : number == SIGINT ? "SIGINT" : "a signal";
+    switch (number) {
+    case SIGTERM:
+        return "SIGTERM";
+    case SIGINT:
+        return "SIGINT";
+    case SIGHUP:
+        return "SIGHUP";
+    default:
+        return "a signal";
+    }
 }
 
 void quit_signals::read_signals()

@@ -6,8 +6,9 @@
 
 class QSocketNotifier;
 
-// Turns SIGTERM and SIGINT (a logout, Ctrl+C in a terminal) into a Qt signal on the thread that made the object.
-// The handler only writes the signal's number into a socket that a notifier reads, which is all a handler may
+// Turns SIGTERM, SIGINT and SIGHUP (a logout, Ctrl+C in a terminal, the terminal closed) into a Qt signal on the
+// thread that made the object. A SIGHUP that was ignored when the object came (the program started by nohup) stays
+// ignored. The handler only writes the signal's number into a socket that a notifier reads, which is all a handler may
 // safely do; whatever the program was doing when the signal came goes on undisturbed. The handlers stay while the
 // object lives, so a second signal is one more request, not the end of the process; then the actions that were
 // there before come back. One object at a time.
@@ -23,7 +24,7 @@ public:
 
     // Whether the handlers are in place: false only when the socket could not be made.
     bool installed() const;
-    // "SIGTERM" or "SIGINT".
+    // "SIGTERM", "SIGINT" or "SIGHUP".
     static const char* name(int number);
 
 signals:
@@ -33,5 +34,5 @@ private:
     void read_signals();
 
     QSocketNotifier* notifier = nullptr;
-    struct sigaction previous[2] = {};
+    struct sigaction previous[3] = {};
 };

@@ -44,7 +44,8 @@ quit_signals* quit_on_signals(orbalin_application& app)
 {
     auto* bridge = new quit_signals(&app);
     QObject::connect(bridge, &quit_signals::received, &app, [&app](int number) {
-        std::cerr << "Received " << quit_signals::name(number) << ": quitting once the file in hand is done."
+        std::cerr << "Received " << quit_signals::name(number)
+                  << ": quitting; a sync or removal stops after the file in hand, an undo is finished first."
                   << std::endl;
         QCoreApplication::postEvent(&app, new QEvent(QEvent::Quit));
     });

@@ -28,8 +28,8 @@ namespace startup {
 
 // Message handler, identity and high-DPI scaling: what must be in place before the application object exists.
 void prepare_process();
-// SIGTERM and SIGINT then quit the way a quit from the desktop does: the windows close, or a running action
-// finishes the file in hand, stops, and the program ends after it.
+// SIGTERM, SIGINT and SIGHUP then quit the way a quit from the desktop does: the windows close, or a running sync or
+// removal finishes the file in hand and stops, or a running undo goes on to its end, and the program ends after it.
 quit_signals* quit_on_signals(orbalin_application& app);
 // What the start did about the settings files.
 struct settings_repair

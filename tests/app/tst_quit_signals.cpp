@@ -1,4 +1,4 @@
-// SIGTERM and SIGINT quit the program the way closing its window does: the bridge from the handlers to the GUI
+// SIGTERM, SIGINT and SIGHUP quit the program the way closing its window does: the bridge from the handlers to the GUI
 // thread in this process; the program's start-up, window and actions in a child that the test signals; and the
 // built program itself.
 #include "action_state.h"
@@ -20,6 +20,7 @@
 #include <QProgressDialog>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QtTest>
 
@@ -65,8 +66,9 @@ std::unique_ptr<QTimer> report_modal_widgets()
 }
 
 // The program as main starts it, in set-position mode, with the paths of its command line loaded. Once they
-// are, it clicks Sync ("sync"), or it opens the settings dialog at once ("settings"). It reports the rows in
-// table order, the start and end of the sync, every modal widget, and how its event loop ended.
+// are, it clicks Sync ("sync"), then Undo ("undo"), or it opens the settings dialog at once ("settings"). It
+// reports the rows in table order, the start and end of the sync and the undo, every modal widget, and how its
+// event loop ended.
 int program_scenario(int argc, char** argv, const QByteArray& scenario)
 {
     startup::prepare_process();
@@ -79,6 +81,21 @@ int program_scenario(int argc, char** argv, const QByteArray& scenario)
     window->edit_latitude->setText(QStringLiteral("7"));
     window->edit_longitude->setText(QStringLiteral("8"));
     startup::post_open_request(app, QByteArrayList(argv, argv + argc));
+
+    // Holds the undo between two files once half of them are back, while the file the test names is there, and
+    // reports how many are left.
+    QTimer hold;
+    int hold_at = 0;
+    const QString hold_while = qEnvironmentVariable("HOLD_UNDO_WHILE");
+    QObject::connect(&hold, &QTimer::timeout, [&] {
+        if (!window->actions().running() || int(window->undo_info.size()) > hold_at)
+            return;
+        hold.stop();
+        say(QStringLiteral("held"), QString::number(window->undo_info.size()));
+        const QDeadlineTimer deadline(60000);
+        while (QFileInfo::exists(hold_while) && !deadline.hasExpired())
+            QThread::msleep(5);
+    });
 
     QTimer start;
     QObject::connect(&start, &QTimer::timeout, [&] {
@@ -101,6 +118,13 @@ int program_scenario(int argc, char** argv, const QByteArray& scenario)
         say(QStringLiteral("syncing"), QString());
         window->button_sync->click();
         say(QStringLiteral("synced"), QString::number(window->undo_info.size()));
+        if (scenario != "undo")
+            return;
+        hold_at = int(window->undo_info.size()) / 2;
+        hold.start(0);
+        say(QStringLiteral("undoing"), QString());
+        window->button_undo->click();
+        say(QStringLiteral("undone"), QString::number(window->undo_info.size()));
     });
     // Ctrl+Q once the file that the test makes when it has looked at the program is there.
     QTimer shortcut;
@@ -124,7 +148,7 @@ int program_scenario(int argc, char** argv, const QByteArray& scenario)
 int run_scenario(int argc, char** argv)
 {
     const QByteArray scenario = qgetenv(scenario_variable);
-    if (scenario == "sync" || scenario == "settings")
+    if (scenario == "sync" || scenario == "undo" || scenario == "settings")
         return program_scenario(argc, argv, scenario);
     return 99;
 }
@@ -246,7 +270,7 @@ void earlier_handler(int)
     earlier_handler_calls = earlier_handler_calls + 1;
 }
 
-// Puts back the actions of SIGTERM and SIGINT that the test framework installed.
+// Puts back the actions of SIGTERM, SIGINT and SIGHUP that the test framework installed.
 class saved_actions
 {
 public:
@@ -254,11 +278,13 @@ public:
     {
         ::sigaction(SIGTERM, nullptr, &term);
         ::sigaction(SIGINT, nullptr, &interrupt);
+        ::sigaction(SIGHUP, nullptr, &hangup);
     }
     ~saved_actions()
     {
         ::sigaction(SIGTERM, &term, nullptr);
         ::sigaction(SIGINT, &interrupt, nullptr);
+        ::sigaction(SIGHUP, &hangup, nullptr);
     }
     saved_actions(const saved_actions&) = delete;
     saved_actions& operator=(const saved_actions&) = delete;
@@ -266,6 +292,7 @@ public:
 private:
     struct sigaction term = {};
     struct sigaction interrupt = {};
+    struct sigaction hangup = {};
 };
 
 struct sigaction action_of(int number)
@@ -283,6 +310,8 @@ quintptr handler_of(int number)
 
 } // namespace
 
+Q_DECLARE_METATYPE(file_batch::on_stop)
+
 class tst_quit_signals : public QObject
 {
     Q_OBJECT
@@ -295,7 +324,9 @@ private slots:
     void handler_hands_the_signal_to_the_thread();
     void second_signal_is_one_more_request();
     void earlier_actions_come_back();
-    void stop_ends_the_batch_before_the_next_file();
+    void hangup_ignored_by_nohup_stays_ignored();
+    void quit_stops_or_finishes_the_batch_data();
+    void quit_stops_or_finishes_the_batch();
 
     void idle_program_quits_data();
     void idle_program_quits();
@@ -306,6 +337,8 @@ private slots:
     void sync_stops_after_the_file_in_hand();
     void held_write_finished_before_the_end_data();
     void held_write_finished_before_the_end();
+    void undo_finished_before_the_end_data();
+    void undo_finished_before_the_end();
 
 private:
     // Copies of one photo in a new folder, named so that the table lists them in name order.
@@ -348,6 +381,7 @@ void tst_quit_signals::handler_hands_the_signal_to_the_thread_data()
 
     QTest::newRow("SIGTERM") << int(SIGTERM) << false;
     QTest::newRow("SIGINT") << int(SIGINT) << false;
+    QTest::newRow("SIGHUP") << int(SIGHUP) << false;
     QTest::newRow("SIGTERM handled on another thread") << int(SIGTERM) << true;
 }
 
@@ -376,7 +410,7 @@ void tst_quit_signals::second_signal_is_one_more_request()
     const saved_actions restore;
     quit_signals bridge;
     QSignalSpy received(&bridge, &quit_signals::received);
-    for (const int number : {SIGTERM, SIGINT}) {
+    for (const int number : {SIGTERM, SIGINT, SIGHUP}) {
         // The handler stays through a signal: neither reset to the default action nor cutting off a system call.
         const struct sigaction action = action_of(number);
         QVERIFY(action.sa_flags & SA_RESTART);
@@ -385,11 +419,14 @@ void tst_quit_signals::second_signal_is_one_more_request()
     ::raise(SIGTERM);
     ::raise(SIGTERM);
     ::raise(SIGINT);
-    QTRY_COMPARE(received.count(), 3);
+    ::raise(SIGHUP);
+    QTRY_COMPARE(received.count(), 4);
     QCOMPARE(received.at(0).at(0).toInt(), int(SIGTERM));
     QCOMPARE(received.at(1).at(0).toInt(), int(SIGTERM));
     QCOMPARE(received.at(2).at(0).toInt(), int(SIGINT));
+    QCOMPARE(received.at(3).at(0).toInt(), int(SIGHUP));
     QCOMPARE(handler_of(SIGTERM), handler_of(SIGINT));
+    QCOMPARE(handler_of(SIGTERM), handler_of(SIGHUP));
 }
 
 void tst_quit_signals::earlier_actions_come_back()
@@ -400,6 +437,7 @@ void tst_quit_signals::earlier_actions_come_back()
     sigemptyset(&earlier.sa_mask);
     ::sigaction(SIGTERM, &earlier, nullptr);
     ::sigaction(SIGINT, &earlier, nullptr);
+    ::sigaction(SIGHUP, &earlier, nullptr);
     earlier_handler_calls = 0;
     {
         quit_signals bridge;
@@ -409,6 +447,7 @@ void tst_quit_signals::earlier_actions_come_back()
     }
     QCOMPARE(handler_of(SIGTERM), reinterpret_cast<quintptr>(earlier_handler));
     QCOMPARE(handler_of(SIGINT), reinterpret_cast<quintptr>(earlier_handler));
+    QCOMPARE(handler_of(SIGHUP), reinterpret_cast<quintptr>(earlier_handler));
     ::raise(SIGINT);
     QCOMPARE(int(earlier_handler_calls), 1);
 
@@ -419,18 +458,47 @@ void tst_quit_signals::earlier_actions_come_back()
     QCOMPARE(received.count(), 0);
 }
 
-void tst_quit_signals::stop_ends_the_batch_before_the_next_file()
+// Started by nohup, the program outlives its terminal: it leaves an ignored SIGHUP ignored.
+void tst_quit_signals::hangup_ignored_by_nohup_stays_ignored()
 {
+    const saved_actions restore;
+    std::signal(SIGHUP, SIG_IGN);
+    quit_signals bridge;
+    QVERIFY(bridge.installed());
+    QSignalSpy received(&bridge, &quit_signals::received);
+    QCOMPARE(handler_of(SIGHUP), reinterpret_cast<quintptr>(SIG_IGN));
+    QVERIFY(handler_of(SIGTERM) != reinterpret_cast<quintptr>(SIG_DFL));
+    ::raise(SIGHUP);
+    QTest::qWait(50);
+    QCOMPARE(received.count(), 0);
+}
+
+void tst_quit_signals::quit_stops_or_finishes_the_batch_data()
+{
+    QTest::addColumn<file_batch::on_stop>("when_stopped");
+    QTest::addColumn<QList<int>>("steps_run");
+
+    QTest::newRow("a batch that stops") << file_batch::on_stop::stop << QList<int>({0, 1});
+    QTest::newRow("a batch that finishes, as an undo") << file_batch::on_stop::finish << QList<int>({0, 1, 2, 3, 4});
+}
+
+void tst_quit_signals::quit_stops_or_finishes_the_batch()
+{
+    QFETCH(file_batch::on_stop, when_stopped);
+    QFETCH(QList<int>, steps_run);
     QProgressDialog progress;
     action_state actions;
     action_state::scope running(actions);
     QList<int> steps;
-    file_batch::run_with_progress(actions, &progress, 5, [&](int i) {
-        steps << i;
-        if (i == 1)
-            actions.request_stop();
-    });
-    QCOMPARE(steps, QList<int>({0, 1}));
+    file_batch::run_with_progress(
+        actions, &progress, 5,
+        [&](int i) {
+            steps << i;
+            if (i == 1)
+                actions.request_stop();
+        },
+        when_stopped);
+    QCOMPARE(steps, steps_run);
     QVERIFY(!progress.isVisible());
 
     // The warning after the batch would wait for an answer that never comes.
@@ -446,6 +514,7 @@ void tst_quit_signals::idle_program_quits_data()
     QTest::addColumn<int>("number"); // 0 for Ctrl+Q
     QTest::newRow("SIGTERM") << int(SIGTERM);
     QTest::newRow("SIGINT") << int(SIGINT);
+    QTest::newRow("SIGHUP") << int(SIGHUP);
     QTest::newRow("Ctrl+Q") << 0;
 }
 
@@ -487,6 +556,7 @@ void tst_quit_signals::built_program_quits_data()
 
     QTest::newRow("SIGTERM") << int(SIGTERM) << 1;
     QTest::newRow("SIGINT") << int(SIGINT) << 1;
+    QTest::newRow("SIGHUP: the terminal closed") << int(SIGHUP) << 1;
     // Loading a thousand photos takes seconds; the signal comes as the first is read.
     QTest::newRow("SIGTERM while a long load runs") << int(SIGTERM) << 1000;
 }
@@ -669,6 +739,112 @@ void tst_quit_signals::held_write_finished_before_the_end()
     QVERIFY(file_contents(seen).endsWith("close\n"));
     QVERIFY(!process_alive(tools.first()));
     QCOMPARE(entries(QFileInfo(paths.first()).path()), names(paths));
+    QCOMPARE(entries(temporary.path()), QStringList());
+    QCOMPARE(undo_folders(cache_folder(temporary.path())), QStringList());
+}
+
+void tst_quit_signals::undo_finished_before_the_end_data()
+{
+    QTest::addColumn<int>("number");
+
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGHUP") << int(SIGHUP);
+    QTest::newRow("SIGINT") << int(SIGINT);
+    QTest::newRow("SIGKILL: the next start finishes it") << int(SIGKILL);
+}
+
+// A quit during an undo, held between two files with half of them back, waits for the whole undo: every photo is
+// back byte for byte and no copy is left, but for the last photo, which another program changed meanwhile: its copy
+// is kept beside it, and the warning that names it goes to standard error alone. A killed program leaves the rest
+// to the next start, which names them.
+void tst_quit_signals::undo_finished_before_the_end()
+{
+    QFETCH(int, number);
+    const int count = 40;
+    const QStringList paths = photos(count);
+    QVERIFY(!paths.isEmpty());
+    const QString folder = QFileInfo(paths.first()).path();
+    const QByteArray before = file_contents(paths.first());
+    QTemporaryDir temporary(dir.filePath(QStringLiteral("tmp-XXXXXX")));
+    const QString hold = temporary.path() + QStringLiteral(".hold");
+    QVERIFY(QFile(hold).open(QIODevice::WriteOnly));
+    started_program program(temporary.path(), {{"HOLD_UNDO_WHILE", hold}});
+    program.start_scenario("undo", {folder});
+    const QString held = program.wait_for(QStringLiteral("held"));
+    QVERIFY2(!held.isNull(), qPrintable(program.report()));
+    const QStringList rows = program.values(QStringLiteral("row"));
+    QCOMPARE(rows, paths);
+    QCOMPARE(program.values(QStringLiteral("synced")), QStringList({QString::number(count)}));
+    // The files not back yet are the last ones.
+    const int left = held.toInt();
+    QVERIFY2(left > 1 && left <= count / 2, qPrintable(held));
+    for (int i = 0; i < count; ++i)
+        QVERIFY2((file_contents(rows.at(i)) == before) == (i < count - left), qPrintable(rows.at(i)));
+    const QList<qint64> tools = children_of(program.processId());
+    const QString changed = rows.last();
+    {
+        QFile file(changed);
+        QVERIFY(file.open(QIODevice::Append));
+        QCOMPARE(file.write("changed"), qint64(7));
+    }
+    const QByteArray changed_bytes = file_contents(changed);
+    const QString kept = changed + QStringLiteral(".undo-copy");
+
+    program.send(number);
+    QVERIFY(QFile::remove(hold));
+    if (number == SIGKILL) {
+        QVERIFY(program.waitForFinished(30000));
+        QCOMPARE(program.exitStatus(), QProcess::CrashExit);
+        for (const qint64 tool : tools)
+            QTRY_VERIFY_WITH_TIMEOUT(!process_alive(tool), 30000);
+        for (int i = count - left; i < count; ++i)
+            QVERIFY2(file_contents(rows.at(i)) != before, qPrintable(rows.at(i)));
+
+        started_program next(temporary.path());
+        next.start(QStringLiteral(ORBALIN_PROGRAM), QStringList());
+        const QByteArray heading = "Writes of an earlier run settled:\n";
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         next.waitForReadyRead(20);
+                         return next.errors().contains(heading) && next.errors().endsWith('\n');
+                     },
+                     30000),
+                 qPrintable(next.report()));
+        QStringList told;
+        for (int i = count - left; i < count - 1; ++i)
+            told << rows.at(i) + QString::fromUtf8(" \u2014 ") +
+                        QStringLiteral("the program ended during an undo, which was finished for this file");
+        told << changed + QString::fromUtf8(" \u2014 ") +
+                    QStringLiteral("an undo of it did not end, and the file was changed since; it was left as it is; "
+                                   "the file as it was before the edit is kept as ") +
+                    kept;
+        const QByteArray errors = next.errors();
+        QCOMPARE(QString::fromUtf8(errors.mid(errors.indexOf(heading) + heading.size())).trimmed(),
+                 told.join(QLatin1Char('\n')));
+        next.send(SIGTERM);
+        QVERIFY2(next.ended_normally(), qPrintable(next.report()));
+    } else {
+        QVERIFY2(program.ended_normally(), qPrintable(program.report()));
+        QCOMPARE(program.values(QStringLiteral("undone")), QStringList({"0"}));
+        QCOMPARE(program.values(QStringLiteral("exit")), QStringList({"0"}));
+        QCOMPARE(program.values(QStringLiteral("window_deleted")), QStringList({"true"}));
+        QCOMPARE(program.values(QStringLiteral("modal")), QStringList());
+        const QByteArray errors = program.errors();
+        QVERIFY2(errors.contains("Received " + signal_name(number).toLatin1()), errors.constData());
+        QVERIFY2(errors.contains("files left: this action is finished before the program quits."), errors.constData());
+        QVERIFY2(!errors.contains("Stopped after "), errors.constData());
+        QVERIFY2(errors.contains("Files not changed as planned:\n" + changed.toUtf8() +
+                                 " \u2014 it was changed by another program since the edit; not restored; the file "
+                                 "as it was before the edit is kept as " +
+                                 kept.toUtf8() + '\n'),
+                 errors.constData());
+        for (const qint64 tool : tools)
+            QVERIFY(!process_alive(tool));
+    }
+    for (const QString& path : paths)
+        QVERIFY2(file_contents(path) == (path == changed ? changed_bytes : before), qPrintable(path));
+    QCOMPARE(file_contents(kept), before);
+    QCOMPARE(entries(folder), names(paths + QStringList(kept)));
     QCOMPARE(entries(temporary.path()), QStringList());
     QCOMPARE(undo_folders(cache_folder(temporary.path())), QStringList());
 }

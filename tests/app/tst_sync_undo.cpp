@@ -13,9 +13,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
 #include <deque>
 #include <map>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "gps_files.h"
@@ -59,6 +61,31 @@ void sync_and_removal_rows()
 
 const QString would_overwrite = QStringLiteral("Some loaded images already had GPS data which would be overwritten");
 
+// Runs the function with the size of files this process may write limited to limit bytes, as a full disk would
+// limit them; a write past it fails instead of ending the process.
+template <typename function> auto with_file_size_limit(qint64 limit, function run)
+{
+    struct rlimit saved
+    {};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    struct rlimit limited = saved;
+    limited.rlim_cur = rlim_t(limit);
+    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    ::setrlimit(RLIMIT_FSIZE, &limited);
+    const auto result = run();
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, old_handler);
+    return result;
+}
+
+// The path a line of a warning names after "is kept as ".
+QString kept_as(const QString& line)
+{
+    const QString marker = QStringLiteral("is kept as ");
+    const int at = line.lastIndexOf(marker);
+    return at < 0 ? QString() : line.mid(at + marker.size());
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(box_answer)
@@ -88,6 +115,8 @@ private slots:
     void failed_writes_named_data();
     void failed_writes_named();
     void failed_undo_stays_undoable();
+    void restore_without_room_keeps_the_copy_data();
+    void restore_without_room_keeps_the_copy();
     void write_cut_off_in_a_sync_stays_undoable();
     void damaged_and_unchanged_files_named_with_reason();
     void file_changed_after_sync_named_by_undo();
@@ -455,6 +484,7 @@ void tst_sync_undo::removal_questions()
     }
 
     QCOMPARE(window->model->rowCount(), removed ? 0 : paths.size());
+    QCOMPARE(window->button_sync->isEnabled(), !removed);
     QCOMPARE(window->button_undo->isEnabled(), removed);
     QCOMPARE(gps_state(paths[0]).isEmpty(), removed);
     QCOMPARE(gps_state(paths[1]).isEmpty(), removed);
@@ -649,6 +679,81 @@ void tst_sync_undo::failed_undo_stays_undoable()
     QVERIFY(window->undo_info.empty());
     QVERIFY(!window->button_undo->isEnabled());
     QCOMPARE(file_contents(second), second_before);
+}
+
+void tst_sync_undo::restore_without_room_keeps_the_copy_data()
+{
+    QTest::addColumn<bool>("sync_after"); // a sync follows; otherwise the program ends and starts again
+    QTest::newRow("a sync after it keeps the copy where it lasts") << true;
+    QTest::newRow("the end keeps the copy, the next start finishes the undo") << false;
+}
+
+// Putting a photo back fails for want of room (a limit on file sizes here, which binds root too, as a full disk
+// would), before a byte changes: Undo stays available and the copy stays. A sync after it lets the copy outlast the
+// undo data, beside the photo, and says where; the end of the program leaves it for the next start, which finishes
+// the undo once there is room.
+void tst_sync_undo::restore_without_room_keeps_the_copy()
+{
+    QFETCH(bool, sync_after);
+    const QString path = photo("no_room.jpg", "2020:05:01 10:00:00",
+                               {"-GPS:GPSLatitude=1.5", "-GPS:GPSLatitudeRef=N",
+                                "-GPS:GPSProcessingMethod=" + QString(3000, QLatin1Char('x'))});
+    QVERIFY(!path.isEmpty());
+    const QByteArray before = file_contents(path);
+    load({path});
+    click(window->button_delete_gps, {box_answer::yes});
+    const QByteArray removed = file_contents(path);
+    QVERIFY(removed.size() < before.size());
+    const QString copy = window->undo_info.at(path).copy;
+
+    const std::vector<answered_box> seen =
+        with_file_size_limit(removed.size(), [&] { return click(window->button_undo, {}); });
+    QCOMPARE(int(seen.size()), 1);
+    QVERIFY2(seen[0].text.contains(native(path) + QString::fromUtf8(" \u2014 putting its copy back failed")) &&
+                 seen[0].text.contains("Undo stays available"),
+             qPrintable(seen[0].text));
+    QCOMPARE(file_contents(path), removed);
+    QCOMPARE(file_contents(copy), before);
+    QCOMPARE(window->undo_info.count(path), std::size_t(1));
+    QVERIFY(window->button_undo->isEnabled());
+
+    if (sync_after) {
+        const QString other = photo("other.jpg", "2020:05:01 10:01:00");
+        QVERIFY(!other.isEmpty());
+        load({other});
+        set_order(table_data_model::sync_set_position, typed_position("7", "8"));
+        const std::vector<answered_box> kept = click(window->button_sync, {box_answer::yes});
+        QCOMPARE(int(kept.size()), 1);
+        const QStringList lines = kept[0].text.split(QLatin1Char('\n')).filter(native(path));
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.first().startsWith(native(path) + QString::fromUtf8(" \u2014 an undo of it failed; ")),
+                 qPrintable(lines.first()));
+        QCOMPARE(kept_as(lines.first()), native(path + QStringLiteral(".undo-copy")));
+        QVERIFY(!QFileInfo::exists(copy));
+        QCOMPARE(window->undo_info.count(path), std::size_t(0));
+        delete window;
+        window = nullptr;
+        QCOMPARE(file_contents(path + QStringLiteral(".undo-copy")), before);
+        QCOMPARE(file_contents(path), removed);
+        return;
+    }
+    delete window;
+    window = nullptr;
+    QCOMPARE(file_contents(copy), before);
+    QCOMPARE(file_contents(path), removed);
+
+    window = new MainWindow(nullptr);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    const message_box_answers boxes({box_answer::yes});
+    startup::settle_abandoned_writes(window);
+    QTRY_COMPARE(int(boxes.seen().size()), 1);
+    QVERIFY2(boxes.seen()[0].text.contains(native(path) +
+                                           QString::fromUtf8(" \u2014 an undo of it did not end; it was finished")),
+             qPrintable(boxes.seen()[0].text));
+    QCOMPARE(file_contents(path), before);
+    QVERIFY(!QFileInfo::exists(copy));
+    QVERIFY(!QFileInfo::exists(QFileInfo(copy).path()));
 }
 
 void tst_sync_undo::write_cut_off_in_a_sync_stays_undoable()
