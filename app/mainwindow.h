@@ -167,6 +167,7 @@ private:
     QProgressDialog* make_progress_dialog(const QString& label);
 
     action_state running_actions;
+    bool close_waiting = false; // a close refused while an action ran, done once it ends
     pending_files pending_loads;
     paint_hold* table_rows_hold = nullptr; // on the table's viewport
 };

@@ -21,6 +21,8 @@
 #include <QShortcut>
 #include <QStandardPaths>
 
+#include <memory>
+
 namespace {
 
 int time_limit(const QString& text)
@@ -119,8 +121,22 @@ void MainWindow::on_max_timedelta_changed(QString)
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     // Deleting the window while an action pumps events would pull the files and the undo records from under it.
+    // The action is asked to stop as a quit asks it (an undo goes on to its end), and the window closes after it.
     if (running_actions.running()) {
         event->ignore();
+        running_actions.request_stop();
+        if (!close_waiting) {
+            close_waiting = true;
+            auto connection = std::make_shared<QMetaObject::Connection>();
+            *connection = connect(
+                &running_actions, &action_state::finished, this,
+                [this, connection] {
+                    disconnect(*connection);
+                    close_waiting = false;
+                    close();
+                },
+                Qt::QueuedConnection);
+        }
         return;
     }
     vtl::main_window::closeEvent(event);

@@ -166,7 +166,7 @@ private slots:
     void settings_format_reaches_the_model_on_close();
     void about_box();
     void help_page_is_written_and_opened();
-    void close_is_refused_while_an_action_runs();
+    void close_waits_for_the_running_action();
 
 private:
     std::unique_ptr<MainWindow> make_window();
@@ -872,23 +872,24 @@ void tst_main_window::help_page_is_written_and_opened()
     QVERIFY(page.readAll().contains("Orbalin"));
 }
 
-void tst_main_window::close_is_refused_while_an_action_runs()
+// A close while an action runs asks it to stop, as a quit does, and closes the window once it has ended; deleting
+// the window at once would pull the files and undo records from under the action.
+void tst_main_window::close_waits_for_the_running_action()
 {
     auto window = make_window();
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    QPointer<MainWindow> guard(window.get());
+    QPointer<MainWindow> guard(window.release());
     {
-        action_state::scope action(window->actions());
-        QVERIFY(!window->close());
-        QVERIFY(window->isVisible());
+        action_state::scope action(guard->actions());
+        QVERIFY(!guard->close());
+        QVERIFY(!guard->close());
+        QVERIFY(guard->actions().stop_requested());
+        QVERIFY(guard->isVisible());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(guard);
     }
-    QVERIFY(window->close());
-    window.release();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QTRY_VERIFY(!guard);
 }
 

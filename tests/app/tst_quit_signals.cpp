@@ -92,6 +92,8 @@ int program_scenario(int argc, char** argv, const QByteArray& scenario)
             return;
         hold.stop();
         say(QStringLiteral("held"), QString::number(window->undo_info.size()));
+        if (qEnvironmentVariableIsSet("CLOSE_WHEN_HELD"))
+            window->close();
         const QDeadlineTimer deadline(60000);
         while (QFileInfo::exists(hold_while) && !deadline.hasExpired())
             QThread::msleep(5);
@@ -751,6 +753,7 @@ void tst_quit_signals::undo_finished_before_the_end_data()
     QTest::newRow("SIGHUP") << int(SIGHUP);
     QTest::newRow("SIGINT") << int(SIGINT);
     QTest::newRow("SIGKILL: the next start finishes it") << int(SIGKILL);
+    QTest::newRow("the window closed") << 0;
 }
 
 // A quit during an undo, held between two files with half of them back, waits for the whole undo: every photo is
@@ -768,7 +771,10 @@ void tst_quit_signals::undo_finished_before_the_end()
     QTemporaryDir temporary(dir.filePath(QStringLiteral("tmp-XXXXXX")));
     const QString hold = temporary.path() + QStringLiteral(".hold");
     QVERIFY(QFile(hold).open(QIODevice::WriteOnly));
-    started_program program(temporary.path(), {{"HOLD_UNDO_WHILE", hold}});
+    QMap<QString, QString> environment{{"HOLD_UNDO_WHILE", hold}};
+    if (number == 0)
+        environment.insert(QStringLiteral("CLOSE_WHEN_HELD"), QStringLiteral("1"));
+    started_program program(temporary.path(), environment);
     program.start_scenario("undo", {folder});
     const QString held = program.wait_for(QStringLiteral("held"));
     QVERIFY2(!held.isNull(), qPrintable(program.report()));
@@ -790,7 +796,8 @@ void tst_quit_signals::undo_finished_before_the_end()
     const QByteArray changed_bytes = file_contents(changed);
     const QString kept = changed + QStringLiteral(".undo-copy");
 
-    program.send(number);
+    if (number != 0)
+        program.send(number);
     QVERIFY(QFile::remove(hold));
     if (number == SIGKILL) {
         QVERIFY(program.waitForFinished(30000));
@@ -830,7 +837,8 @@ void tst_quit_signals::undo_finished_before_the_end()
         QCOMPARE(program.values(QStringLiteral("window_deleted")), QStringList({"true"}));
         QCOMPARE(program.values(QStringLiteral("modal")), QStringList());
         const QByteArray errors = program.errors();
-        QVERIFY2(errors.contains("Received " + signal_name(number).toLatin1()), errors.constData());
+        if (number != 0)
+            QVERIFY2(errors.contains("Received " + signal_name(number).toLatin1()), errors.constData());
         QVERIFY2(errors.contains("files left: this action is finished before the program quits."), errors.constData());
         QVERIFY2(!errors.contains("Stopped after "), errors.constData());
         QVERIFY2(errors.contains("Files not changed as planned:\n" + changed.toUtf8() +
