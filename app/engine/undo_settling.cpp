@@ -85,8 +85,9 @@ QString set_temporary_aside(const QString& temporary)
     if (::lstat(QFile::encodeName(temporary).constData(), &status) != 0 || !S_ISREG(status.st_mode))
         return QString();
     const QString kept = vtl::in_place_write::set_aside(temporary, QStringLiteral("kept"));
-    return kept.isEmpty() ? texts::tr("; the metadata tool's temporary file %1 lies beside it").arg(shown_path(temporary))
-                          : texts::tr("; the metadata tool's temporary file was kept as %1").arg(shown_path(kept));
+    return kept.isEmpty()
+               ? texts::tr("; the metadata tool's temporary file %1 lies beside it").arg(shown_path(temporary))
+               : texts::tr("; the metadata tool's temporary file was kept as %1").arg(shown_path(kept));
 }
 
 settled keep_with_temporary(undo_folder& folder, const QByteArray& name, const journal_entry& entry, const QString& why)
@@ -103,9 +104,11 @@ settled finish_undo(undo_folder& folder, const QByteArray& name, const journal_e
     const vtl::result<vtl::locked_file> file = vtl::locked_file::open(entry.path, vtl::locked_file::access::read);
     if (!file) {
         if (QFile::exists(entry.path))
-            return {false,
-                    texts::tr("an undo of it was cut off, and %1; it is tried again at the next start").arg(file.reason())};
-        return keep_lasting(folder, name, entry, texts::tr("an undo of it was cut off, and the file is not there any more"));
+            return {
+                false,
+                texts::tr("an undo of it was cut off, and %1; it is tried again at the next start").arg(file.reason())};
+        return keep_lasting(folder, name, entry,
+                            texts::tr("an undo of it was cut off, and the file is not there any more"));
     }
     const int fd = file.value().descriptor();
     const vtl::result<vtl::unique_fd> copy = folder.open_copy(name, entry.before.size);
@@ -125,12 +128,14 @@ settled finish_undo(undo_folder& folder, const QByteArray& name, const journal_e
         entry.restore == restore_state::begun && now.same_file(entry.after) && cut_off_restore();
     const bool as_left = entry.restore == restore_state::failed && now == entry.left;
     if (!plausibly_cut_off && !as_left && !holds_written(fd, entry.after, entry.digest))
-        return keep_lasting(folder, name, entry,
-                            texts::tr("an undo of it did not end, and the file was changed since; it was left as it is"));
+        return keep_lasting(
+            folder, name, entry,
+            texts::tr("an undo of it did not end, and the file was changed since; it was left as it is"));
     if (const vtl::status restored = restore_now(folder, name, entry, now); !restored)
-        return {false, texts::tr("an undo of it did not end, and finishing it failed (%1); it is tried again at the next "
+        return {false,
+                texts::tr("an undo of it did not end, and finishing it failed (%1); it is tried again at the next "
                           "start; the file as it was before the edit is kept as %2")
-                           .arg(restored.reason(), shown_path(folder.copy_path(name)))};
+                    .arg(restored.reason(), shown_path(folder.copy_path(name)))};
     return let_go(folder, name, fd,
                   entry.restore == restore_state::none
                       ? texts::tr("the program ended during an undo, which was finished for this file")
@@ -145,7 +150,8 @@ settled settle_entry(undo_folder& folder, const QByteArray& name, const journal_
             return cut_off_write(folder, name, entry, file.value());
         if (QFile::exists(entry.path))
             return {false, texts::tr("a write was cut off, and %1; it is settled at a later start").arg(file.reason())};
-        return keep_with_temporary(folder, name, entry, texts::tr("a write was cut off, and the file is not there any more"));
+        return keep_with_temporary(folder, name, entry,
+                                   texts::tr("a write was cut off, and the file is not there any more"));
     }
     if (entry.undo_asked || entry.restore != restore_state::none)
         return finish_undo(folder, name, entry);
@@ -191,8 +197,9 @@ settled cut_off_write(undo_folder& folder, const QByteArray& name, const journal
     const int fd = file.descriptor();
     const vtl::file_stamp now = file.stamp();
     if (!now.same_file(entry.before))
-        return keep_with_temporary(folder, name, entry,
-                                   texts::tr("a write was cut off, and the file was replaced since; it was left as it is"));
+        return keep_with_temporary(
+            folder, name, entry,
+            texts::tr("a write was cut off, and the file was replaced since; it was left as it is"));
     const vtl::result<vtl::unique_fd> copy = folder.open_copy(name, entry.before.size);
     if (!copy)
         return {!folder.has_copy(name), copy.reason()};
@@ -208,21 +215,25 @@ settled cut_off_write(undo_folder& folder, const QByteArray& name, const journal
     }
     const vtl::result<vtl::unique_fd> new_version = vtl::file_copy::open_regular(temporary, O_RDONLY);
     if (!new_version)
-        return keep_lasting(folder, name, entry,
-                            texts::tr("a write was cut off as it ended, or the file was changed since; it was left as it is"));
+        return keep_lasting(
+            folder, name, entry,
+            texts::tr("a write was cut off as it ended, or the file was changed since; it was left as it is"));
     if (vtl::file_copy::same_contents(fd, new_version.value().get())) {
         drop_temporary();
         return let_go(folder, name, fd);
     }
     if (!vtl::file_copy::mix_of(fd, copy.value().get(), new_version.value().get()))
-        return keep_with_temporary(folder, name, entry,
-                                   texts::tr("a write was cut off, and the file was changed since; it was left as it is"));
+        return keep_with_temporary(
+            folder, name, entry,
+            texts::tr("a write was cut off, and the file was changed since; it was left as it is"));
     if (const vtl::status restored = restore_now(folder, name, entry, now); !restored)
-        return {false, texts::tr("a write was cut off in the middle and left it damaged; giving it back as it was failed "
+        return {false,
+                texts::tr("a write was cut off in the middle and left it damaged; giving it back as it was failed "
                           "(%1); it is tried again at the next start; the file as it was before is kept as %2")
-                           .arg(restored.reason(), shown_path(folder.copy_path(name)))};
+                    .arg(restored.reason(), shown_path(folder.copy_path(name)))};
     drop_temporary();
-    return let_go(folder, name, fd, texts::tr("a write was cut off in the middle; the file was given back as it was before"));
+    return let_go(folder, name, fd,
+                  texts::tr("a write was cut off in the middle; the file was given back as it was before"));
 }
 
 QStringList abandoned(const QStringList& bases)
