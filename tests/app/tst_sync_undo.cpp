@@ -18,6 +18,7 @@
 #include <map>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "gps_files.h"
@@ -130,6 +131,8 @@ private slots:
     void empty_table_does_nothing();
     void file_without_room_for_its_copy_named();
     void write_cut_off_last_time_told_at_start();
+    void write_left_by_a_run_ended_since_settled_first_data();
+    void write_left_by_a_run_ended_since_settled_first();
 
 private:
     QString photo(const QString& name, const QString& taken, const QStringList& assignments = {});
@@ -1057,6 +1060,60 @@ void tst_sync_undo::write_cut_off_last_time_told_at_start()
         qPrintable(boxes.seen()[0].text));
     QCOMPARE(file_contents(path), before);
     QVERIFY(!QFileInfo::exists(path + "_exiftool_tmp"));
+}
+
+void tst_sync_undo::write_left_by_a_run_ended_since_settled_first_data()
+{
+    sync_and_removal_rows();
+}
+
+// Another run of the program, killed while the tool copied its new version over a photo, leaves the photo half
+// written and the tool's file beside it. The open window's next sync or removal settles that first (the photo is
+// given back and the user told), then writes the photo, and its Undo gives the photo back as the user had it.
+void tst_sync_undo::write_left_by_a_run_ended_since_settled_first()
+{
+    QFETCH(bool, removal);
+    const QString path = photo("left_by_another_run.jpg", "2020:05:01 10:00:00", {"-GPS:GPSLatitude=1.5"});
+    QVERIFY(!path.isEmpty());
+    const QByteArray before = file_contents(path);
+    set_order(table_data_model::sync_set_position, typed_position("7", "8"));
+    load({path});
+
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        undo_copies other_run;
+        const vtl::result<vtl::locked_file> file = vtl::locked_file::open(path, vtl::locked_file::access::read);
+        const vtl::result<undo_record> copy = file ? other_run.make_copy(path, file.value()) : vtl::fail(QString());
+        if (!copy || !other_run.force_copies())
+            ::_exit(2);
+        const QByteArray new_version(before.size() + 5000, 'n');
+        QFile temporary(path + "_exiftool_tmp");
+        QFile photo_file(path);
+        const bool written = temporary.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
+                             temporary.write(new_version) == new_version.size() &&
+                             photo_file.open(QIODevice::ReadWrite | QIODevice::Unbuffered) &&
+                             photo_file.write(new_version.left(before.size() / 2)) == before.size() / 2;
+        ::_exit(written ? 0 : 3);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    QVERIFY(file_contents(path) != before);
+
+    const std::vector<answered_box> boxes =
+        removal ? click(window->button_delete_gps, {box_answer::yes}) : click(window->button_sync, {box_answer::yes});
+    QVERIFY(!boxes.empty());
+    QCOMPARE(boxes.back().title, QStringLiteral("Warning"));
+    QVERIFY2(boxes.back().text.contains(native(path) + QString::fromUtf8(" \u2014 a write was cut off in the middle; "
+                                                                         "the file was given back as it was before")),
+             qPrintable(boxes.back().text));
+    QVERIFY(!QFileInfo::exists(path + "_exiftool_tmp"));
+    QCOMPARE(window->undo_info.size(), std::size_t(1));
+    QVERIFY(file_contents(path) != before);
+
+    click(window->button_undo, {});
+    QCOMPARE(file_contents(path), before);
 }
 
 ORBALIN_TEST_MAIN(tst_sync_undo)
