@@ -4,8 +4,11 @@
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <signal.h>
+#include <stdarg.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -73,6 +76,18 @@ int fallocate64(int fd, int mode, off64_t offset, off64_t size)
 {
     step();
     return NEXT(fallocate64)(fd, mode, offset, size);
+}
+
+// A reflink of a whole file, where the file system makes one, writes the file as a copy does.
+int ioctl(int fd, unsigned long request, ...)
+{
+    va_list arguments;
+    va_start(arguments, request);
+    void* argument = va_arg(arguments, void*);
+    va_end(arguments);
+    if (request == FICLONE)
+        step();
+    return NEXT(ioctl)(fd, request, argument);
 }
 
 int fdatasync(int fd)
