@@ -322,6 +322,7 @@ void tst_undo_copies::hostile_folders_left_alone_data()
         << "own" << true << "the program ended during an undo, which was finished for this file";
     QTest::newRow("undo- entry that links to a folder with a lock and photos") << "linked folder" << false << QString();
     QTest::newRow("folder of another user") << "other user" << false << QString();
+    QTest::newRow("lock, journal and copy of another user") << "files of another user" << false << QString();
     QTest::newRow("folder the group may enter") << "mode 0750" << false << QString();
     QTest::newRow("folder everyone may write") << "mode 0777" << false << QString();
     QTest::newRow("copy that links to a private file") << "linked copy" << false << QString();
@@ -337,7 +338,7 @@ void tst_undo_copies::hostile_folders_left_alone()
     QFETCH(QString, planted);
     QFETCH(bool, settled);
     QFETCH(QString, told);
-    if (planted == "other user" && ::geteuid() != 0)
+    if (planted.contains("other user") && ::geteuid() != 0)
         QSKIP("only root can give a folder to another user");
     QTemporaryDir scratch;
     const QString base = scratch.filePath("base"), outside = scratch.filePath("outside");
@@ -371,9 +372,11 @@ void tst_undo_copies::hostile_folders_left_alone()
     } else {
         QVERIFY(make_undo_folder(folder, journal, copy,
                                  planted.startsWith("mode ") ? planted.mid(5).toUInt(nullptr, 8) : 0700));
-        if (planted == "other user")
-            for (const QString& name : QStringList{"lock", "journal", "1", QString()})
-                QCOMPARE(::lchown(QFile::encodeName(folder + '/' + name).constData(), 65534, 65534), 0);
+        const QStringList others = planted == "other user"              ? QStringList{QString()}
+                                   : planted == "files of another user" ? QStringList{"lock", "journal", "1"}
+                                                                        : QStringList();
+        for (const QString& name : others)
+            QCOMPARE(::lchown(QFile::encodeName(folder + '/' + name).constData(), 65534, 65534), 0);
     }
     const QMap<QString, QByteArray> base_before = tree(base), outside_before = tree(outside);
 
