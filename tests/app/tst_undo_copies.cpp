@@ -18,6 +18,7 @@
 #include <csignal>
 #include <cstdio>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -315,27 +316,31 @@ QString tst_undo_copies::leave_cut_off(const QString& kind, const QString& base,
 void tst_undo_copies::hostile_folders_left_alone_data()
 {
     QTest::addColumn<QString>("planted");
+    QTest::addColumn<bool>("read");    // the folder is taken for one of the program's own, and its journal read
     QTest::addColumn<bool>("settled"); // the photo gets the copy's bytes
     QTest::addColumn<QString>("told");
 
     QTest::newRow("a folder of the program's own is settled")
-        << "own" << true << "the program ended during an undo, which was finished for this file";
-    QTest::newRow("undo- entry that links to a folder with a lock and photos") << "linked folder" << false << QString();
-    QTest::newRow("folder of another user") << "other user" << false << QString();
-    QTest::newRow("lock, journal and copy of another user") << "files of another user" << false << QString();
-    QTest::newRow("folder the group may enter") << "mode 0750" << false << QString();
-    QTest::newRow("folder everyone may write") << "mode 0777" << false << QString();
-    QTest::newRow("copy that links to a private file") << "linked copy" << false << QString();
+        << "own" << true << true << "the program ended during an undo, which was finished for this file";
+    QTest::newRow("undo- entry that links to a folder with a lock and photos")
+        << "linked folder" << false << false << QString();
+    QTest::newRow("folder of another user") << "other user" << false << false << QString();
+    QTest::newRow("lock, journal and copy of another user") << "files of another user" << false << false << QString();
+    QTest::newRow("folder the group may enter") << "mode 0750" << false << false << QString();
+    QTest::newRow("folder everyone may write") << "mode 0777" << false << false << QString();
+    QTest::newRow("copy that links to a private file") << "linked copy" << true << false << QString();
     QTest::newRow("copy with a second name outside the folder")
-        << "hard linked copy" << false << "is missing or was changed since it was made";
+        << "hard linked copy" << true << false << "is missing or was changed since it was made";
 }
 
-// A folder under the base that the program did not make, or whose files are not its own, is never settled: its
-// journal asks for the undo of the photo, whose "copy" never reaches the photo, and nothing in it or reached
-// through it is changed or deleted. The first row shows that the same folder, made as the program makes it, would.
+// A folder under the base that the program did not make, or whose files are not its own, is neither read nor
+// settled: its journal asks for the undo of the photo, whose "copy" never reaches the photo, and nothing in it or
+// reached through it is changed or deleted. The first row shows that the same folder, made as the program makes it,
+// would be.
 void tst_undo_copies::hostile_folders_left_alone()
 {
     QFETCH(QString, planted);
+    QFETCH(bool, read);
     QFETCH(bool, settled);
     QFETCH(QString, told);
     if (planted.contains("other user") && ::geteuid() != 0)
@@ -379,8 +384,18 @@ void tst_undo_copies::hostile_folders_left_alone()
             QCOMPARE(::lchown(QFile::encodeName(folder + '/' + name).constData(), 65534, 65534), 0);
     }
     const QMap<QString, QByteArray> base_before = tree(base), outside_before = tree(outside);
+    // Read from now on, the journal gets a new access time (relatime updates one older than the last change).
+    const QByteArray journal_path = QFile::encodeName((planted == "linked folder" ? outside : folder) + "/journal");
+    const timespec long_ago[2] = {{1000000000, 0}, {0, UTIME_OMIT}};
+    QCOMPARE(::utimensat(AT_FDCWD, journal_path.constData(), long_ago, 0), 0);
 
     const QStringList settled_lines = undo_copies::settle_abandoned({base});
+    struct stat journal_status
+    {};
+    if (!settled) {
+        QCOMPARE(::stat(journal_path.constData(), &journal_status), 0);
+        QCOMPARE(journal_status.st_atim.tv_sec != long_ago[0].tv_sec, read);
+    }
     if (told.isEmpty()) {
         QCOMPARE(settled_lines, QStringList());
     } else {
@@ -575,6 +590,9 @@ void tst_undo_copies::settling_without_room_changes_no_byte()
              qPrintable(lines.at(0)));
     QCOMPARE(file_contents(path), found);
     QCOMPARE(file_contents(copy), old_bytes);
+    const QByteArray journal = file_contents(QFileInfo(copy).path() + "/journal");
+    QVERIFY2(journal.endsWith('\n') && journal.mid(journal.lastIndexOf('\n', -2) + 1).startsWith("unrestored 1 "),
+             journal.constData());
 
     const QStringList finished = undo_copies::settle_abandoned({base.path()});
     QCOMPARE(finished.size(), 1);
