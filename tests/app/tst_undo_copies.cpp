@@ -389,10 +389,17 @@ void tst_undo_copies::hostile_folders_left_alone()
     const timespec long_ago[2] = {{1000000000, 0}, {0, UTIME_OMIT}};
     QCOMPARE(::utimensat(AT_FDCWD, journal_path.constData(), long_ago, 0), 0);
 
+    // A probe beside it tells whether reads show in access times on this file system (not with noatime).
+    const QString probe = scratch.filePath("probe");
+    QVERIFY(write_file(probe, "probe"));
+    QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(probe).constData(), long_ago, 0), 0);
+    static_cast<void>(file_contents(probe));
+    const bool reads_show = QFileInfo(probe).lastRead().toSecsSinceEpoch() != long_ago[0].tv_sec;
+
     const QStringList settled_lines = undo_copies::settle_abandoned({base});
     struct stat journal_status
     {};
-    if (!settled) {
+    if (!settled && reads_show) {
         QCOMPARE(::stat(journal_path.constData(), &journal_status), 0);
         QCOMPARE(journal_status.st_atim.tv_sec != long_ago[0].tv_sec, read);
     }
