@@ -133,6 +133,12 @@ undo_folder::open_abandoned(int base_fd, const QString& base, const QByteArray& 
     if (!folder.valid() || !private_folder(folder.get()))
         return vtl::fail(tr("not a folder of the program's own"));
     vtl::unique_fd lock_file(open_at(folder.get(), lock_name, O_RDWR | O_NONBLOCK));
+    // A settling killed after it removed the lock leaves the folder empty. A folder gets its visible name only once
+    // it holds its lock, and only an empty one can be removed.
+    if (!lock_file.valid() && errno == ENOENT && !name.startsWith('.') && names_in(folder.get()).isEmpty()) {
+        ::unlinkat(base_fd, name.constData(), AT_REMOVEDIR);
+        return vtl::fail(tr("empty"));
+    }
     if (!lock_file.valid() || !owned_regular(lock_file.get()) || !take_lock(lock_file.get()))
         return vtl::fail(tr("in use by a running program"));
     vtl::unique_fd journal_file(open_at(folder.get(), journal_name, O_RDWR | O_APPEND | O_NONBLOCK));

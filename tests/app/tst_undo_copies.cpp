@@ -1,0 +1,745 @@
+#include "engine/undo_copies.h"
+
+#include "vtl/file_stamp.h"
+#include "vtl/locked_file.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+#include "child_process.h"
+#include "gps_files.h"
+#include "test_main.h"
+
+#include <csignal>
+#include <cstdio>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using test_support::file_contents;
+
+const QString dash = QString::fromUtf8(" \u2014 ");
+// Below the size of every version of the photos the tests make, far above that of a journal.
+constexpr qint64 small_file_limit = 4096;
+
+bool write_file(const QString& path, const QByteArray& bytes)
+{
+    QFile out(path);
+    return out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(bytes) == bytes.size();
+}
+
+// Writes the bytes over the start of the file in place, as a copy back or a restore does; with whole, the file is
+// then cut to them, as one that ends does.
+bool write_in_place(const QString& path, const QByteArray& bytes, bool whole = true)
+{
+    QFile out(path);
+    return out.open(QIODevice::ReadWrite) && out.write(bytes) == bytes.size() && (!whole || out.resize(bytes.size()));
+}
+
+bool append_to(const QString& path, const QByteArray& bytes)
+{
+    QFile out(path);
+    return out.open(QIODevice::WriteOnly | QIODevice::Append) && out.write(bytes) == bytes.size();
+}
+
+// The lines of a journal, written the way the store writes them.
+QByteArray stamp_text(const vtl::file_stamp& stamp)
+{
+    return QByteArray::number(quint64(stamp.device)) + ' ' + QByteArray::number(quint64(stamp.inode)) + ' ' +
+           QByteArray::number(stamp.size) + ' ' + QByteArray::number(stamp.modified_ns) + ' ' +
+           QByteArray::number(stamp.changed_ns);
+}
+
+QByteArray write_line(const QByteArray& copy, const QByteArray& path, const vtl::file_stamp& before)
+{
+    return "write " + copy + ' ' + path.toHex() + ' ' + stamp_text(before) + '\n';
+}
+
+QByteArray done_line(const QByteArray& copy, const vtl::file_stamp& after)
+{
+    return "done " + copy + ' ' + stamp_text(after) + '\n';
+}
+
+// A folder of undo copies as a program that no longer runs leaves it: its lock, its journal and its copies.
+bool make_undo_folder(const QString& folder, const QByteArray& journal, const QMap<QByteArray, QByteArray>& copies,
+                      mode_t mode = 0700)
+{
+    if (!QDir().mkpath(folder))
+        return false;
+    QMap<QByteArray, QByteArray> files = copies;
+    files.insert("lock", QByteArray());
+    files.insert("journal", journal);
+    for (auto it = files.cbegin(); it != files.cend(); ++it) {
+        const QString path = folder + '/' + QString::fromLatin1(it.key());
+        if (!write_file(path, it.value()) || ::chmod(QFile::encodeName(path).constData(), 0600) != 0)
+            return false;
+    }
+    return ::chmod(QFile::encodeName(folder).constData(), mode) == 0;
+}
+
+// Every entry under the folder by its relative path: a file's mode and bytes, a link's target, a folder's mode.
+QMap<QString, QByteArray> tree(const QString& folder)
+{
+    QMap<QString, QByteArray> entries;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        struct stat status
+        {};
+        if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+            continue;
+        QByteArray entry = QByteArray::number(status.st_mode, 8) + ' ';
+        if (S_ISLNK(status.st_mode))
+            entry += QFile::encodeName(QFileInfo(path).symLinkTarget());
+        else if (S_ISREG(status.st_mode))
+            entry += file_contents(path);
+        entries.insert(QDir(folder).relativeFilePath(path), entry);
+    }
+    return entries;
+}
+
+// The folders of undo copies under the base.
+QStringList undo_folders(const QString& base)
+{
+    return QDir(base).entryList({"undo-*", ".undo-*"}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+QStringList entries_of(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// Lets a process write files up to bytes long, as a full disk would; a write past that fails instead of ending it.
+void limit_file_size(qint64 bytes)
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit
+    {};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = rlim_t(bytes);
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+// Runs the function in a child that ends as a killed program does: with _exit, no destructor run, its descriptors
+// (and with them its locks) closed by the kernel. The child's exit code, which the function returns; -1 when it did
+// not end by itself within half a minute, and was killed.
+template <typename function> int in_killed_child(function run)
+{
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0)
+        ::_exit(run());
+    if (pid < 0)
+        return -1;
+    int status = 0;
+    for (int waited = 0; waited < 3000; ++waited) {
+        if (::waitpid(pid, &status, WNOHANG) == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        QThread::msleep(10);
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+    return -1;
+}
+
+// How far a program got with a photo before it was killed.
+enum class killed_after
+{
+    copy,      // its copy made and on the disk, the write to come
+    undo,      // the new version written and noted, and an undo of it begun
+    full_undo, // its copy put back, which failed for lack of room
+};
+
+// In a child: what a program does with the photo up to the step, with a store under base. 0 when all went as
+// expected.
+int program_killed_after(killed_after step, const QString& base, const QString& photo, const QByteArray& new_bytes)
+{
+    // Never destroyed: the program is killed.
+    auto* store = new undo_copies(base);
+    undo_record record;
+    {
+        const vtl::result<vtl::locked_file> file = vtl::locked_file::open(photo, vtl::locked_file::access::read);
+        if (!file)
+            return 10;
+        vtl::result<undo_record> made = store->make_copy(photo, file.value());
+        if (!made || !store->force_copies())
+            return 11;
+        if (step == killed_after::copy)
+            return 0;
+        record = std::move(made).value();
+        if (!write_in_place(photo, new_bytes))
+            return 12;
+        store->written(file.value(), record);
+    }
+    if (!store->begin_undo())
+        return 13;
+    if (step == killed_after::undo)
+        return 0;
+    limit_file_size(small_file_limit);
+    const vtl::status restored = store->put_back(photo, record);
+    const bool kept = !restored && !record.empty() && restored.reason().contains(record.copy) &&
+                      restored.reason().contains("Undo stays available");
+    return kept ? 0 : 14;
+}
+
+// Settles the folders under the base in a child started anew, as the next start does; with limit, files may grow
+// only to that many bytes; with kill_at, the child is killed before its kill_at-th write-like call while it settles.
+child_result settle_in_child(const QString& base, qint64 limit = -1, int kill_at = 0)
+{
+    QMap<QString, QString> environment;
+    if (limit >= 0)
+        environment.insert("ORBALIN_FILE_SIZE_LIMIT", QString::number(limit));
+    if (kill_at > 0) {
+        environment.insert("LD_PRELOAD", QStringLiteral(KILL_AT_WRITE));
+        environment.insert("ORBALIN_KILL_AT", QString::number(kill_at));
+        // Under the address sanitizer, whose runtime would otherwise have to come first.
+        const QString asan = qEnvironmentVariable("ASAN_OPTIONS");
+        environment.insert("ASAN_OPTIONS",
+                           (asan.isEmpty() ? QString() : asan + ':') + QStringLiteral("verify_asan_link_order=0"));
+    }
+    return run_child("settle", {base}, environment);
+}
+
+QStringList told_lines(const child_result& child)
+{
+    return QString::fromUtf8(child.out).split('\n', Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+class tst_undo_copies : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void hostile_folders_left_alone_data();
+    void hostile_folders_left_alone();
+    void hostile_journal_lines_data();
+    void hostile_journal_lines();
+    void told_paths_shortened_data();
+    void told_paths_shortened();
+    void undo_without_room_changes_no_byte();
+    void settling_without_room_changes_no_byte_data();
+    void settling_without_room_changes_no_byte();
+    void second_kill_during_settling_data();
+    void second_kill_during_settling();
+    void undo_of_a_copy_cleaned_away_data();
+    void undo_of_a_copy_cleaned_away();
+
+private:
+    // A photo made with the real tool, with a long comment that keeps every version above small_file_limit; empty
+    // on failure.
+    QString photo(const QString& name);
+    // The photo's bytes after a write of GPS tags with the real tool, which leaves the photo as it was.
+    QByteArray synced(const QString& path);
+    // What a program killed in the middle of a write or an undo of the photo leaves under base, the photo's old and
+    // new versions given: the journal and copy of its store, the photo, and the tool's temporary file. The path of
+    // the copy; empty on failure.
+    QString leave_cut_off(const QString& kind, const QString& base, const QString& path, const QByteArray& old_bytes,
+                          const QByteArray& new_bytes);
+
+    QTemporaryDir dir;
+    int files_made = 0;
+};
+
+void tst_undo_copies::initTestCase()
+{
+    QVERIFY(dir.isValid());
+    QVERIFY(!QStandardPaths::findExecutable(QStringLiteral("exiftool")).isEmpty());
+}
+
+QString tst_undo_copies::photo(const QString& name)
+{
+    const QString path = dir.filePath(QString::number(++files_made) + '_' + name);
+    if (!test_support::make_jpeg(path, 64, 48) ||
+        !test_support::run_tool({"-UserComment=" + QString(6000, 'c'), "-DateTimeOriginal=2020:05:01 10:00:00",
+                                 "-overwrite_original", path})
+             .contains("1 image files updated"))
+        return QString();
+    return path;
+}
+
+QByteArray tst_undo_copies::synced(const QString& path)
+{
+    const QString edited = path + ".synced";
+    if (!QFile::copy(path, edited) ||
+        !test_support::run_tool({"-GPSLatitude=47.5", "-GPSLatitudeRef=N", "-GPSLongitude=8.25", "-GPSLongitudeRef=E",
+                                 "-overwrite_original", edited})
+             .contains("1 image files updated"))
+        return QByteArray();
+    const QByteArray bytes = file_contents(edited);
+    QFile::remove(edited);
+    return bytes;
+}
+
+QString tst_undo_copies::leave_cut_off(const QString& kind, const QString& base, const QString& path,
+                                       const QByteArray& old_bytes, const QByteArray& new_bytes)
+{
+    if (!write_file(path, old_bytes))
+        return QString();
+    const killed_after step = kind == "write cut off" ? killed_after::copy
+                              : kind == "undo failed" ? killed_after::full_undo
+                                                      : killed_after::undo;
+    if (in_killed_child([&] { return program_killed_after(step, base, path, new_bytes); }) != 0)
+        return QString();
+    const QStringList folders = undo_folders(base);
+    if (folders.size() != 1)
+        return QString();
+    const QString folder = base + '/' + folders.at(0);
+    const int middle = old_bytes.size() / 2;
+    if (kind == "write cut off") {
+        // The tool's copy back of its complete new version over the photo ended halfway.
+        if (!write_file(path + "_exiftool_tmp", new_bytes) ||
+            !write_in_place(path, new_bytes.left(middle) + old_bytes.mid(middle)))
+            return QString();
+    } else if (kind == "undo cut off") {
+        // The restore, noted first, ended halfway: the photo keeps the new version's size until it is cut at the
+        // end.
+        if (!append_to(folder + "/journal", "restore 1\n") || !write_in_place(path, old_bytes.left(middle), false))
+            return QString();
+    }
+    return folder + "/1";
+}
+
+void tst_undo_copies::hostile_folders_left_alone_data()
+{
+    QTest::addColumn<QString>("planted");
+    QTest::addColumn<bool>("read");    // the folder is taken for one of the program's own, and its journal read
+    QTest::addColumn<bool>("settled"); // the photo gets the copy's bytes
+    QTest::addColumn<QString>("told");
+
+    QTest::newRow("a folder of the program's own is settled")
+        << "own" << true << true << "the program ended during an undo, which was finished for this file";
+    QTest::newRow("undo- entry that links to a folder with a lock and photos")
+        << "linked folder" << false << false << QString();
+    QTest::newRow("folder of another user") << "other user" << false << false << QString();
+    QTest::newRow("lock, journal and copy of another user") << "files of another user" << false << false << QString();
+    QTest::newRow("folder the group may enter") << "mode 0750" << false << false << QString();
+    QTest::newRow("folder everyone may write") << "mode 0777" << false << false << QString();
+    QTest::newRow("copy that links to a private file") << "linked copy" << true << false << QString();
+    QTest::newRow("copy with a second name outside the folder")
+        << "hard linked copy" << true << false << "is missing or was changed since it was made";
+}
+
+// A folder under the base that the program did not make, or whose files are not its own, is neither read nor
+// settled: its journal asks for the undo of the photo, whose "copy" never reaches the photo, and nothing in it or
+// reached through it is changed or deleted. The first row shows that the same folder, made as the program makes it,
+// would be.
+void tst_undo_copies::hostile_folders_left_alone()
+{
+    QFETCH(QString, planted);
+    QFETCH(bool, read);
+    QFETCH(bool, settled);
+    QFETCH(QString, told);
+    if (planted.contains("other user") && ::geteuid() != 0)
+        QSKIP("only root can give a folder to another user");
+    QTemporaryDir scratch;
+    const QString base = scratch.filePath("base"), outside = scratch.filePath("outside");
+    QVERIFY(QDir().mkpath(base) && QDir().mkpath(outside));
+    const QString path = photo("photo.jpg");
+    QVERIFY(!path.isEmpty());
+    const QByteArray written = file_contents(path);
+    QByteArray copy_bytes = written;
+    copy_bytes.replace(written.indexOf("cccc"), 4, "COPY");
+    // Beside the folder: a private file, and what looks like a folder of copies, with photos.
+    const QString private_file = outside + "/private";
+    QVERIFY(write_file(private_file, copy_bytes));
+    QVERIFY(::chmod(QFile::encodeName(private_file).constData(), 0600) == 0);
+    QVERIFY(QFile::copy(path, outside + "/other.jpg"));
+
+    vtl::file_stamp before = vtl::file_stamp::of(path);
+    before.size = copy_bytes.size();
+    const QByteArray journal =
+        write_line("1", QFile::encodeName(path), before) + done_line("1", vtl::file_stamp::of(path)) + "undo\n";
+    const QString folder = base + "/undo-planted";
+    const QMap<QByteArray, QByteArray> copy = {{"1", copy_bytes}};
+    if (planted == "linked folder") {
+        QVERIFY(make_undo_folder(outside, journal, copy));
+        QVERIFY(QFile::link(outside, folder));
+    } else if (planted == "linked copy" || planted == "hard linked copy") {
+        QVERIFY(make_undo_folder(folder, journal, {}));
+        const QByteArray target = QFile::encodeName(private_file), name = QFile::encodeName(folder + "/1");
+        QCOMPARE(planted == "linked copy" ? ::symlink(target.constData(), name.constData())
+                                          : ::link(target.constData(), name.constData()),
+                 0);
+    } else {
+        QVERIFY(make_undo_folder(folder, journal, copy,
+                                 planted.startsWith("mode ") ? planted.mid(5).toUInt(nullptr, 8) : 0700));
+        const QStringList others = planted == "other user"              ? QStringList{QString()}
+                                   : planted == "files of another user" ? QStringList{"lock", "journal", "1"}
+                                                                        : QStringList();
+        for (const QString& name : others)
+            QCOMPARE(::lchown(QFile::encodeName(folder + '/' + name).constData(), 65534, 65534), 0);
+    }
+    const QMap<QString, QByteArray> base_before = tree(base), outside_before = tree(outside);
+    // Read from now on, the journal gets a new access time (relatime updates one older than the last change).
+    const QByteArray journal_path = QFile::encodeName((planted == "linked folder" ? outside : folder) + "/journal");
+    const timespec long_ago[2] = {{1000000000, 0}, {0, UTIME_OMIT}};
+    QCOMPARE(::utimensat(AT_FDCWD, journal_path.constData(), long_ago, 0), 0);
+
+    // A probe beside it tells whether reads show in access times on this file system (not with noatime).
+    const QString probe = scratch.filePath("probe");
+    QVERIFY(write_file(probe, "probe"));
+    QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(probe).constData(), long_ago, 0), 0);
+    static_cast<void>(file_contents(probe));
+    const bool reads_show = QFileInfo(probe).lastRead().toSecsSinceEpoch() != long_ago[0].tv_sec;
+
+    const QStringList settled_lines = undo_copies::settle_abandoned({base});
+    struct stat journal_status
+    {};
+    if (!settled && reads_show) {
+        QCOMPARE(::stat(journal_path.constData(), &journal_status), 0);
+        QCOMPARE(journal_status.st_atim.tv_sec != long_ago[0].tv_sec, read);
+    }
+    if (told.isEmpty()) {
+        QCOMPARE(settled_lines, QStringList());
+    } else {
+        QCOMPARE(settled_lines.size(), 1);
+        QVERIFY2(settled_lines.at(0).startsWith(path + dash) && settled_lines.at(0).contains(told),
+                 qPrintable(settled_lines.at(0)));
+    }
+    QCOMPARE(file_contents(path), settled ? copy_bytes : written);
+    QCOMPARE(tree(outside), outside_before);
+    if (settled)
+        QCOMPARE(entries_of(base), QStringList());
+    else
+        QCOMPARE(tree(base), base_before);
+}
+
+void tst_undo_copies::hostile_journal_lines_data()
+{
+    // The journal, in which A and B stand for the photos' paths, BEFORE for the stamp of the copy's file when it was
+    // made, AFTER_A and AFTER_B for the photos' stamps now, and LONG for a path of five million characters.
+    QTest::addColumn<QByteArray>("journal");
+    QTest::addColumn<QByteArrayList>("copies"); // in the folder, each of the copy's bytes
+    QTest::addColumn<bool>("a_settled");        // photo A gets the copy's bytes
+    QTest::addColumn<QStringList>("told");      // A for photo A's path
+    QTest::addColumn<QStringList>("left");      // in the folder afterwards
+
+    const QStringList none;
+    const QString finished = "A" + dash + "the program ended during an undo, which was finished for this file";
+    QTest::newRow("copy named ../other") << QByteArray("write ../other A BEFORE\ndone ../other AFTER_A\nundo\n")
+                                         << QByteArrayList() << false << none << none;
+    QTest::newRow("copy named 1/../2") << QByteArray("write 1/../2 A BEFORE\ndone 1/../2 AFTER_A\nundo\n")
+                                       << QByteArrayList{"2"} << false << none
+                                       << QStringList{"1", "2", "journal", "lock"};
+    QTest::newRow("line of ten million characters before the entry of a copy")
+        << QByteArray("write 1 LONG BEFORE\nwrite 2 A BEFORE\ndone 2 AFTER_A\nundo\n") << QByteArrayList{"1", "2"}
+        << true << QStringList{finished} << QStringList{"1", "journal", "lock"};
+    QTest::newRow("more entries than the folder holds copies")
+        << QByteArray("write 1 A BEFORE\ndone 1 AFTER_A\nwrite 1 B BEFORE\ndone 1 AFTER_B\nundo\n")
+        << QByteArrayList{"1"} << false << none << none;
+}
+
+// Lines of a journal that the program never writes are not followed: a copy name that leads out of the folder or
+// to another copy, a line too long to be the program's own, which is dropped while the rest of the journal counts,
+// and entries past the copies the folder holds, which the journal is read no further for. Nothing outside the
+// folder is changed or deleted.
+void tst_undo_copies::hostile_journal_lines()
+{
+    QFETCH(QByteArray, journal);
+    QFETCH(QByteArrayList, copies);
+    QFETCH(bool, a_settled);
+    QFETCH(QStringList, told);
+    QFETCH(QStringList, left);
+    QTemporaryDir scratch;
+    const QString base = scratch.filePath("base");
+    QVERIFY(QDir().mkpath(base));
+    const QString a = photo("a.jpg"), b = photo("b.jpg");
+    QVERIFY(!a.isEmpty() && !b.isEmpty());
+    const QByteArray a_written = file_contents(a), b_written = file_contents(b);
+    QByteArray copy_bytes = a_written;
+    copy_bytes.replace(a_written.indexOf("cccc"), 4, "COPY");
+    // What "../other" reaches from the folder.
+    QVERIFY(write_file(base + "/other", copy_bytes));
+
+    vtl::file_stamp before = vtl::file_stamp::of(a);
+    before.size = copy_bytes.size();
+    journal.replace("AFTER_A", stamp_text(vtl::file_stamp::of(a)))
+        .replace("AFTER_B", stamp_text(vtl::file_stamp::of(b)))
+        .replace("BEFORE", stamp_text(before))
+        .replace("LONG", ('/' + QByteArray(5000000, 'l')).toHex())
+        .replace(" A ", ' ' + QFile::encodeName(a).toHex() + ' ')
+        .replace(" B ", ' ' + QFile::encodeName(b).toHex() + ' ');
+    QMap<QByteArray, QByteArray> copy_files;
+    for (const QByteArray& name : copies)
+        copy_files.insert(name, copy_bytes);
+    const QString folder = base + "/undo-planted";
+    QVERIFY(make_undo_folder(folder, journal, copy_files));
+    // With a folder named 1 beside it, "1/../2" reaches copy 2.
+    if (copy_files.contains("2") && !copy_files.contains("1"))
+        QVERIFY(QDir(folder).mkdir("1"));
+
+    const QStringList settled = undo_copies::settle_abandoned({base});
+    QCOMPARE(settled, told.replaceInStrings(QRegularExpression("^A"), a));
+    QCOMPARE(file_contents(a), a_settled ? copy_bytes : a_written);
+    QCOMPARE(file_contents(b), b_written);
+    QCOMPARE(file_contents(base + "/other"), copy_bytes);
+    QCOMPARE(entries_of(folder), left);
+    const QStringList base_left = left.isEmpty() ? QStringList{"other"} : QStringList{"other", "undo-planted"};
+    QCOMPARE(entries_of(base), base_left);
+}
+
+void tst_undo_copies::told_paths_shortened_data()
+{
+    QTest::addColumn<QString>("name"); // of the photo the journal names, under the test's folder
+
+    QTest::newRow("path of four thousand characters") << QString("d/").repeated(2000) + "photo.jpg";
+    QTest::newRow("path with a line break and a tab") << QString("new\nline\t.jpg");
+}
+
+// A path read from a journal is shown on one line, and cut to a length a message can show.
+void tst_undo_copies::told_paths_shortened()
+{
+    QFETCH(QString, name);
+    QTemporaryDir scratch;
+    const QString base = scratch.filePath("base");
+    const QString path = scratch.filePath(name);
+    vtl::file_stamp stamp;
+    stamp.exists = true;
+    stamp.device = 1;
+    stamp.inode = 2;
+    stamp.size = 4;
+    stamp.modified_ns = stamp.changed_ns = 1000000000;
+    QVERIFY(make_undo_folder(base + "/undo-1", write_line("1", QFile::encodeName(path), stamp) + done_line("1", stamp),
+                             {{"1", "copy"}}));
+
+    const QStringList told = undo_copies::settle_abandoned({base});
+    QCOMPARE(told.size(), 1);
+    const QString line = told.at(0);
+    QVERIFY2(line.contains("it was moved or removed since it was written"), qPrintable(line));
+    QVERIFY2(line.size() < 1200, qPrintable(line));
+    for (const QChar c : line)
+        QVERIFY2(c.category() != QChar::Other_Control, qPrintable(line));
+    QVERIFY2(line.startsWith(scratch.path()), qPrintable(line));
+}
+
+// A restore that runs out of room (here by a limit on file sizes, as a full disk would) fails before it changes a
+// byte of the file, keeps the copy and notes what it left in the journal; a start without room leaves it all so
+// again, and the first start with room finishes the undo, and only then lets the copy go.
+void tst_undo_copies::undo_without_room_changes_no_byte()
+{
+    const QString path = photo("undone.jpg");
+    QVERIFY(!path.isEmpty());
+    const QByteArray old_bytes = file_contents(path), new_bytes = synced(path);
+    QVERIFY(old_bytes.size() > small_file_limit && new_bytes.size() > old_bytes.size());
+    QTemporaryDir base;
+    const QString copy = leave_cut_off("undo failed", base.path(), path, old_bytes, new_bytes);
+    QVERIFY(!copy.isEmpty());
+    QCOMPARE(file_contents(path), new_bytes);
+    QCOMPARE(file_contents(copy), old_bytes);
+    const QString journal = QFileInfo(copy).path() + "/journal";
+    QVERIFY2(file_contents(journal).contains("\nunrestored 1 "), file_contents(journal).constData());
+
+    const child_result without_room = settle_in_child(base.path(), small_file_limit);
+    QCOMPARE(without_room.code, 0);
+    const QStringList told = told_lines(without_room);
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told.at(0).startsWith(path + dash) && told.at(0).contains("it is tried again at the next start") &&
+                 told.at(0).endsWith(copy),
+             qPrintable(told.at(0)));
+    QCOMPARE(file_contents(path), new_bytes);
+    QCOMPARE(file_contents(copy), old_bytes);
+
+    QCOMPARE(undo_copies::settle_abandoned({base.path()}),
+             QStringList(path + dash + "an undo of it did not end; it was finished"));
+    QCOMPARE(file_contents(path), old_bytes);
+    QCOMPARE(entries_of(base.path()), QStringList());
+}
+
+void tst_undo_copies::settling_without_room_changes_no_byte_data()
+{
+    QTest::addColumn<QString>("cut_off");
+    QTest::addColumn<QString>("told");
+
+    QTest::newRow("write cut off in the middle of its copy back")
+        << "write cut off"
+        << "a write was cut off in the middle and left it damaged; giving it back as it was failed";
+    QTest::newRow("undo cut off before its restore") << "undo begun"
+                                                     << "an undo of it did not end, and finishing it failed";
+    QTest::newRow("undo cut off in the middle of its restore") << "undo cut off"
+                                                               << "an undo of it did not end, and finishing it failed";
+}
+
+// The settling of a start that runs out of room leaves the photo as it found it and the copy for the next start,
+// which finishes it once there is room.
+void tst_undo_copies::settling_without_room_changes_no_byte()
+{
+    QFETCH(QString, cut_off);
+    QFETCH(QString, told);
+    const QString path = photo("settled.jpg");
+    QVERIFY(!path.isEmpty());
+    const QByteArray old_bytes = file_contents(path), new_bytes = synced(path);
+    QVERIFY(old_bytes.size() > small_file_limit && new_bytes.size() > old_bytes.size());
+    QTemporaryDir base;
+    const QString copy = leave_cut_off(cut_off, base.path(), path, old_bytes, new_bytes);
+    QVERIFY(!copy.isEmpty());
+    const QByteArray found = file_contents(path);
+
+    const child_result without_room = settle_in_child(base.path(), small_file_limit);
+    QCOMPARE(without_room.code, 0);
+    const QStringList lines = told_lines(without_room);
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines.at(0).startsWith(path + dash + told) &&
+                 lines.at(0).contains("it is tried again at the next start") && lines.at(0).endsWith(copy),
+             qPrintable(lines.at(0)));
+    QCOMPARE(file_contents(path), found);
+    QCOMPARE(file_contents(copy), old_bytes);
+    const QByteArray journal = file_contents(QFileInfo(copy).path() + "/journal");
+    QVERIFY2(journal.endsWith('\n') && journal.mid(journal.lastIndexOf('\n', -2) + 1).startsWith("unrestored 1 "),
+             journal.constData());
+
+    const QStringList finished = undo_copies::settle_abandoned({base.path()});
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(file_contents(path), old_bytes);
+    QCOMPARE(entries_of(base.path()), QStringList());
+    QVERIFY(!QFileInfo::exists(path + "_exiftool_tmp"));
+}
+
+void tst_undo_copies::second_kill_during_settling_data()
+{
+    QTest::addColumn<QString>("cut_off");
+
+    QTest::newRow("write cut off in the middle of its copy back") << "write cut off";
+    QTest::newRow("undo cut off in the middle of its restore") << "undo cut off";
+}
+
+// A start that settles a write or an undo cut off is killed in turn before each of its steps that change a file
+// or a folder. After each kill the photo holds its old or new version whole, or its copy is still there as it was
+// made; the next start then gives the photo its old version back, and only then lets the copy go.
+void tst_undo_copies::second_kill_during_settling()
+{
+    QFETCH(QString, cut_off);
+    const QString path = photo("killed.jpg");
+    QVERIFY(!path.isEmpty());
+    const QByteArray old_bytes = file_contents(path), new_bytes = synced(path);
+    QVERIFY(!new_bytes.isEmpty() && new_bytes != old_bytes);
+    int steps = -1;
+    for (int kill_at = 1; kill_at <= 100 && steps < 0; ++kill_at) {
+        QTemporaryDir base;
+        const QString copy = leave_cut_off(cut_off, base.path(), path, old_bytes, new_bytes);
+        QVERIFY(!copy.isEmpty());
+
+        const child_result child = settle_in_child(base.path(), -1, kill_at);
+        if (child.status == QProcess::NormalExit) {
+            QCOMPARE(child.code, 0);
+            steps = kill_at - 1;
+        } else {
+            const QByteArray now = file_contents(path);
+            const bool copy_kept = QFileInfo::exists(copy);
+            QVERIFY2(now == old_bytes || now == new_bytes || copy_kept, qPrintable(QString::number(kill_at)));
+            if (copy_kept)
+                QCOMPARE(file_contents(copy), old_bytes);
+            else
+                QCOMPARE(now, old_bytes);
+            static_cast<void>(undo_copies::settle_abandoned({base.path()}));
+        }
+        QCOMPARE(file_contents(path), old_bytes);
+        QCOMPARE(entries_of(base.path()), QStringList());
+        QVERIFY(!QFileInfo::exists(path + "_exiftool_tmp"));
+    }
+    // Each of restoring, forcing it to the disk, letting the copy go and removing the folder is a step of its own.
+    QVERIFY2(steps >= 5, qPrintable(QString::number(steps)));
+}
+
+void tst_undo_copies::undo_of_a_copy_cleaned_away_data()
+{
+    QTest::addColumn<QString>("cleaned");
+
+    QTest::newRow("copy removed") << "copy";
+    QTest::newRow("undo folder removed") << "folder";
+    QTest::newRow("copy replaced by another file of its size") << "replaced";
+}
+
+// Undo of a file whose copy a cleaner took away names the copy and ends that file's undo, without a byte written.
+void tst_undo_copies::undo_of_a_copy_cleaned_away()
+{
+    QFETCH(QString, cleaned);
+    const QString path = photo("cleaned.jpg");
+    QVERIFY(!path.isEmpty());
+    const QByteArray new_bytes = synced(path);
+    QVERIFY(!new_bytes.isEmpty());
+    QTemporaryDir base;
+    undo_copies store(base.path());
+    undo_record record;
+    {
+        const vtl::result<vtl::locked_file> file = vtl::locked_file::open(path, vtl::locked_file::access::read);
+        QVERIFY2(file, qPrintable(file.reason()));
+        vtl::result<undo_record> made = store.make_copy(path, file.value());
+        QVERIFY2(made, qPrintable(made.reason()));
+        record = std::move(made).value();
+        QVERIFY(store.force_copies());
+        QVERIFY(write_in_place(path, new_bytes));
+        store.written(file.value(), record);
+    }
+    const QString copy = record.copy;
+    if (cleaned == "copy") {
+        QVERIFY(QFile::remove(copy));
+    } else if (cleaned == "folder") {
+        QVERIFY(QDir(store.folder()).removeRecursively());
+    } else {
+        QByteArray other = file_contents(copy);
+        other[other.size() / 2] = char(other[other.size() / 2] ^ 1);
+        QVERIFY(write_file(copy + ".other", other) && QFile::remove(copy) && QFile::rename(copy + ".other", copy));
+    }
+    const vtl::file_stamp written = vtl::file_stamp::of(path);
+
+    QVERIFY(store.begin_undo());
+    const vtl::status restored = store.put_back(path, record);
+    QVERIFY(!restored);
+    QVERIFY2(restored.reason().contains(copy) && restored.reason().contains("not restored"),
+             qPrintable(restored.reason()));
+    QVERIFY(record.empty());
+    QCOMPARE(file_contents(path), new_bytes);
+    QCOMPARE(vtl::file_stamp::of(path), written);
+}
+
+namespace {
+
+// The next start, in a child: settles the folders under the base given as the argument and prints what the user
+// is told, one line each. ORBALIN_FILE_SIZE_LIMIT limits the size of the files it writes; kill_at_write, when
+// preloaded, counts only the settling.
+int run_scenario(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (qgetenv(scenario_variable) != "settle" || argc < 2)
+        return 2;
+    if (qEnvironmentVariableIsSet("ORBALIN_FILE_SIZE_LIMIT"))
+        limit_file_size(qEnvironmentVariable("ORBALIN_FILE_SIZE_LIMIT").toLongLong());
+    using arm_function = void (*)(int);
+    const auto arm = reinterpret_cast<arm_function>(::dlsym(RTLD_DEFAULT, "kill_at_write_arm"));
+    if (arm)
+        arm(1);
+    const QStringList told = undo_copies::settle_abandoned({QFile::decodeName(argv[1])});
+    if (arm)
+        arm(0);
+    for (const QString& line : told)
+        std::printf("%s\n", line.toUtf8().constData());
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsSet(scenario_variable))
+        return run_scenario(argc, argv);
+    test_support::prepare_environment();
+    QCoreApplication app(argc, argv);
+    tst_undo_copies test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_undo_copies.moc"
