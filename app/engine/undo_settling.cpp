@@ -24,9 +24,9 @@ namespace {
 
 using restore_state = journal_entry::restore_state;
 
-// What a restore cut off by a kill has put back, unless the kill came within its first write. A file whose head
-// agrees with the copy for less is far more likely another program's edit of the tags there; it keeps its copy.
-constexpr qint64 restored_first = qint64(1) << 16;
+// What a restore cut off by a kill has put back, unless the kill came within its first page. A file whose head
+// agrees with the copy for less, such as one whose tags another program edited in place since, keeps its copy.
+constexpr qint64 restored_first = 4096;
 
 // The texts of settling are those of the store of copies.
 struct texts
