@@ -287,6 +287,8 @@ private slots:
     void cleanupTestCase();
     void same_second_edit_with_whole_second_times_data();
     void same_second_edit_with_whole_second_times();
+    void write_cut_off_within_the_second_of_the_last_change_data();
+    void write_cut_off_within_the_second_of_the_last_change();
     void room_for_the_write_data();
     void room_for_the_write();
     void tool_error_after_changing_the_file_data();
@@ -393,6 +395,68 @@ void tst_gps_edit_filesystems::same_second_edit_with_whole_second_times()
     QVERIFY(file_contents(path) == other_version);
     QVERIFY(file_contents(kept) == before);
     QVERIFY(records.empty());
+}
+
+void tst_gps_edit_filesystems::write_cut_off_within_the_second_of_the_last_change_data()
+{
+    // Where the fake tool dies in the middle of its in-place write of a new version of the same size.
+    QTest::addColumn<QByteArray>("die_at");
+    QTest::addColumn<bool>("new_version");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("before the copy back") << QByteArray("temporary") << false << "the file was left as it was";
+    QTest::newRow("in the middle of the copy back") << QByteArray("copy") << true << "the file holds the new data";
+}
+
+// A photo written to a card and synced at once: the tool is cut off while it copies a new version of the same size
+// over it, within the second of the photo's last change. The file's times alone cannot show the change there; the
+// write must still be told from one that had not begun, and the file must not be left a mix of both versions.
+void tst_gps_edit_filesystems::write_cut_off_within_the_second_of_the_last_change()
+{
+    QFETCH(QByteArray, die_at);
+    QFETCH(bool, new_version);
+    QFETCH(QString, told);
+    QString why;
+    const std::unique_ptr<mounted_folder> mounted = mounted_folder::whole_second_ext4(&why);
+    if (!mounted)
+        QSKIP(qPrintable("no ext4 image could be mounted: " + why));
+    QTemporaryDir scratch;
+    const QString path = mounted->filePath("photo.jpg");
+    const QByteArray old_bytes(90000, 'o'), new_bytes(90000, 'n');
+    QVERIFY(write_file(scratch.filePath("new"), new_bytes));
+
+    vtl::exiftool::shutdown();
+    const QList<QByteArray> fake = {"VTL_EXIFTOOL_SCRIPT", "FAKE_EXIFTOOL_MODE", "FAKE_EXIFTOOL_NEW",
+                                    "FAKE_EXIFTOOL_STATE", "FAKE_EXIFTOOL_DIE_AT"};
+    const QList<QByteArray> values = {QFINDTESTDATA("../vtl/fake_exiftool.pl").toUtf8(), "write",
+                                      scratch.filePath("new").toUtf8(), scratch.filePath("died").toUtf8(), die_at};
+    for (int i = 0; i < fake.size(); ++i)
+        qputenv(fake[i].constData(), values[i]);
+    // The tool is running before the second begins, so that the photo's arrival and the write share it.
+    vtl::exiftool::read_tags(scratch.filePath("new"));
+    exif_cache cache;
+    QTemporaryDir base;
+    undo_copies copies(base.path());
+    copies.set_free_space_probe(margin_met);
+    gps_edit::undo_records records;
+    gps_edit edit(cache, records, copies);
+    wait_for_next_second();
+    QVERIFY(write_file(path, old_bytes));
+    const bool done = edit.edit(path, sync_tags());
+    vtl::exiftool::shutdown();
+    for (const QByteArray& name : fake)
+        qunsetenv(name.constData());
+
+    QVERIFY(!done);
+    QCOMPARE(edit.failed(), QStringList{path});
+    QVERIFY2(edit.reasons().at(0).contains(told), qPrintable(edit.reasons().at(0)));
+    QVERIFY(file_contents(path) == (new_version ? new_bytes : old_bytes));
+    QCOMPARE(QDir(mounted->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"photo.jpg"});
+    QCOMPARE(records.size(), std::size_t(new_version));
+    if (!new_version)
+        return;
+    QVERIFY(edit.undo(path));
+    edit.finish_undo();
+    QVERIFY(file_contents(path) == old_bytes);
 }
 
 void tst_gps_edit_filesystems::room_for_the_write_data()
