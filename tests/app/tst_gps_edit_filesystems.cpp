@@ -315,19 +315,24 @@ void tst_gps_edit_filesystems::same_second_edit_with_whole_second_times_data()
 {
     QTest::addColumn<bool>("large"); // past the size up to which files on fine-time file systems get a digest
     QTest::addColumn<bool>("edited");
-    QTest::newRow("no other edit: undone exactly") << false << false;
-    QTest::newRow("no other edit, large photo: undone exactly") << true << false;
-    QTest::newRow("same-size edit within the write's second: left alone") << false << true;
-    QTest::newRow("same-size edit of a large photo within the write's second: left alone") << true << true;
+    QTest::addColumn<bool>("undone"); // by Undo, or else the copies are let go, as the next sync does
+    QTest::newRow("no other edit: undone exactly") << false << false << true;
+    QTest::newRow("no other edit, large photo: undone exactly") << true << false << true;
+    QTest::newRow("no other edit, large photo: its copy goes") << true << false << false;
+    QTest::newRow("same-size edit within the write's second: left alone by Undo") << false << true << true;
+    QTest::newRow("same-size edit of a large photo within the write's second: left alone by Undo")
+        << true << true << true;
+    QTest::newRow("same-size edit of a large photo within the write's second: its copy kept") << true << true << false;
 }
 
 // On a file system that keeps times to the whole second, another program's edit of the same size within the second
-// of the write leaves the file's stamp as the write left it. Undo must still see it, and keep the copy instead of
-// writing over that edit.
+// of the write leaves the file's stamp as the write left it. Undo must still see it and keep the copy instead of
+// writing over that edit, and so must the next sync, which lets the copies of the files written go.
 void tst_gps_edit_filesystems::same_second_edit_with_whole_second_times()
 {
     QFETCH(bool, large);
     QFETCH(bool, edited);
+    QFETCH(bool, undone);
     QString why;
     const std::unique_ptr<mounted_folder> mounted = mounted_folder::whole_second_ext4(&why);
     if (!mounted)
@@ -351,9 +356,13 @@ void tst_gps_edit_filesystems::same_second_edit_with_whole_second_times()
     QString path;
     QByteArray other_version;
     // The other program's edit must fall into the second of the write; a write that ends just past a second's turn
-    // is tried again.
+    // is tried again with another photo.
     bool same_second = false;
     for (int attempt = 1; attempt <= 5 && !same_second; ++attempt) {
+        if (!path.isEmpty()) {
+            copies.forget(records.at(path));
+            records.erase(path);
+        }
         path = mounted->filePath(QStringLiteral("photo%1.jpg").arg(attempt));
         QVERIFY(QFile::copy(original, path));
         QCOMPARE(vtl::file_stamp::of(path).modified_ns % 1000000000, qint64(0));
@@ -375,26 +384,33 @@ void tst_gps_edit_filesystems::same_second_edit_with_whole_second_times()
     QVERIFY(same_second);
     QCOMPARE(non_gps_changes(before_tags, non_gps_lines(path)), QStringList());
     QVERIFY(gps_state(path).contains("GPSLatitude=47.5"));
-    const QByteArray copy = file_contents(records.at(path).copy);
-    QVERIFY(copy == before);
+    QVERIFY(file_contents(records.at(path).copy) == before);
+    const QByteArray now = file_contents(path);
+    const QString kept = path + ".undo-copy";
+    const QString told = edited ? "; the file as it was before the edit is kept as " + kept : QString();
 
-    if (!edited) {
+    if (!undone) {
+        const QStringList let_go = copies.let_go(records);
+        QCOMPARE(let_go, edited ? QStringList{path + QString::fromUtf8(" \u2014 ") +
+                                              "it was changed, moved or replaced since it was written" + told}
+                                : QStringList());
+    } else if (!edited) {
         QVERIFY(edit->undo(path));
         edit->finish_undo();
         QCOMPARE(edit->failed(), QStringList());
-        QVERIFY(file_contents(path) == before);
-        QVERIFY(records.empty());
-        return;
+    } else {
+        QVERIFY(!edit->undo(path));
+        QCOMPARE(edit->failed(), QStringList{path});
+        QCOMPARE(edit->reasons().at(0), "it was changed by another program since the edit; not restored" + told);
     }
-    QVERIFY(!edit->undo(path));
-    const QString kept = path + ".undo-copy";
-    QCOMPARE(edit->failed(), QStringList{path});
-    QCOMPARE(edit->reasons().at(0), "it was changed by another program since the edit; not restored; the file as it "
-                                    "was before the edit is kept as " +
-                                        kept);
-    QVERIFY(file_contents(path) == other_version);
-    QVERIFY(file_contents(kept) == before);
     QVERIFY(records.empty());
+    QVERIFY(file_contents(path) == (undone && !edited ? before : now));
+    if (edited)
+        QVERIFY(file_contents(kept) == before);
+    QCOMPARE(QDir(mounted->path()).entryList({"photo*"}, QDir::Files | QDir::Hidden),
+             edited ? QStringList({QFileInfo(path).fileName(), QFileInfo(kept).fileName()})
+                    : QStringList(QFileInfo(path).fileName()));
+    QCOMPARE(QDir(copies.folder()).entryList(QDir::Files), QStringList({"journal", "lock"}));
 }
 
 void tst_gps_edit_filesystems::write_cut_off_within_the_second_of_the_last_change_data()
