@@ -212,6 +212,32 @@ private:
     bool mounted = false;
 };
 
+// The bridge runs the fake tool (tests/vtl/fake_exiftool.pl) with the given settings while the object lives; the
+// real tool comes back when it goes, also when a check failed.
+class fake_tool
+{
+public:
+    explicit fake_tool(const QMap<QByteArray, QByteArray>& settings) : names(settings.keys())
+    {
+        vtl::exiftool::shutdown();
+        qputenv("VTL_EXIFTOOL_SCRIPT", QFINDTESTDATA("../vtl/fake_exiftool.pl").toUtf8());
+        qputenv("FAKE_EXIFTOOL_MODE", "write");
+        for (auto setting = settings.cbegin(); setting != settings.cend(); ++setting)
+            qputenv(setting.key().constData(), setting.value());
+    }
+    ~fake_tool()
+    {
+        vtl::exiftool::shutdown();
+        for (const QByteArray& name : names + QList<QByteArray>{"VTL_EXIFTOOL_SCRIPT", "FAKE_EXIFTOOL_MODE"})
+            qunsetenv(name.constData());
+    }
+    fake_tool(const fake_tool&) = delete;
+    fake_tool& operator=(const fake_tool&) = delete;
+
+private:
+    const QList<QByteArray> names;
+};
+
 // Waits until a new second of the clock has begun, so that what follows has most of a second to itself.
 void wait_for_next_second()
 {
@@ -440,13 +466,10 @@ void tst_gps_edit_filesystems::write_cut_off_within_the_second_of_the_last_chang
     const QByteArray old_bytes(90000, 'o'), new_bytes(90000, 'n');
     QVERIFY(write_file(scratch.filePath("new"), new_bytes));
 
-    vtl::exiftool::shutdown();
-    const QList<QByteArray> fake = {"VTL_EXIFTOOL_SCRIPT", "FAKE_EXIFTOOL_MODE", "FAKE_EXIFTOOL_NEW",
-                                    "FAKE_EXIFTOOL_STATE", "FAKE_EXIFTOOL_DIE_AT"};
-    const QList<QByteArray> values = {QFINDTESTDATA("../vtl/fake_exiftool.pl").toUtf8(), "write",
-                                      scratch.filePath("new").toUtf8(), scratch.filePath("died").toUtf8(), die_at};
-    for (int i = 0; i < fake.size(); ++i)
-        qputenv(fake[i].constData(), values[i]);
+    auto tool = std::make_unique<fake_tool>(
+        QMap<QByteArray, QByteArray>{{"FAKE_EXIFTOOL_NEW", scratch.filePath("new").toUtf8()},
+                                     {"FAKE_EXIFTOOL_STATE", scratch.filePath("died").toUtf8()},
+                                     {"FAKE_EXIFTOOL_DIE_AT", die_at}});
     // The tool is running before the second begins, so that the photo's arrival and the write share it.
     vtl::exiftool::read_tags(scratch.filePath("new"));
     exif_cache cache;
@@ -458,9 +481,7 @@ void tst_gps_edit_filesystems::write_cut_off_within_the_second_of_the_last_chang
     wait_for_next_second();
     QVERIFY(write_file(path, old_bytes));
     const bool done = edit.edit(path, sync_tags());
-    vtl::exiftool::shutdown();
-    for (const QByteArray& name : fake)
-        qunsetenv(name.constData());
+    tool.reset();
 
     QVERIFY(!done);
     QCOMPARE(edit.failed(), QStringList{path});
@@ -633,21 +654,15 @@ void tst_gps_edit_filesystems::tool_error_after_changing_the_file()
     exif_cache cache;
     cache.load(path);
 
-    vtl::exiftool::shutdown();
-    const QList<QByteArray> fake = {"VTL_EXIFTOOL_SCRIPT", "FAKE_EXIFTOOL_MODE", "FAKE_EXIFTOOL_NEW",
-                                    "FAKE_EXIFTOOL_ERROR", "FAKE_EXIFTOOL_ERROR_AT"};
-    const QList<QByteArray> values = {QFINDTESTDATA("../vtl/fake_exiftool.pl").toUtf8(), "write", new_version.toUtf8(),
-                                      error, error_at};
-    for (int i = 0; i < fake.size(); ++i)
-        qputenv(fake[i].constData(), values[i]);
+    auto tool = std::make_unique<fake_tool>(QMap<QByteArray, QByteArray>{{"FAKE_EXIFTOOL_NEW", new_version.toUtf8()},
+                                                                         {"FAKE_EXIFTOOL_ERROR", error},
+                                                                         {"FAKE_EXIFTOOL_ERROR_AT", error_at}});
     QTemporaryDir base;
     undo_copies copies(base.path());
     gps_edit::undo_records records;
     gps_edit edit(cache, records, copies);
     const bool done = edit.edit(path, sync_tags());
-    vtl::exiftool::shutdown();
-    for (const QByteArray& name : fake)
-        qunsetenv(name.constData());
+    tool.reset();
 
     QVERIFY(!done);
     QVERIFY(file_contents(path) == (error_at == "copy" ? after.left(after.size() / 2) : after));
