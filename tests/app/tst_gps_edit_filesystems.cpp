@@ -523,8 +523,8 @@ void tst_gps_edit_filesystems::room_for_the_write()
     if (!mounted)
         QSKIP(qPrintable("no tmpfs could be mounted: " + why));
 
-    // A comment pads the photo to just below a page's end.
-    const qint64 page = 4096;
+    // A comment pads the photo to just below the end of a page, the unit tmpfs gives files room in.
+    const qint64 page = ::sysconf(_SC_PAGESIZE);
     const QString original = dir.filePath("paged.jpg");
     QVERIFY(test_support::make_tagged_jpeg(original, {"-Comment=x", "-Artist=Someone"}));
     const qint64 padding = (2 * page - 40 - QFileInfo(original).size() % page) % page;
