@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtEndian>
 #include <QtTest>
 
@@ -241,8 +242,7 @@ private:
 // Waits until a new second of the clock has begun, so that what follows has most of a second to itself.
 void wait_for_next_second()
 {
-    const qint64 second = QDateTime::currentMSecsSinceEpoch() / 1000;
-    QTRY_VERIFY_WITH_TIMEOUT(QDateTime::currentMSecsSinceEpoch() / 1000 > second, 2000);
+    QThread::msleep(unsigned(1005 - QDateTime::currentMSecsSinceEpoch() % 1000));
 }
 
 // Another program changes one byte of the photo's image data, writing in place, and sets its modification time
