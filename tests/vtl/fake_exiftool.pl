@@ -19,7 +19,9 @@
 #                 FAKE_EXIFTOOL_HOLD_WRITE (1 when unset) stops halfway through its copy back (or, with
 #                 FAKE_EXIFTOOL_HOLD_AT "temporary", once the temporary file is written and before the file is
 #                 opened), writes the path of the file it writes into the hold file, and goes on once a test has
-#                 deleted it.
+#                 deleted it. With FAKE_EXIFTOOL_ERROR set, every write ends by reporting that error for the
+#                 file, as the tool reports a failed write, after the whole copy back or, with FAKE_EXIFTOOL_ERROR_AT
+#                 "copy", after half of it (the file cut there).
 # FAKE_EXIFTOOL_PID, if set, names a file that receives the process id; FAKE_EXIFTOOL_SEEN one that receives a
 # line for every command read (its number) and for the close command ("close"), so that tests can wait for them.
 use strict;
@@ -186,8 +188,17 @@ sub write_in_place {
         }
         end_here();
     }
-    truncate($original, length($new));
+    my $error = $ENV{FAKE_EXIFTOOL_ERROR};
+    my $copied = ($error && ($ENV{FAKE_EXIFTOOL_ERROR_AT} // '') eq 'copy') ? $half : length($new);
+    truncate($original, $copied);
     close($original);
+    if ($error) {
+        unlink($temporary);
+        print STDERR "$error - $file\n";
+        done_echo();
+        print "    0 image files updated\n    1 files weren't updated due to errors\n{ready$id}\n";
+        return;
+    }
     end_here() if $die_at eq 'copied';
     unlink($temporary);
     end_here() if $die_at eq 'deleted';

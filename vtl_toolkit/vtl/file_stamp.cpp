@@ -59,11 +59,19 @@ void file_stamp::wait_until_changes_show() const
 {
     if (!exists)
         return;
-    for (int i = 0; i < 100; ++i) {
-        if (coarse_now() > changed_ns)
-            return;
+    // Times kept coarser than the clock (to the second on ext4 with small inodes, to two on FAT) show a change only
+    // once the clock has left the tick of the last one.
+    qint64 tick = 0;
+    for (const qint64 coarse : {qint64(2000000000), qint64(1000000000), qint64(10000000), qint64(1000000)})
+        if (changed_ns % coarse == 0 && modified_ns % coarse == 0) {
+            tick = coarse;
+            break;
+        }
+    const qint64 until = changed_ns + tick;
+    // Bounded, should the file's times lie ahead of the clock.
+    const qint64 give_up = coarse_now() + tick + 50000000;
+    for (qint64 now = coarse_now(); now <= until && now < give_up; now = coarse_now())
         QThread::usleep(500);
-    }
 }
 
 bool file_stamp::coarse_times() const

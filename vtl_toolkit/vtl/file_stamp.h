@@ -21,9 +21,10 @@ struct file_stamp
     static file_stamp of(const QString& path);
     static file_stamp of_descriptor(int fd);
 
-    // File times come from a clock that advances in ticks: a change within the tick of the last one could leave
-    // the change time as it was. Returns once the clock has passed the stamp, so that every later change shows;
-    // at once for a stamp that was taken a tick or more after the last change.
+    // File times come from a clock that advances in ticks, and some file systems keep them coarser still: a change
+    // within the tick of the last one could leave the stamp as it was. Returns once the clock has left that tick, so
+    // that every later change shows: at once for a stamp taken a tick or more after the last change, after up to a
+    // second or two on file systems with coarse times.
     void wait_until_changes_show() const;
     // Whether the file system keeps the times to a millisecond or coarser (FAT, exFAT, ext4 with small inodes): a
     // change soon after another can then leave the stamp as it was, however long one waits.
