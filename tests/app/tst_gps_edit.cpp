@@ -9,17 +9,29 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include "child_process.h"
 #include "corpus.h"
 #include "gps_files.h"
+#include "owned_process.h"
 #include "test_main.h"
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <csignal>
+#include <functional>
+#include <iostream>
 #include <memory>
+#include <string>
 #include <thread>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -176,12 +188,14 @@ undo_record copy_for_write(undo_copies& store, const QString& path, QString* why
     return std::move(made).value();
 }
 
-// Notes the file as a write left it.
-void note_written(undo_copies& store, const QString& path, undo_record& record)
+// Notes the file as a write left it; why not, or empty.
+QString note_written(undo_copies& store, const QString& path, undo_record& record)
 {
     const vtl::result<vtl::locked_file> file = vtl::locked_file::open(path, vtl::locked_file::access::read);
-    QVERIFY2(file, qPrintable(file.reason()));
+    if (!file)
+        return file.reason();
     store.written(file.value(), record);
+    return QString();
 }
 
 // Runs the function with the size of files this process may write limited to limit bytes, as a full disk would
@@ -201,41 +215,97 @@ template <typename function> auto with_file_size_limit(qint64 limit, function ru
     return result;
 }
 
-// A store whose program is killed: it is never destroyed, so its folder stays as it was, and its descriptors are
-// closed as the kernel closes them when a process ends, which lets its lock go. Or it ends as it should.
-class killed_store
+// What a program started in a child process said before it ended, and whether it ended as planned.
+struct ended_program
+{
+    QMap<QString, QString> said;
+    QString trouble; // empty when the child ran its steps and ended as planned
+};
+
+// The child's side: what it says goes to the test through a pipe, and it ends by SIGKILL, the way a killed program
+// ends, without a destructor or exit handler run.
+class child_channel
 {
 public:
-    explicit killed_store(const QString& base) : store(new undo_copies(base))
+    explicit child_channel(int fd) : out(fd) {}
+    void say(const QString& key, const QString& value) { text += (key + QLatin1Char('=') + value).toUtf8() + '\n'; }
+    [[noreturn]] void die()
     {
-        // Held where nothing ever frees it, so that a killed store is no leak.
-        for (undo_copies*& slot : kept)
-            if (!slot) {
-                slot = store;
+        for (qint64 done = 0; done < text.size();) {
+            const ssize_t n = ::write(out, text.constData() + done, size_t(text.size() - done));
+            if (n <= 0 && errno != EINTR)
                 break;
-            }
-    }
-    undo_copies& operator*() const { return *store; }
-    undo_copies* operator->() const { return store; }
-
-    void kill()
-    {
-        const QString folder = store->folder();
-        const QDir descriptors(QStringLiteral("/proc/self/fd"));
-        for (const QString& fd : descriptors.entryList(QDir::Files | QDir::System))
-            if (QFileInfo(descriptors.filePath(fd)).symLinkTarget().startsWith(folder + QLatin1Char('/')))
-                ::close(fd.toInt());
-    }
-    void end()
-    {
-        std::replace(std::begin(kept), std::end(kept), store, static_cast<undo_copies*>(nullptr));
-        delete store;
+            done += std::max<ssize_t>(n, 0);
+        }
+        ::kill(::getpid(), SIGKILL);
+        ::_exit(1);
     }
 
 private:
-    static inline undo_copies* kept[16] = {};
-    undo_copies* store;
+    int out;
+    QByteArray text;
 };
+
+// Runs the steps in a forked child, which ends when they call die(), or else as they return, by SIGKILL in both
+// cases: steps that end their store before play a program that quits, the others one that is killed. A child
+// that does not end within half a minute is killed and reaped.
+ended_program in_child(const std::function<void(child_channel&)>& steps)
+{
+    ended_program ended;
+    int channel[2];
+    if (::pipe2(channel, O_CLOEXEC) != 0) {
+        ended.trouble = QStringLiteral("no pipe");
+        return ended;
+    }
+    const pid_t parent = ::getpid();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent)
+            ::_exit(127);
+        ::close(channel[0]);
+        child_channel said(channel[1]);
+        steps(said);
+        said.die();
+    }
+    ::close(channel[1]);
+    if (child < 0) {
+        ::close(channel[0]);
+        ended.trouble = QStringLiteral("no child");
+        return ended;
+    }
+    QByteArray text;
+    QElapsedTimer clock;
+    clock.start();
+    for (bool open = true; open && clock.elapsed() < 30000;) {
+        pollfd waiting{channel[0], POLLIN, 0};
+        if (::poll(&waiting, 1, 100) <= 0)
+            continue;
+        char buffer[4096];
+        const ssize_t n = ::read(channel[0], buffer, sizeof buffer);
+        if (n > 0)
+            text.append(buffer, int(n));
+        open = n > 0 || (n < 0 && errno == EINTR);
+    }
+    ::close(channel[0]);
+    int status = 0;
+    pid_t reaped = 0;
+    while (clock.elapsed() < 30000 && (reaped = ::waitpid(child, &status, WNOHANG)) == 0)
+        QTest::qSleep(10);
+    if (reaped != child) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        ended.trouble = QStringLiteral("the child did not end in time");
+        return ended;
+    }
+    if (!WIFSIGNALED(status) || WTERMSIG(status) != SIGKILL)
+        ended.trouble = QStringLiteral("the child ended otherwise than planned (status %1)").arg(status);
+    for (const QByteArray& line : text.split('\n'))
+        if (!line.isEmpty())
+            ended.said.insert(QString::fromUtf8(line.left(line.indexOf('='))),
+                              QString::fromUtf8(line.mid(line.indexOf('=') + 1)));
+    return ended;
+}
 
 } // namespace
 
@@ -948,16 +1018,23 @@ void tst_gps_edit::copies_in_private_folder()
         QVERIFY(record.copy.startsWith(folder + '/'));
         QCOMPARE(file_contents(record.copy), file_contents(path));
         QVERIFY(write_in_place(path, file_contents(path) + "more"));
-        note_written(copies, path, record);
+        QCOMPARE(note_written(copies, path, record), QString());
 
         // A program that was killed after its write: its folder and copy stay, no lock held.
-        killed_store ended(base);
-        undo_record ended_record = copy_for_write(*ended, ended_path, &why);
-        QVERIFY2(!ended_record.empty(), qPrintable(why));
-        QVERIFY(write_in_place(ended_path, file_contents(ended_path) + "more"));
-        note_written(*ended, ended_path, ended_record);
-        ended_folder = ended->folder();
-        ended.kill();
+        const ended_program ended = in_child([&](child_channel& channel) {
+            undo_copies killed(base);
+            QString failure;
+            undo_record ended_record = copy_for_write(killed, ended_path, &failure);
+            if (!ended_record.empty() && write_in_place(ended_path, file_contents(ended_path) + "more"))
+                failure = note_written(killed, ended_path, ended_record);
+            channel.say("failure", failure);
+            channel.say("folder", killed.folder());
+            channel.die();
+        });
+        QVERIFY2(ended.trouble.isEmpty(), qPrintable(ended.trouble));
+        QCOMPARE(ended.said.value("failure"), QString());
+        ended_folder = ended.said.value("folder");
+        QVERIFY(QFileInfo::exists(ended_folder));
 
         QCOMPARE(undo_copies::settle_abandoned({base}), QStringList());
         QVERIFY(!QFileInfo::exists(ended_folder));
@@ -1129,14 +1206,20 @@ void tst_gps_edit::write_cut_off_settled_at_the_next_start()
     QVERIFY(new_bytes.size() > old_bytes.size());
 
     QTemporaryDir base;
-    auto copies = std::make_unique<killed_store>(base.path());
-    QString why;
-    const undo_record record = copy_for_write(**copies, path, &why);
-    QVERIFY2(!record.empty(), qPrintable(why));
-    const QString folder = (*copies)->folder();
     // The program ends in the middle of the write: its copy and journal stay.
-    copies->kill();
-    QVERIFY(QFileInfo::exists(record.copy));
+    const ended_program killed = in_child([&](child_channel& channel) {
+        undo_copies copies(base.path());
+        QString why;
+        const undo_record record = copy_for_write(copies, path, &why);
+        channel.say("why", why);
+        channel.say("copy", record.copy);
+        channel.say("folder", copies.folder());
+        channel.die();
+    });
+    QVERIFY2(killed.trouble.isEmpty(), qPrintable(killed.trouble));
+    QVERIFY2(!killed.said.value("copy").isEmpty(), qPrintable(killed.said.value("why")));
+    const QString folder = killed.said.value("folder");
+    QVERIFY(QFileInfo::exists(killed.said.value("copy")));
 
     const QByteArray head = new_bytes.left(old_bytes.size() / 2);
     const QMap<QString, QByteArray> contents = {{"old", old_bytes},       {"new", new_bytes},
@@ -1214,27 +1297,31 @@ void tst_gps_edit::failed_undo_settled_at_the_next_start()
     new_bytes.insert(2, QByteArray("\xff\xfe\x00\x06GPS!", 8));
 
     QTemporaryDir base;
-    killed_store copies(base.path());
-    QString why;
-    undo_record record = copy_for_write(*copies, failed, &why);
-    QVERIFY2(!record.empty(), qPrintable(why));
-    QVERIFY(write_in_place(failed, new_bytes));
-    note_written(*copies, failed, record);
-    QVERIFY(copies->begin_undo());
-    const vtl::status restored =
-        with_file_size_limit(old_bytes.size() - 1, [&] { return copies->put_back(failed, record); });
-    QVERIFY(!restored);
-    QVERIFY2(restored.reason().contains("Undo stays available"), qPrintable(restored.reason()));
+    const ended_program ended = in_child([&](child_channel& channel) {
+        undo_copies copies(base.path());
+        QString why;
+        undo_record record = copy_for_write(copies, failed, &why);
+        if (record.empty() || !write_in_place(failed, new_bytes) ||
+            !(why = note_written(copies, failed, record)).isEmpty()) {
+            channel.say("failure", "the failed undo's write: " + why);
+            channel.die();
+        }
+        if (!copies.begin_undo())
+            channel.say("failure", "no undo noted");
+        const vtl::status restored =
+            with_file_size_limit(old_bytes.size() - 1, [&] { return copies.put_back(failed, record); });
+        channel.say("restored", restored ? QStringLiteral("yes") : restored.reason());
+        undo_record later_record = copy_for_write(copies, later, &why);
+        if (later_record.empty() || !write_in_place(later, new_bytes) ||
+            !(why = note_written(copies, later, later_record)).isEmpty())
+            channel.say("failure", "the later write: " + why);
+        if (killed)
+            channel.die();
+    });
+    QVERIFY2(ended.trouble.isEmpty(), qPrintable(ended.trouble));
+    QCOMPARE(ended.said.value("failure"), QString());
+    QVERIFY2(ended.said.value("restored").contains("Undo stays available"), qPrintable(ended.said.value("restored")));
     QCOMPARE(file_contents(failed), new_bytes);
-
-    undo_record later_record = copy_for_write(*copies, later, &why);
-    QVERIFY2(!later_record.empty(), qPrintable(why));
-    QVERIFY(write_in_place(later, new_bytes));
-    note_written(*copies, later, later_record);
-    if (killed)
-        copies.kill();
-    else
-        copies.end();
 
     // Edits of the same size as the write, which the size alone cannot tell from a restore cut off.
     QByteArray edited = new_bytes;
@@ -1267,22 +1354,24 @@ void tst_gps_edit::journal_line_written_in_part_leaves_no_trace()
         QVERIFY(out.open(QIODevice::WriteOnly) && out.write("tiny") == 4);
     }
     QTemporaryDir base;
-    killed_store copies(base.path());
-    const QString journal = copies->folder() + "/journal";
-    QVERIFY(!copies->folder().isEmpty());
-
-    // Room for the tiny file's copy and a few bytes of its line.
-    QString why;
-    const undo_record refused =
-        with_file_size_limit(QFileInfo(journal).size() + 16, [&] { return copy_for_write(*copies, tiny, &why); });
-    QVERIFY(refused.empty());
-    QVERIFY2(why.contains("could not be noted"), qPrintable(why));
-    QCOMPARE(QFileInfo(journal).size(), 0);
-
     const QByteArray old_bytes = file_contents(photo);
-    const undo_record record = copy_for_write(*copies, photo, &why);
-    QVERIFY2(!record.empty(), qPrintable(why));
-    copies.kill();
+    const ended_program killed = in_child([&](child_channel& channel) {
+        undo_copies copies(base.path());
+        const QString journal = copies.folder() + "/journal";
+        // Room for the tiny file's copy and a few bytes of its line.
+        QString why;
+        const undo_record refused =
+            with_file_size_limit(QFileInfo(journal).size() + 16, [&] { return copy_for_write(copies, tiny, &why); });
+        channel.say("refused", refused.empty() ? why : QStringLiteral("no"));
+        channel.say("journal", QString::number(QFileInfo(journal).size()));
+        const undo_record record = copy_for_write(copies, photo, &why);
+        channel.say("copied", record.empty() ? why : QStringLiteral("yes"));
+        channel.die();
+    });
+    QVERIFY2(killed.trouble.isEmpty(), qPrintable(killed.trouble));
+    QVERIFY2(killed.said.value("refused").contains("could not be noted"), qPrintable(killed.said.value("refused")));
+    QCOMPARE(killed.said.value("journal"), "0");
+    QCOMPARE(killed.said.value("copied"), "yes");
     // The write is cut off as the tool copies its new version back.
     QByteArray mixed = old_bytes;
     mixed.replace(2, 4, QByteArray("\xff\xfe\x00\x02", 4));
