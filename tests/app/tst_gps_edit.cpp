@@ -1834,12 +1834,18 @@ QByteArray next_line(QProcess& child)
 {
     QElapsedTimer clock;
     clock.start();
-    while (!child.canReadLine() && child.state() == QProcess::Running && clock.elapsed() < 60000)
+    while (!child.canReadLine() && child.state() != QProcess::NotRunning && clock.elapsed() < 60000)
         child.waitForReadyRead(100);
     QByteArray line = child.canReadLine() ? child.readLine() : QByteArray();
     if (line.endsWith('\n'))
         line.chop(1);
     return line;
+}
+
+// Hands the child the word at once, not at the next turn of an event loop.
+bool tell(QProcess& child, const QByteArray& word)
+{
+    return child.write(word + '\n') == word.size() + 1 && child.waitForBytesWritten(10000);
 }
 
 // Reads what the child says of each file up to the closing word.
@@ -1915,12 +1921,13 @@ void tst_gps_edit::two_programs_sync_the_same_files()
         QVERIFY(QFile::copy(original, files.last()));
         at_start[files.last()] = file_contents(original);
     }
-    const QStringList latitudes = {"47.5", "-33.125"}, longitudes = {"8.25", "-70.75"};
-    const QStringList latitude_lines = {"-GPS:GPSLatitude=47.5\n-GPS:GPSLatitudeRef=N\n",
-                                        "-GPS:GPSLatitude=33.125\n-GPS:GPSLatitudeRef=S\n"};
-
     for (int round = 1; round <= 2; ++round) {
         const QString in_round = QStringLiteral("round %1: ").arg(round);
+        // Each round writes positions of its own, so that every write changes the file.
+        const QStringList latitudes = {QString::number(46.5 + round), QString::number(-32.125 - round)};
+        const QStringList longitudes = {"8.25", "-70.75"};
+        const QStringList latitude_lines = {"-GPS:GPSLatitude=" + latitudes[0] + "\n-GPS:GPSLatitudeRef=N\n",
+                                            "-GPS:GPSLatitude=" + latitudes[1].mid(1) + "\n-GPS:GPSLatitudeRef=S\n"};
         std::unique_ptr<test_support::owned_process> programs[2];
         for (int p = 0; p < 2; ++p) {
             programs[p] = std::make_unique<test_support::owned_process>();
@@ -1936,14 +1943,14 @@ void tst_gps_edit::two_programs_sync_the_same_files()
         for (auto& program : programs)
             QCOMPARE(next_line(*program), QByteArray("ready"));
         std::map<QString, said_of_file> edited[2];
-        programs[0]->write("sync\n");
+        QVERIFY(tell(*programs[0], "sync"));
         if (second_later) {
             const QList<QByteArray> first = next_line(*programs[0]).split('\t');
             QCOMPARE(first.value(0), QByteArray("edited"));
             QCOMPARE(first.value(2), QByteArray("yes"));
             edited[0][QString::fromUtf8(first.value(1))] = {true, QString::fromLatin1(first.value(3)), QString()};
         }
-        programs[1]->write("sync\n");
+        QVERIFY(tell(*programs[1], "sync"));
         for (int p = 0; p < 2; ++p)
             QVERIFY2(read_files(*programs[p], "edited", "synced", edited[p]),
                      qPrintable(in_round + programs[p]->readAllStandardError()));
@@ -1983,7 +1990,7 @@ void tst_gps_edit::two_programs_sync_the_same_files()
         std::map<QString, said_of_file> undone[2];
         const QList<int> order = undo_order == "second, first" ? QList<int>{1, 0} : QList<int>{0, 1};
         for (const int p : order) {
-            programs[p]->write("undo\n");
+            QVERIFY(tell(*programs[p], "undo"));
             if (undo_order != "at once")
                 QVERIFY2(read_files(*programs[p], "undone", "done", undone[p]),
                          qPrintable(in_round + programs[p]->readAllStandardError()));
