@@ -1654,14 +1654,18 @@ void tst_gps_edit::checked_open_refuses_what_took_the_path()
 void tst_gps_edit::no_regular_file_at_the_path_after_the_write_data()
 {
     QTest::addColumn<QString>("kind"); // what is put at the photo's path: "pipe" or "folder"
-    QTest::addColumn<QString>("when"); // "undo", or at the next start after a killed program's "write" or "undo"
+    // "undo", or the next start after a killed program's write "cut off", "write" done or "undo asked" for
+    QTest::addColumn<QString>("when");
     QTest::addColumn<QString>("told");
     const QString changed = "it was changed by another program since the edit; not restored";
+    const QString cut_off = "a write was cut off, and the file was replaced since; it was left as it is";
     const QString written = "it was changed or replaced since it was written";
     const QString undo_asked = "an undo of it did not end, and the file was changed since; it was left as it is";
     for (const QString kind : {"pipe", "folder"}) {
         const QString name = kind == "pipe" ? "a named pipe" : "a folder";
         QTest::newRow(qPrintable(name + ", Undo")) << kind << "undo" << changed;
+        QTest::newRow(qPrintable(name + ", the next start after a killed program's write was cut off"))
+            << kind << "cut off" << cut_off;
         QTest::newRow(qPrintable(name + ", the next start after a killed program's write"))
             << kind << "write" << written;
         QTest::newRow(qPrintable(name + ", the next start after a killed program's undo asked for"))
@@ -1713,7 +1717,8 @@ void tst_gps_edit::no_regular_file_at_the_path_after_the_write()
             QString why;
             undo_record record = copy_for_write(copies, path, &why);
             if (record.empty() || !write_in_place(path, before + "GPS") ||
-                !(why = note_written(copies, path, record)).isEmpty() || (when == "undo asked" && !copies.begin_undo()))
+                (when != "cut off" && !(why = note_written(copies, path, record)).isEmpty()) ||
+                (when == "undo asked" && !copies.begin_undo()))
                 channel.say("failure", why.isEmpty() ? QStringLiteral("failed") : why);
             channel.die();
         });
