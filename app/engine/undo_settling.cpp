@@ -133,6 +133,9 @@ settled settle_entry(undo_folder& folder, const QByteArray& name, const journal_
         const vtl::result<vtl::locked_file> file = vtl::locked_file::open(entry.path, vtl::locked_file::access::read);
         if (file)
             return cut_off_write(folder, name, entry, file.value());
+        if (other_kind_at(entry.path))
+            return keep_with_temporary(
+                folder, name, entry, tr("a write was cut off, and the file was replaced since; it was left as it is"));
         if (QFile::exists(entry.path))
             return {false, tr("a write was cut off, and %1; it is settled at a later start").arg(file.reason())};
         return keep_with_temporary(folder, name, entry, tr("a write was cut off, and the file is not there any more"));
