@@ -261,16 +261,17 @@ vtl::status undo_copies::put_back(const QString& path, undo_record& record)
         return vtl::fail(tr("%1; not restored; Undo stays available for it").arg(why));
     };
     const vtl::result<vtl::locked_file> file = vtl::locked_file::open(path, vtl::locked_file::access::read);
-    if (!file)
+    // A folder or pipe in the file's place is a change another try would not undo.
+    if (!file && !undo_settling::other_kind_at(path))
         return stays_available(file.reason());
-    const vtl::file_stamp now = file.value().stamp();
-    if (!undo_settling::holds_written(file.value().descriptor(), record.after, record.digest)) {
+    if (!file || !undo_settling::holds_written(file.value().descriptor(), record.after, record.digest)) {
         record.undo_failed = false;
         const QString kept = keep_lasting(path, record);
         return vtl::fail(tr("it was changed by another program since the edit; not restored; the file as it was "
                             "before the edit is kept as %1")
                              .arg(shown_path(kept)));
     }
+    const vtl::file_stamp now = file.value().stamp();
     if (const vtl::status noted = dir->journal().note_restore(name); !noted)
         return stays_available(
             tr("the undo could not be noted in %1 (%2)").arg(shown_path(dir->path()), noted.reason()));

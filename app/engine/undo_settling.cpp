@@ -148,13 +148,21 @@ settled settle_entry(undo_folder& folder, const QByteArray& name, const journal_
         const vtl::result<vtl::locked_file> file = vtl::locked_file::open(entry.path, vtl::locked_file::access::read);
         if (file)
             return cut_off_write(folder, name, entry, file.value());
+        if (other_kind_at(entry.path))
+            return keep_with_temporary(
+                folder, name, entry, tr("a write was cut off, and the file was replaced since; it was left as it is"));
         if (QFile::exists(entry.path))
             return {false, texts::tr("a write was cut off, and %1; it is settled at a later start").arg(file.reason())};
         return keep_with_temporary(folder, name, entry,
                                    texts::tr("a write was cut off, and the file is not there any more"));
     }
-    if (entry.undo_asked || entry.restore != restore_state::none)
+    if (entry.undo_asked || entry.restore != restore_state::none) {
+        // A folder or pipe in the file's place is a change no later start would undo.
+        if (other_kind_at(entry.path))
+            return keep_lasting(folder, name, entry,
+                                tr("an undo of it did not end, and the file was changed since; it was left as it is"));
         return finish_undo(folder, name, entry);
+    }
     // A write that was done and not undone: the version written is the one the user chose.
     const vtl::result<vtl::unique_fd> file = vtl::file_copy::open_regular(entry.path, O_RDONLY);
     if (file && holds_written(file.value().get(), entry.after, entry.digest))
@@ -188,6 +196,13 @@ QList<QByteArray> folder_names(int base_fd)
 bool holds_written(int fd, const vtl::file_stamp& after, const QByteArray& digest)
 {
     return vtl::file_stamp::of_descriptor(fd) == after && (digest.isEmpty() || vtl::file_copy::digest(fd) == digest);
+}
+
+bool other_kind_at(const QString& path)
+{
+    struct stat status
+    {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 && !S_ISREG(status.st_mode);
 }
 
 settled cut_off_write(undo_folder& folder, const QByteArray& name, const journal_entry& entry,

@@ -33,6 +33,9 @@ settled cut_off_write(undo_folder& folder, const QByteArray& name, const journal
 
 // Whether the file holds the version a write left: its stamp, and its digest where the stamp cannot tell.
 bool holds_written(int fd, const vtl::file_stamp& after, const QByteArray& digest);
+// Whether something else than a regular file (a folder, a pipe, a device) is at the path: no version of the file,
+// and nothing to give a copy back into.
+bool other_kind_at(const QString& path);
 
 // Settles the folders of copies under each base whose program no longer runs; copies that must outlast them go
 // under the first base. What the user should hear of, one line a file.

@@ -1,25 +1,43 @@
 #include "engine/file_paths.h"
 #include "engine/gps_edit.h"
 
+#include "vtl/file_copy.h"
+
+#include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtEndian>
 #include <QtTest>
 
+#include "child_process.h"
 #include "corpus.h"
 #include "gps_files.h"
+#include "owned_process.h"
 #include "test_main.h"
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <csignal>
+#include <functional>
+#include <iostream>
 #include <memory>
+#include <string>
 #include <thread>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -176,12 +194,14 @@ undo_record copy_for_write(undo_copies& store, const QString& path, QString* why
     return std::move(made).value();
 }
 
-// Notes the file as a write left it.
-void note_written(undo_copies& store, const QString& path, undo_record& record)
+// Notes the file as a write left it; why not, or empty.
+QString note_written(undo_copies& store, const QString& path, undo_record& record)
 {
     const vtl::result<vtl::locked_file> file = vtl::locked_file::open(path, vtl::locked_file::access::read);
-    QVERIFY2(file, qPrintable(file.reason()));
+    if (!file)
+        return file.reason();
     store.written(file.value(), record);
+    return QString();
 }
 
 // Runs the function with the size of files this process may write limited to limit bytes, as a full disk would
@@ -201,41 +221,97 @@ template <typename function> auto with_file_size_limit(qint64 limit, function ru
     return result;
 }
 
-// A store whose program is killed: it is never destroyed, so its folder stays as it was, and its descriptors are
-// closed as the kernel closes them when a process ends, which lets its lock go. Or it ends as it should.
-class killed_store
+// What a program started in a child process said before it ended, and whether it ended as planned.
+struct ended_program
+{
+    QMap<QString, QString> said;
+    QString trouble; // empty when the child ran its steps and ended as planned
+};
+
+// The child's side: what it says goes to the test through a pipe, and it ends by SIGKILL, the way a killed program
+// ends, without a destructor or exit handler run.
+class child_channel
 {
 public:
-    explicit killed_store(const QString& base) : store(new undo_copies(base))
+    explicit child_channel(int fd) : out(fd) {}
+    void say(const QString& key, const QString& value) { text += (key + QLatin1Char('=') + value).toUtf8() + '\n'; }
+    [[noreturn]] void die()
     {
-        // Held where nothing ever frees it, so that a killed store is no leak.
-        for (undo_copies*& slot : kept)
-            if (!slot) {
-                slot = store;
+        for (qint64 done = 0; done < text.size();) {
+            const ssize_t n = ::write(out, text.constData() + done, size_t(text.size() - done));
+            if (n <= 0 && errno != EINTR)
                 break;
-            }
-    }
-    undo_copies& operator*() const { return *store; }
-    undo_copies* operator->() const { return store; }
-
-    void kill()
-    {
-        const QString folder = store->folder();
-        const QDir descriptors(QStringLiteral("/proc/self/fd"));
-        for (const QString& fd : descriptors.entryList(QDir::Files | QDir::System))
-            if (QFileInfo(descriptors.filePath(fd)).symLinkTarget().startsWith(folder + QLatin1Char('/')))
-                ::close(fd.toInt());
-    }
-    void end()
-    {
-        std::replace(std::begin(kept), std::end(kept), store, static_cast<undo_copies*>(nullptr));
-        delete store;
+            done += std::max<ssize_t>(n, 0);
+        }
+        ::kill(::getpid(), SIGKILL);
+        ::_exit(1);
     }
 
 private:
-    static inline undo_copies* kept[16] = {};
-    undo_copies* store;
+    int out;
+    QByteArray text;
 };
+
+// Runs the steps in a forked child, which ends when they call die(), or else as they return, by SIGKILL in both
+// cases: steps that end their store before play a program that quits, the others one that is killed. A child
+// that does not end within half a minute is killed and reaped.
+ended_program in_child(const std::function<void(child_channel&)>& steps)
+{
+    ended_program ended;
+    int channel[2];
+    if (::pipe2(channel, O_CLOEXEC) != 0) {
+        ended.trouble = QStringLiteral("no pipe");
+        return ended;
+    }
+    const pid_t parent = ::getpid();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent)
+            ::_exit(127);
+        ::close(channel[0]);
+        child_channel said(channel[1]);
+        steps(said);
+        said.die();
+    }
+    ::close(channel[1]);
+    if (child < 0) {
+        ::close(channel[0]);
+        ended.trouble = QStringLiteral("no child");
+        return ended;
+    }
+    QByteArray text;
+    QElapsedTimer clock;
+    clock.start();
+    for (bool open = true; open && clock.elapsed() < 30000;) {
+        pollfd waiting{channel[0], POLLIN, 0};
+        if (::poll(&waiting, 1, 100) <= 0)
+            continue;
+        char buffer[4096];
+        const ssize_t n = ::read(channel[0], buffer, sizeof buffer);
+        if (n > 0)
+            text.append(buffer, int(n));
+        open = n > 0 || (n < 0 && errno == EINTR);
+    }
+    ::close(channel[0]);
+    int status = 0;
+    pid_t reaped = 0;
+    while (clock.elapsed() < 30000 && (reaped = ::waitpid(child, &status, WNOHANG)) == 0)
+        QTest::qSleep(10);
+    if (reaped != child) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        ended.trouble = QStringLiteral("the child did not end in time");
+        return ended;
+    }
+    if (!WIFSIGNALED(status) || WTERMSIG(status) != SIGKILL)
+        ended.trouble = QStringLiteral("the child ended otherwise than planned (status %1)").arg(status);
+    for (const QByteArray& line : text.split('\n'))
+        if (!line.isEmpty())
+            ended.said.insert(QString::fromUtf8(line.left(line.indexOf('='))),
+                              QString::fromUtf8(line.mid(line.indexOf('=') + 1)));
+    return ended;
+}
 
 } // namespace
 
@@ -277,6 +353,14 @@ private slots:
     void journal_line_written_in_part_leaves_no_trace();
     void file_replaced_during_the_write_data();
     void file_replaced_during_the_write();
+    void own_file_under_the_tool_temporary_name_left_alone_data();
+    void own_file_under_the_tool_temporary_name_left_alone();
+    void checked_open_refuses_what_took_the_path_data();
+    void checked_open_refuses_what_took_the_path();
+    void no_regular_file_at_the_path_after_the_write_data();
+    void no_regular_file_at_the_path_after_the_write();
+    void two_programs_sync_the_same_files_data();
+    void two_programs_sync_the_same_files();
 
 private:
     // A copy of the corpus file, or a generated JPEG, with the tool's assignments applied; empty on failure.
@@ -787,6 +871,7 @@ void tst_gps_edit::file_changed_since_edit_not_restored_data()
     QTest::newRow("a tag written by the tool") << "tool";
     QTest::newRow("a byte changed, size and modification time kept") << "touch -r";
     QTest::newRow("a file of the same size and time renamed over it") << "renamed over";
+    QTest::newRow("a file of the same bytes and time renamed over it") << "same bytes renamed over";
     QTest::newRow("its permissions changed") << "chmod";
 }
 
@@ -801,6 +886,8 @@ void tst_gps_edit::file_changed_since_edit_not_restored()
     const QByteArray before = file_contents(path);
     QVERIFY(edit.edit(path, gps_edit::sync_tags(position("20", "30"), false, false)));
     const QString copy = records.at(path).copy;
+    const QByteArray written = file_contents(path);
+    const QString edited_link = path + ".edited";
     const QDateTime modified = QFileInfo(path).lastModified();
     // The clock moves past the edit's change time, so that whatever follows shows in the file's times.
     QTest::qWait(20);
@@ -815,15 +902,25 @@ void tst_gps_edit::file_changed_since_edit_not_restored()
         QVERIFY(file.open(QIODevice::ReadWrite));
         QCOMPARE(file.write(bytes), qint64(bytes.size()));
         QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
-    } else if (change == "renamed over") {
-        QByteArray bytes = file_contents(path);
-        bytes[bytes.size() - 3] = char(bytes[bytes.size() - 3] ^ 0x5a);
+    } else if (change == "renamed over" || change == "same bytes renamed over") {
+        QByteArray bytes = written;
+        if (change == "renamed over")
+            bytes[bytes.size() - 3] = char(bytes[bytes.size() - 3] ^ 0x5a);
+        // The edited file stays reachable under another name, to show that Undo writes nothing into it either.
+        QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(edited_link).constData()), 0);
+        struct stat edited
+        {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &edited), 0);
         QFile other(path + ".other");
         QVERIFY(other.open(QIODevice::WriteOnly));
         QCOMPARE(other.write(bytes), qint64(bytes.size()));
-        QVERIFY(other.setFileTime(modified, QFileDevice::FileModificationTime));
+        QVERIFY(other.flush());
+        const timespec times[2] = {edited.st_atim, edited.st_mtim};
+        QCOMPARE(::futimens(other.handle(), times), 0);
         other.close();
         QCOMPARE(::rename(QFile::encodeName(other.fileName()).constData(), QFile::encodeName(path).constData()), 0);
+        QCOMPARE(vtl::file_stamp::of(path).modified_ns, records.at(path).after.modified_ns);
+        QCOMPARE(vtl::file_stamp::of(path).size, records.at(path).after.size);
     } else if (change == "chmod") {
         QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
     }
@@ -841,6 +938,10 @@ void tst_gps_edit::file_changed_since_edit_not_restored()
     QVERIFY(records.empty());
     QVERIFY(!QFileInfo::exists(copy));
     QVERIFY(QFile::remove(kept));
+    if (QFileInfo::exists(edited_link)) {
+        QCOMPARE(file_contents(edited_link), written);
+        QVERIFY(QFile::remove(edited_link));
+    }
 }
 
 // A file whose IFD0 the tool cannot read would be written only by deleting IFD0 (make, model, orientation);
@@ -948,16 +1049,23 @@ void tst_gps_edit::copies_in_private_folder()
         QVERIFY(record.copy.startsWith(folder + '/'));
         QCOMPARE(file_contents(record.copy), file_contents(path));
         QVERIFY(write_in_place(path, file_contents(path) + "more"));
-        note_written(copies, path, record);
+        QCOMPARE(note_written(copies, path, record), QString());
 
         // A program that was killed after its write: its folder and copy stay, no lock held.
-        killed_store ended(base);
-        undo_record ended_record = copy_for_write(*ended, ended_path, &why);
-        QVERIFY2(!ended_record.empty(), qPrintable(why));
-        QVERIFY(write_in_place(ended_path, file_contents(ended_path) + "more"));
-        note_written(*ended, ended_path, ended_record);
-        ended_folder = ended->folder();
-        ended.kill();
+        const ended_program ended = in_child([&](child_channel& channel) {
+            undo_copies killed(base);
+            QString failure;
+            undo_record ended_record = copy_for_write(killed, ended_path, &failure);
+            if (!ended_record.empty() && write_in_place(ended_path, file_contents(ended_path) + "more"))
+                failure = note_written(killed, ended_path, ended_record);
+            channel.say("failure", failure);
+            channel.say("folder", killed.folder());
+            channel.die();
+        });
+        QVERIFY2(ended.trouble.isEmpty(), qPrintable(ended.trouble));
+        QCOMPARE(ended.said.value("failure"), QString());
+        ended_folder = ended.said.value("folder");
+        QVERIFY(QFileInfo::exists(ended_folder));
 
         QCOMPARE(undo_copies::settle_abandoned({base}), QStringList());
         QVERIFY(!QFileInfo::exists(ended_folder));
@@ -1129,14 +1237,20 @@ void tst_gps_edit::write_cut_off_settled_at_the_next_start()
     QVERIFY(new_bytes.size() > old_bytes.size());
 
     QTemporaryDir base;
-    auto copies = std::make_unique<killed_store>(base.path());
-    QString why;
-    const undo_record record = copy_for_write(**copies, path, &why);
-    QVERIFY2(!record.empty(), qPrintable(why));
-    const QString folder = (*copies)->folder();
     // The program ends in the middle of the write: its copy and journal stay.
-    copies->kill();
-    QVERIFY(QFileInfo::exists(record.copy));
+    const ended_program killed = in_child([&](child_channel& channel) {
+        undo_copies copies(base.path());
+        QString why;
+        const undo_record record = copy_for_write(copies, path, &why);
+        channel.say("why", why);
+        channel.say("copy", record.copy);
+        channel.say("folder", copies.folder());
+        channel.die();
+    });
+    QVERIFY2(killed.trouble.isEmpty(), qPrintable(killed.trouble));
+    QVERIFY2(!killed.said.value("copy").isEmpty(), qPrintable(killed.said.value("why")));
+    const QString folder = killed.said.value("folder");
+    QVERIFY(QFileInfo::exists(killed.said.value("copy")));
 
     const QByteArray head = new_bytes.left(old_bytes.size() / 2);
     const QMap<QString, QByteArray> contents = {{"old", old_bytes},       {"new", new_bytes},
@@ -1214,27 +1328,31 @@ void tst_gps_edit::failed_undo_settled_at_the_next_start()
     new_bytes.insert(2, QByteArray("\xff\xfe\x00\x06GPS!", 8));
 
     QTemporaryDir base;
-    killed_store copies(base.path());
-    QString why;
-    undo_record record = copy_for_write(*copies, failed, &why);
-    QVERIFY2(!record.empty(), qPrintable(why));
-    QVERIFY(write_in_place(failed, new_bytes));
-    note_written(*copies, failed, record);
-    QVERIFY(copies->begin_undo());
-    const vtl::status restored =
-        with_file_size_limit(old_bytes.size() - 1, [&] { return copies->put_back(failed, record); });
-    QVERIFY(!restored);
-    QVERIFY2(restored.reason().contains("Undo stays available"), qPrintable(restored.reason()));
+    const ended_program ended = in_child([&](child_channel& channel) {
+        undo_copies copies(base.path());
+        QString why;
+        undo_record record = copy_for_write(copies, failed, &why);
+        if (record.empty() || !write_in_place(failed, new_bytes) ||
+            !(why = note_written(copies, failed, record)).isEmpty()) {
+            channel.say("failure", "the failed undo's write: " + why);
+            channel.die();
+        }
+        if (!copies.begin_undo())
+            channel.say("failure", "no undo noted");
+        const vtl::status restored =
+            with_file_size_limit(old_bytes.size() - 1, [&] { return copies.put_back(failed, record); });
+        channel.say("restored", restored ? QStringLiteral("yes") : restored.reason());
+        undo_record later_record = copy_for_write(copies, later, &why);
+        if (later_record.empty() || !write_in_place(later, new_bytes) ||
+            !(why = note_written(copies, later, later_record)).isEmpty())
+            channel.say("failure", "the later write: " + why);
+        if (killed)
+            channel.die();
+    });
+    QVERIFY2(ended.trouble.isEmpty(), qPrintable(ended.trouble));
+    QCOMPARE(ended.said.value("failure"), QString());
+    QVERIFY2(ended.said.value("restored").contains("Undo stays available"), qPrintable(ended.said.value("restored")));
     QCOMPARE(file_contents(failed), new_bytes);
-
-    undo_record later_record = copy_for_write(*copies, later, &why);
-    QVERIFY2(!later_record.empty(), qPrintable(why));
-    QVERIFY(write_in_place(later, new_bytes));
-    note_written(*copies, later, later_record);
-    if (killed)
-        copies.kill();
-    else
-        copies.end();
 
     // Edits of the same size as the write, which the size alone cannot tell from a restore cut off.
     QByteArray edited = new_bytes;
@@ -1267,22 +1385,24 @@ void tst_gps_edit::journal_line_written_in_part_leaves_no_trace()
         QVERIFY(out.open(QIODevice::WriteOnly) && out.write("tiny") == 4);
     }
     QTemporaryDir base;
-    killed_store copies(base.path());
-    const QString journal = copies->folder() + "/journal";
-    QVERIFY(!copies->folder().isEmpty());
-
-    // Room for the tiny file's copy and a few bytes of its line.
-    QString why;
-    const undo_record refused =
-        with_file_size_limit(QFileInfo(journal).size() + 16, [&] { return copy_for_write(*copies, tiny, &why); });
-    QVERIFY(refused.empty());
-    QVERIFY2(why.contains("could not be noted"), qPrintable(why));
-    QCOMPARE(QFileInfo(journal).size(), 0);
-
     const QByteArray old_bytes = file_contents(photo);
-    const undo_record record = copy_for_write(*copies, photo, &why);
-    QVERIFY2(!record.empty(), qPrintable(why));
-    copies.kill();
+    const ended_program killed = in_child([&](child_channel& channel) {
+        undo_copies copies(base.path());
+        const QString journal = copies.folder() + "/journal";
+        // Room for the tiny file's copy and a few bytes of its line.
+        QString why;
+        const undo_record refused =
+            with_file_size_limit(QFileInfo(journal).size() + 16, [&] { return copy_for_write(copies, tiny, &why); });
+        channel.say("refused", refused.empty() ? why : QStringLiteral("no"));
+        channel.say("journal", QString::number(QFileInfo(journal).size()));
+        const undo_record record = copy_for_write(copies, photo, &why);
+        channel.say("copied", record.empty() ? why : QStringLiteral("yes"));
+        channel.die();
+    });
+    QVERIFY2(killed.trouble.isEmpty(), qPrintable(killed.trouble));
+    QVERIFY2(killed.said.value("refused").contains("could not be noted"), qPrintable(killed.said.value("refused")));
+    QCOMPARE(killed.said.value("journal"), "0");
+    QCOMPARE(killed.said.value("copied"), "yes");
     // The write is cut off as the tool copies its new version back.
     QByteArray mixed = old_bytes;
     mixed.replace(2, 4, QByteArray("\xff\xfe\x00\x02", 4));
@@ -1414,5 +1534,520 @@ void tst_gps_edit::file_replaced_during_the_write()
     QCOMPARE(QDir(copies.folder()).entryList(QDir::Files), QStringList({"journal", "lock"}));
 }
 
-ORBALIN_TEST_GUILESS_MAIN(tst_gps_edit)
+void tst_gps_edit::own_file_under_the_tool_temporary_name_left_alone_data()
+{
+    QTest::addColumn<bool>("same_as_photo");
+    QTest::newRow("equal to the photo") << true;
+    QTest::newRow("different from the photo") << false;
+}
+
+// A file of the user's own under the name the tool gives its new version: the photo is not written, so that
+// neither the tool nor a later settling takes that file for its own, and the warning names it. The other photo of
+// the sync is written, and its Undo leaves that file alone too.
+void tst_gps_edit::own_file_under_the_tool_temporary_name_left_alone()
+{
+    QFETCH(bool, same_as_photo);
+    exif_cache cache;
+    const QString photo = loaded_gps_photo("own.jpg", cache);
+    const QString other = loaded_gps_photo("other.jpg", cache);
+    QVERIFY(!photo.isEmpty() && !other.isEmpty());
+    const QByteArray photo_bytes = file_contents(photo), other_bytes = file_contents(other);
+    const QString own = photo + "_exiftool_tmp";
+    const QByteArray own_bytes = same_as_photo ? photo_bytes : QByteArray("notes of the user's own\n");
+    {
+        QFile out(own);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        QCOMPARE(out.write(own_bytes), qint64(own_bytes.size()));
+    }
+    const vtl::file_stamp own_stamp = vtl::file_stamp::of(own);
+    own_stamp.wait_until_changes_show();
+
+    QTemporaryDir base;
+    undo_copies copies(base.path());
+    gps_edit::undo_records records;
+    {
+        gps_edit edit(cache, records, copies);
+        edit.plan({photo, other});
+        QVERIFY(!edit.edit(photo, gps_edit::sync_tags(position("20", "30"), false, false)));
+        QVERIFY(edit.edit(other, gps_edit::sync_tags(position("20", "30"), false, false)));
+        QCOMPARE(edit.failed(), QStringList{photo});
+        QCOMPARE(edit.reasons().at(0), QFileInfo(own).fileName() +
+                                           " lies beside it, left by another program's write or by one that was cut "
+                                           "off; not written, so that neither is lost");
+    }
+    QCOMPARE(file_contents(photo), photo_bytes);
+    QCOMPARE(records.count(photo), std::size_t(0));
+    QCOMPARE(records.count(other), std::size_t(1));
+    QCOMPARE(QDir(copies.folder()).entryList(QDir::Files),
+             QStringList({QFileInfo(records.at(other).copy).fileName(), "journal", "lock"}));
+    {
+        gps_edit undo(cache, records, copies);
+        QVERIFY(copies.begin_undo());
+        QVERIFY(undo.undo(other));
+        undo.finish_undo();
+    }
+    QCOMPARE(file_contents(other), other_bytes);
+    QCOMPARE(file_contents(own), own_bytes);
+    QVERIFY(vtl::file_stamp::of(own) == own_stamp);
+    QVERIFY(QFile::remove(own));
+}
+
+void tst_gps_edit::checked_open_refuses_what_took_the_path_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("told"); // empty where the system's word says it
+    const QString another = "another file took its place, or it was changed, just before it was to be written";
+    QTest::newRow("a file of the same bytes, size and time renamed onto the path") << "renamed" << another;
+    QTest::newRow("the file changed in place, size and time kept") << "changed" << another;
+    QTest::newRow("a named pipe") << "pipe"
+                                  << "it is not a regular file";
+    QTest::newRow("a folder") << "folder" << QString();
+}
+
+// Between the check of a file and the write into it another program puts something at the path: the write's
+// descriptor is refused, and what is there now is neither written nor waited on.
+void tst_gps_edit::checked_open_refuses_what_took_the_path()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, told);
+    QTemporaryDir folder;
+    const QString path = folder.filePath("photo.jpg"), newcomer = folder.filePath("photo.jpg.part");
+    const QByteArray bytes(5000, 'p');
+    for (const QString& file : {path, newcomer}) {
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        QCOMPARE(out.write(bytes), qint64(bytes.size()));
+    }
+    struct stat checked_status
+    {};
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &checked_status), 0);
+    const timespec times[2] = {checked_status.st_atim, checked_status.st_mtim};
+    QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(newcomer).constData(), times, 0), 0);
+    const vtl::file_stamp checked = vtl::file_stamp::of(path);
+    checked.wait_until_changes_show();
+
+    if (change == "renamed") {
+        QCOMPARE(::rename(QFile::encodeName(newcomer).constData(), QFile::encodeName(path).constData()), 0);
+        QCOMPARE(vtl::file_stamp::of(path).modified_ns, checked.modified_ns);
+    } else if (change == "changed") {
+        QVERIFY(write_in_place(path, QByteArray(5000, 'q')));
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+    } else {
+        QVERIFY(QFile::remove(path));
+        if (change == "pipe")
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else
+            QVERIFY(QDir().mkdir(path));
+    }
+    const QByteArray there = change == "renamed" || change == "changed" ? file_contents(path) : QByteArray();
+
+    const vtl::result<vtl::unique_fd> opened = vtl::file_copy::open_checked(path, checked);
+    QVERIFY(!opened);
+    if (!told.isEmpty())
+        QCOMPARE(opened.reason(), told);
+    if (!there.isEmpty())
+        QCOMPARE(file_contents(path), there);
+    else if (change == "folder")
+        QCOMPARE(QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+}
+
+void tst_gps_edit::no_regular_file_at_the_path_after_the_write_data()
+{
+    QTest::addColumn<QString>("kind"); // what is put at the photo's path: "pipe" or "folder"
+    // "undo", or the next start after a killed program's write "cut off", "write" done or "undo asked" for
+    QTest::addColumn<QString>("when");
+    QTest::addColumn<QString>("told");
+    const QString changed = "it was changed by another program since the edit; not restored";
+    const QString cut_off = "a write was cut off, and the file was replaced since; it was left as it is";
+    const QString written = "it was changed or replaced since it was written";
+    const QString undo_asked = "an undo of it did not end, and the file was changed since; it was left as it is";
+    for (const QString kind : {"pipe", "folder"}) {
+        const QString name = kind == "pipe" ? "a named pipe" : "a folder";
+        QTest::newRow(qPrintable(name + ", Undo")) << kind << "undo" << changed;
+        QTest::newRow(qPrintable(name + ", the next start after a killed program's write was cut off"))
+            << kind << "cut off" << cut_off;
+        QTest::newRow(qPrintable(name + ", the next start after a killed program's write"))
+            << kind << "write" << written;
+        QTest::newRow(qPrintable(name + ", the next start after a killed program's undo asked for"))
+            << kind << "undo asked" << undo_asked;
+    }
+}
+
+// A pipe or a folder put at the photo's path after the write: Undo, and the next start's settling, neither wait on
+// it nor write into it, and keep the copy beside it, named. Each runs in a child that must end in time.
+void tst_gps_edit::no_regular_file_at_the_path_after_the_write()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, when);
+    QFETCH(QString, told);
+    QTemporaryDir folder, base;
+    const QString path = folder.filePath("photo.jpg");
+    QVERIFY(test_support::make_tagged_jpeg(path, {"-GPS:GPSLatitude=10.5", "-GPS:GPSLatitudeRef=N"}));
+    const QByteArray before = file_contents(path);
+    const auto take_path = [&] {
+        if (!QFile::remove(path))
+            return false;
+        return kind == "pipe" ? ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0 : QDir().mkdir(path);
+    };
+
+    ended_program ended;
+    if (when == "undo") {
+        exif_cache cache;
+        cache.load(path);
+        undo_copies copies(base.path());
+        gps_edit::undo_records records;
+        gps_edit edit(cache, records, copies);
+        QVERIFY(edit.edit(path, gps_edit::sync_tags(position("20", "30"), false, false)));
+        QVERIFY(copies.begin_undo());
+        QVERIFY(take_path());
+        ended = in_child([&](child_channel& channel) {
+            channel.say("undone", edit.undo(path) ? "yes" : "no");
+            channel.say("reason", edit.reasons().value(0));
+            channel.say("record", QString::number(records.size()));
+        });
+        QVERIFY2(ended.trouble.isEmpty(), qPrintable(ended.trouble));
+        QCOMPARE(ended.said.value("undone"), "no");
+        QCOMPARE(ended.said.value("record"), "0");
+        QCOMPARE(ended.said.value("reason"),
+                 told + "; the file as it was before the edit is kept as " + path + ".undo-copy");
+        records.clear();
+    } else {
+        const ended_program killed = in_child([&](child_channel& channel) {
+            undo_copies copies(base.path());
+            QString why;
+            undo_record record = copy_for_write(copies, path, &why);
+            if (record.empty() || !write_in_place(path, before + "GPS") ||
+                (when != "cut off" && !(why = note_written(copies, path, record)).isEmpty()) ||
+                (when == "undo asked" && !copies.begin_undo()))
+                channel.say("failure", why.isEmpty() ? QStringLiteral("failed") : why);
+            channel.die();
+        });
+        QVERIFY2(killed.trouble.isEmpty(), qPrintable(killed.trouble));
+        QCOMPARE(killed.said.value("failure"), QString());
+        QVERIFY(take_path());
+        ended = in_child([&](child_channel& channel) {
+            channel.say("told", undo_copies::settle_abandoned({base.path()}).join('|'));
+        });
+        QVERIFY2(ended.trouble.isEmpty(), qPrintable(ended.trouble));
+        QCOMPARE(ended.said.value("told"), path + QString::fromUtf8(" \u2014 ") + told +
+                                               "; the file as it was before the edit is kept as " + path +
+                                               ".undo-copy");
+        QCOMPARE(QDir(base.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    }
+    QCOMPARE(file_contents(path + ".undo-copy"), before);
+    struct stat there
+    {};
+    QCOMPARE(::lstat(QFile::encodeName(path).constData(), &there), 0);
+    if (kind == "pipe") {
+        QVERIFY(S_ISFIFO(there.st_mode));
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        QVERIFY(fd >= 0);
+        char byte = 0;
+        const ssize_t got = ::read(fd, &byte, 1);
+        ::close(fd);
+        QCOMPARE(got, ssize_t(0));
+    } else {
+        QVERIFY(S_ISDIR(there.st_mode));
+        QCOMPARE(QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    }
+}
+
+namespace {
+
+const QByteArray sync_scenario = "two programs sync";
+
+QString md5_of(const QByteArray& bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
+}
+
+// The program of two_programs_sync_the_same_files, started twice: it loads the files, syncs them to one position
+// when told "sync", undoes what it wrote when told "undo", and says on its output what became of each file: its
+// path, whether it was done, the digest of its undo copy, and why not.
+int run_sync_scenario(int argc, char** argv)
+{
+    const QCoreApplication app(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    // base, "plan" or "each", latitude, longitude, the files
+    const QString base = arguments.value(1);
+    const bool planned = arguments.value(2) == QLatin1String("plan");
+    const vtl::exif_tag_map tags = gps_edit::sync_tags(position(arguments.value(3), arguments.value(4)), false, false);
+    const QStringList files = arguments.mid(5);
+    const auto tell = [](const QString& line) { std::cout << line.toStdString() << std::endl; };
+    const auto told = [](const char* word) {
+        std::string line;
+        return std::getline(std::cin, line) && line == word;
+    };
+    int code = 1;
+    {
+        exif_cache cache;
+        for (const QString& file : files)
+            cache.load(file);
+        undo_copies copies(base);
+        gps_edit::undo_records records;
+        gps_edit edit(cache, records, copies);
+        tell(QStringLiteral("ready"));
+        if (told("sync")) {
+            if (planned)
+                edit.plan(std::vector<QString>(files.begin(), files.end()));
+            for (const QString& file : files) {
+                const int failures = edit.failed().size();
+                const bool done = edit.edit(file, tags);
+                const auto record = records.find(file);
+                tell(QStringLiteral("edited\t%1\t%2\t%3\t%4")
+                         .arg(file, done ? "yes" : "no",
+                              record == records.end() ? "-" : md5_of(file_contents(record->second.copy)),
+                              edit.reasons().value(failures)));
+            }
+            tell(QStringLiteral("synced"));
+        }
+        if (told("undo") && copies.begin_undo()) {
+            for (const QString& file : files) {
+                if (!records.count(file))
+                    continue;
+                // Another program holding the file for a moment keeps the record; Undo is tried again then.
+                bool undone = false;
+                QString why;
+                for (int tries = 0; tries < 400 && !undone && records.count(file); ++tries) {
+                    if (tries > 0)
+                        QThread::msleep(25);
+                    const int failures = edit.failed().size();
+                    undone = edit.undo(file);
+                    why = edit.reasons().value(failures);
+                }
+                tell(QStringLiteral("undone\t%1\t%2\t%3").arg(file, undone ? "yes" : "no", why));
+            }
+            edit.finish_undo();
+            tell(QStringLiteral("done"));
+            code = 0;
+        }
+    }
+    vtl::exiftool::shutdown();
+    return code;
+}
+
+// What one of the two programs said of one file.
+struct said_of_file
+{
+    bool done = false;
+    QString copy_digest;
+    QString reason;
+};
+
+// The next line the child writes, without its line break; empty when none came within a minute.
+QByteArray next_line(QProcess& child)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!child.canReadLine() && child.state() != QProcess::NotRunning && clock.elapsed() < 60000)
+        child.waitForReadyRead(100);
+    QByteArray line = child.canReadLine() ? child.readLine() : QByteArray();
+    if (line.endsWith('\n'))
+        line.chop(1);
+    return line;
+}
+
+// Hands the child the word at once, not at the next turn of an event loop.
+bool tell(QProcess& child, const QByteArray& word)
+{
+    return child.write(word + '\n') == word.size() + 1 && child.waitForBytesWritten(10000);
+}
+
+// Reads what the child says of each file up to the closing word.
+bool read_files(QProcess& child, const QByteArray& first_word, const QByteArray& last_word,
+                std::map<QString, said_of_file>& said)
+{
+    for (QByteArray line = next_line(child); !line.isEmpty(); line = next_line(child)) {
+        if (line == last_word)
+            return true;
+        const QList<QByteArray> fields = line.split('\t');
+        if (fields.value(0) != first_word)
+            return false;
+        said_of_file& file = said[QString::fromUtf8(fields.value(1))];
+        file.done = fields.value(2) == "yes";
+        if (first_word == "edited")
+            file.copy_digest = QString::fromLatin1(fields.value(3));
+        file.reason = QString::fromUtf8(fields.value(first_word == "edited" ? 4 : 3));
+    }
+    return false;
+}
+
+} // namespace
+
+void tst_gps_edit::two_programs_sync_the_same_files_data()
+{
+    QTest::addColumn<bool>("planned");         // each locks and copies a batch of files ahead of their writes
+    QTest::addColumn<bool>("opposite_orders"); // the second syncs the files in the opposite order
+    QTest::addColumn<bool>("second_later");    // the second starts once the first has written its first file
+    QTest::addColumn<QString>("undo_order");   // "at once", "first, second" or "second, first"
+    QTest::newRow("at once, in opposite orders, batches locked ahead; undone at once")
+        << true << true << false << "at once";
+    QTest::newRow("the second once the first wrote a file, batches locked ahead; undone first, then second")
+        << true << false << true << "first, second";
+    QTest::newRow("at once, in the same order, file by file; undone second, then first")
+        << false << false << false << "second, first";
+}
+
+// A photographer started the program twice and syncs the same photos in both. Each file is written by one program
+// at a time: the other refuses it and says why, or writes it after the first. Every photo stays whole, nothing of
+// either write is left beside it, and each program's Undo gives back the file it was the last to write, byte for
+// byte; one the other wrote since keeps its copy beside it, named.
+void tst_gps_edit::two_programs_sync_the_same_files()
+{
+    QFETCH(bool, planned);
+    QFETCH(bool, opposite_orders);
+    QFETCH(bool, second_later);
+    QFETCH(QString, undo_order);
+    QTemporaryDir folder;
+    const QString base = folder.filePath("state"), photos = folder.filePath("photos");
+    QVERIFY(QDir().mkpath(photos));
+    // Large enough that each write takes a while.
+    const QString original = folder.filePath("original.jpg");
+    {
+        QImage image(640, 480, QImage::Format_RGB32);
+        quint32 state = 4711;
+        for (int y = 0; y < image.height(); ++y) {
+            auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                line[x] = (state = state * 1664525u + 1013904223u) >> 8;
+        }
+        QVERIFY(image.save(original, "JPG", 95));
+    }
+    QVERIFY(test_support::run_tool({"-Artist=Photographer", "-DateTimeOriginal=2021:06:07 08:09:10",
+                                    "-XMP-dc:Title=Lake", "-overwrite_original", original})
+                .contains("1 image files updated"));
+    QVERIFY(QFileInfo(original).size() > 300 * 1024);
+    const QStringList tags = non_gps_lines(original);
+    QStringList files, names;
+    std::map<QString, QByteArray> at_start;
+    for (int i = 1; i <= 8; ++i) {
+        names << QStringLiteral("photo%1.jpg").arg(i);
+        files << QDir(photos).filePath(names.last());
+        QVERIFY(QFile::copy(original, files.last()));
+        at_start[files.last()] = file_contents(original);
+    }
+    for (int round = 1; round <= 2; ++round) {
+        const QString in_round = QStringLiteral("round %1: ").arg(round);
+        // Each round writes positions of its own, so that every write changes the file.
+        const QStringList latitudes = {QString::number(46.5 + round), QString::number(-32.125 - round)};
+        const QStringList longitudes = {"8.25", "-70.75"};
+        const QStringList latitude_lines = {"-GPS:GPSLatitude=" + latitudes[0] + "\n-GPS:GPSLatitudeRef=N\n",
+                                            "-GPS:GPSLatitude=" + latitudes[1].mid(1) + "\n-GPS:GPSLatitudeRef=S\n"};
+        std::unique_ptr<test_support::owned_process> programs[2];
+        for (int p = 0; p < 2; ++p) {
+            programs[p] = std::make_unique<test_support::owned_process>();
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QString::fromLatin1(scenario_variable), QString::fromLatin1(sync_scenario));
+            programs[p]->setProcessEnvironment(environment);
+            QStringList order = files;
+            if (p == 1 && opposite_orders)
+                std::reverse(order.begin(), order.end());
+            programs[p]->start(QCoreApplication::applicationFilePath(),
+                               QStringList{base, planned ? "plan" : "each", latitudes[p], longitudes[p]} + order);
+        }
+        for (auto& program : programs)
+            QCOMPARE(next_line(*program), QByteArray("ready"));
+        std::map<QString, said_of_file> edited[2];
+        QVERIFY(tell(*programs[0], "sync"));
+        if (second_later) {
+            const QList<QByteArray> first = next_line(*programs[0]).split('\t');
+            QCOMPARE(first.value(0), QByteArray("edited"));
+            QCOMPARE(first.value(2), QByteArray("yes"));
+            edited[0][QString::fromUtf8(first.value(1))] = {true, QString::fromLatin1(first.value(3)), QString()};
+        }
+        QVERIFY(tell(*programs[1], "sync"));
+        for (int p = 0; p < 2; ++p)
+            QVERIFY2(read_files(*programs[p], "edited", "synced", edited[p]),
+                     qPrintable(in_round + programs[p]->readAllStandardError()));
+
+        // Which program wrote each file last, and which one before it, if any.
+        std::map<QString, int> last, earlier;
+        for (const QString& file : files) {
+            const QString where = in_round + file;
+            for (int p = 0; p < 2; ++p) {
+                QVERIFY2(edited[p].count(file), qPrintable(where));
+                if (!edited[p].at(file).done)
+                    QCOMPARE(edited[p].at(file).reason, "another program is writing it; not written");
+            }
+            const bool both = edited[0].at(file).done && edited[1].at(file).done;
+            QVERIFY2(both || edited[0].at(file).done || edited[1].at(file).done, qPrintable(where));
+            const QString start_digest = md5_of(at_start.at(file));
+            int first = edited[0].at(file).done ? 0 : 1;
+            if (both) {
+                // The second copied what the first wrote.
+                first = edited[0].at(file).copy_digest == start_digest ? 0 : 1;
+                QVERIFY2(edited[1 - first].at(file).copy_digest != start_digest, qPrintable(where));
+                earlier[file] = first;
+                last[file] = 1 - first;
+            } else {
+                last[file] = first;
+            }
+            QCOMPARE(edited[first].at(file).copy_digest, start_digest);
+            const QByteArray gps = test_support::run_tool({"-a", "-G1", "-n", "-args", "-sort", "-GPS:GPSLatitude*",
+                                                           "-ExifTool:Error", "-ExifTool:Warning", file});
+            QCOMPARE(gps, latitude_lines[last[file]].toUtf8());
+            QCOMPARE(non_gps_lines(file), tags);
+        }
+        if (second_later)
+            QVERIFY2(earlier.count(files.first()), "the first photo was written by both");
+        QCOMPARE(QDir(photos).entryList(QDir::Files | QDir::Hidden | QDir::System), names);
+
+        std::map<QString, said_of_file> undone[2];
+        const QList<int> order = undo_order == "second, first" ? QList<int>{1, 0} : QList<int>{0, 1};
+        for (const int p : order) {
+            QVERIFY(tell(*programs[p], "undo"));
+            if (undo_order != "at once")
+                QVERIFY2(read_files(*programs[p], "undone", "done", undone[p]),
+                         qPrintable(in_round + programs[p]->readAllStandardError()));
+        }
+        if (undo_order == "at once")
+            for (int p = 0; p < 2; ++p)
+                QVERIFY2(read_files(*programs[p], "undone", "done", undone[p]),
+                         qPrintable(in_round + programs[p]->readAllStandardError()));
+        for (auto& program : programs) {
+            QVERIFY(program->waitForFinished(60000));
+            QCOMPARE(program->ending(), QByteArray("exited with code 0"));
+        }
+
+        QStringList left = names;
+        for (const QString& file : files) {
+            const QString where = in_round + file;
+            const int l = last.at(file);
+            QVERIFY2(undone[l].count(file) && undone[l].at(file).done, qPrintable(where));
+            QCOMPARE(md5_of(file_contents(file)), edited[l].at(file).copy_digest);
+            if (!earlier.count(file)) {
+                QVERIFY2(!undone[1 - l].count(file), qPrintable(where));
+                continue;
+            }
+            const int e = earlier.at(file);
+            const QString kept = file + ".undo-copy";
+            QVERIFY2(undone[e].count(file) && !undone[e].at(file).done, qPrintable(where));
+            QCOMPARE(undone[e].at(file).reason, "it was changed by another program since the edit; not restored; the "
+                                                "file as it was before the edit is kept as " +
+                                                    kept);
+            QCOMPARE(md5_of(file_contents(kept)), edited[e].at(file).copy_digest);
+            left << QFileInfo(kept).fileName();
+        }
+        left.sort();
+        QCOMPARE(QDir(photos).entryList(QDir::Files | QDir::Hidden | QDir::System), left);
+        // Nothing is left for the next start to settle.
+        QCOMPARE(QDir(base).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+                 QStringList());
+        for (const QString& file : files) {
+            QFile::remove(file + ".undo-copy");
+            at_start[file] = file_contents(file);
+        }
+    }
+}
+
+int main(int argc, char* argv[])
+{
+    if (qgetenv(scenario_variable) == sync_scenario)
+        return run_sync_scenario(argc, argv);
+    test_support::prepare_environment();
+    QCoreApplication app(argc, argv);
+    tst_gps_edit test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_gps_edit.moc"
