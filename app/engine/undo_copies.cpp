@@ -222,7 +222,7 @@ QStringList undo_copies::let_go(records& kept)
             chosen = undo_settling::holds_written(file.value().get(), record.after, record.digest);
         }
         if (chosen) {
-            dir->let_go_when_flushed(name, file.value().get());
+            dir->let_go_when_flushed(name, path, file.value().get());
             continue;
         }
         const QString why = record.undo_failed ? tr("an undo of it failed")
@@ -286,7 +286,16 @@ vtl::status undo_copies::put_back(const QString& path, undo_record& record)
         return vtl::fail(tr("putting its copy back failed (%1); the copy is kept as %2; Undo stays available for it")
                              .arg(written.reason(), shown_path(record.copy)));
     }
-    dir->let_go_when_flushed(name, target.value().get());
+    if (!vtl::file_copy::still_at(path, target.value().get())) {
+        // The copy went into a file that lost its name meanwhile: it is no longer the one at the path.
+        static_cast<void>(vtl::file_copy::to_disk(target.value().get()));
+        record.undo_failed = false;
+        const QString kept = keep_lasting(path, record);
+        return vtl::fail(tr("another file took its place while it was being put back; not restored; the file as it "
+                            "was before the edit is kept as %1")
+                             .arg(shown_path(kept)));
+    }
+    dir->let_go_when_flushed(name, path, target.value().get());
     record = undo_record();
     return vtl::success();
 }

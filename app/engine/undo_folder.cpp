@@ -2,6 +2,7 @@
 
 #include "vtl/file_copy.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -223,7 +224,7 @@ void undo_folder::remove_copy(const QByteArray& name)
         ::unlinkat(dir.get(), name.constData(), 0);
 }
 
-void undo_folder::let_go_when_flushed(const QByteArray& name, int file_fd)
+void undo_folder::let_go_when_flushed(const QByteArray& name, const QString& file, int file_fd)
 {
     struct stat status
     {};
@@ -231,7 +232,7 @@ void undo_folder::let_go_when_flushed(const QByteArray& name, int file_fd)
         return;
     if (unflushed.find(status.st_dev) == unflushed.end())
         unflushed.emplace(status.st_dev, vtl::unique_fd(::fcntl(file_fd, F_DUPFD_CLOEXEC, 0)));
-    releasable << name;
+    releasable << releasable_copy{name, file, status.st_dev, status.st_ino};
     // Bounds the copies that wait, the descriptors held and the work a kill would leave for the next start.
     if (releasable.size() >= 512)
         static_cast<void>(let_go_flushed());
@@ -244,8 +245,17 @@ vtl::status undo_folder::let_go_flushed()
         if (flushed && (!fd.valid() || ::syncfs(fd.get()) != 0))
             flushed = vtl::fail(system_error());
     if (flushed)
-        for (const QByteArray& name : releasable)
-            remove_copy(name);
+        for (const releasable_copy& copy : releasable) {
+            struct stat now
+            {};
+            if (::stat(QFile::encodeName(copy.file).constData(), &now) == 0 && now.st_dev == copy.device &&
+                now.st_ino == copy.inode)
+                remove_copy(copy.name);
+            else
+                qWarning().noquote() << "Another file took the place of" << copy.file
+                                     << "once the version chosen was in it; its copy from before the edit is kept as"
+                                     << keep_lasting(copy.name, copy.file);
+        }
     unflushed.clear();
     releasable.clear();
     return flushed;

@@ -50,10 +50,11 @@ public:
     vtl::result<vtl::unique_fd> open_copy(const QByteArray& name, qint64 size,
                                           const vtl::file_stamp* made = nullptr) const;
     void remove_copy(const QByteArray& name);
-    // Lets the copy go once the file open at file_fd is on the disk: at the next let_go_flushed(), which forces all
-    // such files there with one flush for each file system, not one for each file.
-    void let_go_when_flushed(const QByteArray& name, int file_fd);
-    // Forces those files to the disk, then removes their copies; keeps the copies when that fails.
+    // Lets the copy go once the file open at file_fd, which file names, is on the disk: at the next
+    // let_go_flushed(), which forces all such files there with one flush for each file system, not one for each file.
+    void let_go_when_flushed(const QByteArray& name, const QString& file, int file_fd);
+    // Forces those files to the disk, then removes their copies; keeps the copies when that fails, and keeps the copy
+    // of a file that another took the name of meanwhile where it lasts.
     vtl::status let_go_flushed();
     // Moves the copy where it outlasts the folder: beside the file as "NAME.undo-copy", or, where that folder does
     // not take it, into lasting_folder() of the lasting base under a free name. Where it is now, its own path when it
@@ -77,5 +78,12 @@ private:
     undo_journal notes;
     std::atomic<quint64> taken{0};
     std::map<dev_t, vtl::unique_fd> unflushed; // a descriptor on each file system with files to force
-    QList<QByteArray> releasable;
+    struct releasable_copy
+    {
+        QByteArray name;
+        QString file;
+        dev_t device;
+        ino_t inode;
+    };
+    QList<releasable_copy> releasable;
 };

@@ -44,9 +44,10 @@ settled keep_lasting(undo_folder& folder, const QByteArray& name, const journal_
 }
 
 // Forces the file to the disk, then lets the copy go.
-settled let_go(undo_folder& folder, const QByteArray& name, int file_fd, const QString& told = QString())
+settled let_go(undo_folder& folder, const QByteArray& name, const journal_entry& entry, int file_fd,
+               const QString& told = QString())
 {
-    folder.let_go_when_flushed(name, file_fd);
+    folder.let_go_when_flushed(name, entry.path, file_fd);
     settled result;
     result.copy_gone = true;
     result.told = told;
@@ -71,6 +72,8 @@ vtl::status restore_now(undo_folder& folder, const QByteArray& name, const journ
                                                      entry.before.modified_ns);
     if (written)
         written = vtl::file_copy::to_disk(target.value().get());
+    if (written && !vtl::file_copy::still_at(entry.path, target.value().get()))
+        return vtl::fail(texts::tr("another file took its place meanwhile"));
     if (!written)
         static_cast<void>(folder.journal().note_unrestored(name, vtl::file_stamp::of_descriptor(target.value().get())));
     return written;
@@ -115,7 +118,7 @@ settled finish_undo(undo_folder& folder, const QByteArray& name, const journal_e
     if (!copy)
         return {!folder.has_copy(name), copy.reason()};
     if (vtl::file_copy::same_contents(fd, copy.value().get()))
-        return let_go(folder, name, fd);
+        return let_go(folder, name, entry, fd);
     const vtl::file_stamp now = file.value().stamp();
     // A restore writes the copy from the start and cuts the file to the copy's size only at the end: until then
     // the file keeps the edited file's size or, past it, holds the copy's head alone.
@@ -136,7 +139,7 @@ settled finish_undo(undo_folder& folder, const QByteArray& name, const journal_e
                 texts::tr("an undo of it did not end, and finishing it failed (%1); it is tried again at the next "
                           "start; the file as it was before the edit is kept as %2")
                     .arg(restored.reason(), shown_path(folder.copy_path(name)))};
-    return let_go(folder, name, fd,
+    return let_go(folder, name, entry, fd,
                   entry.restore == restore_state::none
                       ? texts::tr("the program ended during an undo, which was finished for this file")
                       : texts::tr("an undo of it did not end; it was finished"));
@@ -150,7 +153,8 @@ settled settle_entry(undo_folder& folder, const QByteArray& name, const journal_
             return cut_off_write(folder, name, entry, file.value());
         if (other_kind_at(entry.path))
             return keep_with_temporary(
-                folder, name, entry, tr("a write was cut off, and the file was replaced since; it was left as it is"));
+                folder, name, entry,
+                texts::tr("a write was cut off, and the file was replaced since; it was left as it is"));
         if (QFile::exists(entry.path))
             return {false, texts::tr("a write was cut off, and %1; it is settled at a later start").arg(file.reason())};
         return keep_with_temporary(folder, name, entry,
@@ -159,14 +163,15 @@ settled settle_entry(undo_folder& folder, const QByteArray& name, const journal_
     if (entry.undo_asked || entry.restore != restore_state::none) {
         // A folder or pipe in the file's place is a change no later start would undo.
         if (other_kind_at(entry.path))
-            return keep_lasting(folder, name, entry,
-                                tr("an undo of it did not end, and the file was changed since; it was left as it is"));
+            return keep_lasting(
+                folder, name, entry,
+                texts::tr("an undo of it did not end, and the file was changed since; it was left as it is"));
         return finish_undo(folder, name, entry);
     }
     // A write that was done and not undone: the version written is the one the user chose.
     const vtl::result<vtl::unique_fd> file = vtl::file_copy::open_regular(entry.path, O_RDONLY);
     if (file && holds_written(file.value().get(), entry.after, entry.digest))
-        return let_go(folder, name, file.value().get());
+        return let_go(folder, name, entry, file.value().get());
     return keep_lasting(folder, name, entry,
                         file || QFile::exists(entry.path) ? texts::tr("it was changed or replaced since it was written")
                                                           : texts::tr("it was moved or removed since it was written"));
@@ -226,7 +231,7 @@ settled cut_off_write(undo_folder& folder, const QByteArray& name, const journal
     };
     if (vtl::file_copy::same_contents(fd, copy.value().get())) {
         drop_temporary();
-        return let_go(folder, name, fd);
+        return let_go(folder, name, entry, fd);
     }
     const vtl::result<vtl::unique_fd> new_version = vtl::file_copy::open_regular(temporary, O_RDONLY);
     if (!new_version)
@@ -235,7 +240,7 @@ settled cut_off_write(undo_folder& folder, const QByteArray& name, const journal
             texts::tr("a write was cut off as it ended, or the file was changed since; it was left as it is"));
     if (vtl::file_copy::same_contents(fd, new_version.value().get())) {
         drop_temporary();
-        return let_go(folder, name, fd);
+        return let_go(folder, name, entry, fd);
     }
     if (!vtl::file_copy::mix_of(fd, copy.value().get(), new_version.value().get()))
         return keep_with_temporary(
@@ -247,7 +252,7 @@ settled cut_off_write(undo_folder& folder, const QByteArray& name, const journal
                           "(%1); it is tried again at the next start; the file as it was before is kept as %2")
                     .arg(restored.reason(), shown_path(folder.copy_path(name)))};
     drop_temporary();
-    return let_go(folder, name, fd,
+    return let_go(folder, name, entry, fd,
                   texts::tr("a write was cut off in the middle; the file was given back as it was before"));
 }
 
@@ -295,7 +300,7 @@ void at_exit(undo_folder& folder)
             chosen = holds_written(fd, entry.after, entry.digest);
         }
         if (chosen)
-            folder.let_go_when_flushed(name, fd);
+            folder.let_go_when_flushed(name, entry.path, fd);
     }
     static_cast<void>(folder.let_go_flushed());
     folder.remove_if_empty();

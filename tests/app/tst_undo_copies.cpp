@@ -195,9 +195,10 @@ int program_killed_after(killed_after step, const QString& base, const QString& 
 
 // Settles the folders under the base in a child started anew, as the next start does; with limit, files may grow
 // only to that many bytes; with kill_at, the child is killed before its kill_at-th write-like call while it settles.
-child_result settle_in_child(const QString& base, qint64 limit = -1, int kill_at = 0)
+child_result settle_in_child(const QString& base, qint64 limit = -1, int kill_at = 0,
+                             QMap<QString, QString> environment = {}, const QByteArray& scenario = "settle",
+                             const QStringList& more_arguments = {})
 {
-    QMap<QString, QString> environment;
     if (limit >= 0)
         environment.insert("ORBALIN_FILE_SIZE_LIMIT", QString::number(limit));
     if (kill_at > 0) {
@@ -208,7 +209,22 @@ child_result settle_in_child(const QString& base, qint64 limit = -1, int kill_at
         environment.insert("ASAN_OPTIONS",
                            (asan.isEmpty() ? QString() : asan + ':') + QStringLiteral("verify_asan_link_order=0"));
     }
-    return run_child("settle", {base}, environment);
+    return run_child(scenario, QStringList{base} + more_arguments, environment);
+}
+
+// Every regular file under the folders whose bytes are these.
+QStringList files_holding(const QStringList& folders, const QByteArray& bytes)
+{
+    QStringList found;
+    for (const QString& folder : folders) {
+        QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (file_contents(path) == bytes)
+                found << path;
+        }
+    }
+    return found;
 }
 
 QStringList told_lines(const child_result& child)
@@ -237,6 +253,8 @@ private slots:
     void second_kill_during_settling();
     void undo_of_a_copy_cleaned_away_data();
     void undo_of_a_copy_cleaned_away();
+    void file_renamed_onto_the_path_during_a_restore_data();
+    void file_renamed_onto_the_path_during_a_restore();
 
 private:
     // A photo made with the real tool, with a long comment that keeps every version above small_file_limit; empty
@@ -706,7 +724,102 @@ void tst_undo_copies::undo_of_a_copy_cleaned_away()
     QCOMPARE(vtl::file_stamp::of(path), written);
 }
 
+void tst_undo_copies::file_renamed_onto_the_path_during_a_restore_data()
+{
+    QTest::addColumn<bool>("undo"); // an undo of the running program, or the next start's settling of one cut off
+
+    QTest::newRow("undo") << true;
+    QTest::newRow("settling of an undo cut off") << false;
+}
+
+// Another program renames a file onto the photo's path just before each step of a restore that changes a file.
+// Whatever the step, the file that took the path is never written, and the old version stays in some file: one
+// put back after the file was checked went into a file without a name, and its copy is kept all the same.
+void tst_undo_copies::file_renamed_onto_the_path_during_a_restore()
+{
+    QFETCH(bool, undo);
+    const QString made = photo("renamed.jpg");
+    QVERIFY(!made.isEmpty());
+    const QByteArray old_bytes = file_contents(made), new_bytes = synced(made);
+    QVERIFY(!new_bytes.isEmpty() && new_bytes != old_bytes);
+    QByteArray newcomer_bytes = new_bytes;
+    newcomer_bytes[newcomer_bytes.size() / 2] = char(newcomer_bytes[newcomer_bytes.size() / 2] ^ 0x5a);
+    // A file that takes the path once the old version is back, as the copy goes, is a later change like any other:
+    // only the steps before the copy's removal count.
+    int copy_removed_at = 0;
+    bool renamed = true;
+    for (int rename_at = 0; renamed && rename_at <= 40; ++rename_at) {
+        QTemporaryDir base, photos;
+        const QString path = photos.filePath("photo.jpg"), newcomer = photos.filePath("newcomer.jpg");
+        QVERIFY(write_file(path + ".new", new_bytes) && write_file(newcomer, newcomer_bytes));
+        // The first run only names the steps.
+        QMap<QString, QString> environment{{"ORBALIN_RENAME_FROM", newcomer}, {"ORBALIN_RENAME_TO", path}};
+        if (rename_at == 0)
+            environment = {{"ORBALIN_TRACE_WRITES", "1"}};
+        child_result child;
+        if (undo) {
+            QVERIFY(write_file(path, old_bytes));
+            child = settle_in_child(base.path(), -1, rename_at == 0 ? 1000 : rename_at, environment, "undo",
+                                    {path, path + ".new"});
+        } else {
+            QVERIFY(!leave_cut_off("undo", base.path(), path, old_bytes, new_bytes).isEmpty());
+            child = settle_in_child(base.path(), -1, rename_at == 0 ? 1000 : rename_at, environment);
+        }
+        QCOMPARE(child.status, QProcess::NormalExit);
+        QVERIFY2(child.code == 0, child.err.constData());
+        if (rename_at == 0) {
+            const QRegularExpressionMatch removal =
+                QRegularExpression("^step (\\d+): unlink", QRegularExpression::MultilineOption)
+                    .match(QString::fromUtf8(child.err));
+            QVERIFY2(removal.hasMatch(), child.err.constData());
+            copy_removed_at = removal.captured(1).toInt();
+            QCOMPARE(file_contents(path), old_bytes);
+            continue;
+        }
+        renamed = !QFileInfo::exists(newcomer);
+        if (!renamed)
+            break;
+        const QString at = QStringLiteral("rename before step %1: ").arg(rename_at) + QString::fromUtf8(child.out);
+        QVERIFY2(file_contents(path) == newcomer_bytes, qPrintable(at));
+        if (rename_at < copy_removed_at)
+            QVERIFY2(!files_holding({base.path(), photos.path()}, old_bytes).isEmpty(), qPrintable(at));
+    }
+    QVERIFY2(!renamed, "the restore had more steps than the test tries");
+    QVERIFY2(copy_removed_at >= 5, qPrintable(QString::number(copy_removed_at)));
+}
+
 namespace {
+
+// The undo of a running program, in a child: writes the new version given by the third argument over the photo
+// named by the second, with a store under the base named by the first, undoes it, and prints what Undo says.
+int undo_scenario(int argc, char** argv, void (*arm)(int))
+{
+    if (argc < 4)
+        return 2;
+    const QString photo = QFile::decodeName(argv[2]);
+    undo_copies store(QFile::decodeName(argv[1]));
+    undo_record record;
+    {
+        const vtl::result<vtl::locked_file> file = vtl::locked_file::open(photo, vtl::locked_file::access::read);
+        if (!file)
+            return 3;
+        vtl::result<undo_record> made = store.make_copy(photo, file.value());
+        if (!made || !store.force_copies() || !write_in_place(photo, file_contents(QFile::decodeName(argv[3]))))
+            return 4;
+        record = std::move(made).value();
+        store.written(file.value(), record);
+    }
+    if (!store.begin_undo())
+        return 5;
+    if (arm)
+        arm(1);
+    const vtl::status restored = store.put_back(photo, record);
+    const vtl::status finished = store.finish_restores();
+    if (arm)
+        arm(0);
+    std::printf("%s\n", restored ? "restored" : restored.reason().toUtf8().constData());
+    return finished ? 0 : 6;
+}
 
 // The next start, in a child: settles the folders under the base given as the argument and prints what the user
 // is told, one line each. ORBALIN_FILE_SIZE_LIMIT limits the size of the files it writes; kill_at_write, when
@@ -714,12 +827,14 @@ namespace {
 int run_scenario(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    using arm_function = void (*)(int);
+    const auto arm = reinterpret_cast<arm_function>(::dlsym(RTLD_DEFAULT, "kill_at_write_arm"));
+    if (qgetenv(scenario_variable) == "undo")
+        return undo_scenario(argc, argv, arm);
     if (qgetenv(scenario_variable) != "settle" || argc < 2)
         return 2;
     if (qEnvironmentVariableIsSet("ORBALIN_FILE_SIZE_LIMIT"))
         limit_file_size(qEnvironmentVariable("ORBALIN_FILE_SIZE_LIMIT").toLongLong());
-    using arm_function = void (*)(int);
-    const auto arm = reinterpret_cast<arm_function>(::dlsym(RTLD_DEFAULT, "kill_at_write_arm"));
     if (arm)
         arm(1);
     const QStringList told = undo_copies::settle_abandoned({QFile::decodeName(argv[1])});

@@ -186,6 +186,15 @@ status reserve(int fd, qint64 size)
     return success();
 }
 
+bool still_at(const QString& path, int fd)
+{
+    struct stat named
+    {
+    }, open{};
+    return ::stat(QFile::encodeName(path).constData(), &named) == 0 && ::fstat(fd, &open) == 0 &&
+           named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+}
+
 status write_over(int source_fd, qint64 size, int target_fd, qint64 modified_ns)
 {
     if (const status room = reserve(target_fd, size); !room)

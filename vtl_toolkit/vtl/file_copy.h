@@ -17,6 +17,9 @@ namespace vtl::file_copy {
 result<unique_fd> open_regular(const QString& path, int flags);
 // Opens the path for writing only when it still reaches the file of the stamp, in the state of the stamp.
 result<unique_fd> open_checked(const QString& path, const file_stamp& expected);
+// Whether the path, following links, still reaches the file open at fd: after a write through fd, whether another
+// file was renamed onto the path meanwhile.
+bool still_at(const QString& path, int fd);
 
 // Makes a new file under name in the folder (never through a link, never over an existing entry), readable and
 // writable by the owner alone, holding the bytes of the source: a reflink where the file system can, a plain copy
