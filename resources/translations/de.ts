@@ -682,6 +682,18 @@ Wenn Sie sicher sind, dass die GPS-Quelle zu den geladenen Fotos gehört, lesen 
         <source>a write was cut off in the middle and left it damaged; giving it back as it was failed (%1); it is tried again at the next start; the file as it was before is kept as %2</source>
         <translation>ein Schreibvorgang wurde mittendrin abgebrochen und hat sie beschädigt; sie in den vorigen Zustand zurückzuversetzen schlug fehl (%1); es wird beim nächsten Start erneut versucht; die Datei im vorigen Zustand ist als %2 aufbewahrt</translation>
     </message>
+    <message>
+        <source>another file took its place while it was being put back; not restored; the file as it was before the edit is kept as %1</source>
+        <translation>eine andere Datei nahm ihren Platz ein, während sie zurückgeschrieben wurde; nicht wiederhergestellt; die Datei im Zustand vor der Änderung ist als %1 aufbewahrt</translation>
+    </message>
+    <message>
+        <source>empty</source>
+        <translation>leer</translation>
+    </message>
+    <message>
+        <source>another file took its place meanwhile</source>
+        <translation>eine andere Datei hat inzwischen ihren Platz eingenommen</translation>
+    </message>
 </context>
 <context>
     <name>undo_settling</name>
