@@ -254,6 +254,8 @@ private slots:
     void undo_of_a_copy_cleaned_away_data();
     void undo_of_a_copy_cleaned_away();
     void file_renamed_onto_the_path_during_a_restore_data();
+    void undo_cut_off_told_from_a_later_edit_data();
+    void undo_cut_off_told_from_a_later_edit();
     void file_renamed_onto_the_path_during_a_restore();
 
 private:
@@ -326,6 +328,10 @@ QString tst_undo_copies::leave_cut_off(const QString& kind, const QString& base,
         // The restore, noted first, ended halfway: the photo keeps the new version's size until it is cut at the
         // end.
         if (!append_to(folder + "/journal", "restore 1\n") || !write_in_place(path, old_bytes.left(middle), false))
+            return QString();
+    } else if (kind == "restore noted") {
+        // Killed after noting the restore, before its first byte.
+        if (!append_to(folder + "/journal", "restore 1\n"))
             return QString();
     }
     return folder + "/1";
@@ -786,6 +792,52 @@ void tst_undo_copies::file_renamed_onto_the_path_during_a_restore()
     }
     QVERIFY2(!renamed, "the restore had more steps than the test tries");
     QVERIFY2(copy_removed_at >= 5, qPrintable(QString::number(copy_removed_at)));
+}
+
+void tst_undo_copies::undo_cut_off_told_from_a_later_edit_data()
+{
+    QTest::addColumn<QString>("cut_off");
+    QTest::addColumn<bool>("edited"); // another program edits a tag at the photo's head in place, keeping its size
+
+    QTest::newRow("restore cut off halfway") << "undo cut off" << false;
+    QTest::newRow("restore cut off halfway, then edited") << "undo cut off" << true;
+    QTest::newRow("restore noted, then edited") << "restore noted" << true;
+}
+
+// An undo killed in the middle of its restore leaves the photo with the copy's head and the written version's size,
+// which the next start finishes. The same size after an edit by another program since is no such restore: the
+// photo stays as the other program left it, and the copy is kept beside it.
+void tst_undo_copies::undo_cut_off_told_from_a_later_edit()
+{
+    QFETCH(QString, cut_off);
+    QFETCH(bool, edited);
+    const QString path = photo("edited_later.jpg");
+    QVERIFY(!path.isEmpty());
+    const QByteArray old_bytes = file_contents(path), new_bytes = synced(path);
+    QVERIFY(!new_bytes.isEmpty() && new_bytes != old_bytes);
+    QTemporaryDir base;
+    QVERIFY(!leave_cut_off(cut_off, base.path(), path, old_bytes, new_bytes).isEmpty());
+    QByteArray left = file_contents(path);
+    if (edited) {
+        // A byte of the JPEG's first segment, as an edit of a tag there changes it.
+        left[20] = char(left[20] ^ 0x01);
+        QVERIFY(write_in_place(path, left));
+    }
+
+    const QStringList told = undo_copies::settle_abandoned({base.path()});
+    QCOMPARE(told.size(), 1);
+    if (!edited) {
+        QCOMPARE(told.at(0), path + dash + "an undo of it did not end; it was finished");
+        QCOMPARE(file_contents(path), old_bytes);
+    } else {
+        QCOMPARE(told.at(0), path + dash +
+                                 "an undo of it did not end, and the file was changed since; it was left as it is; "
+                                 "the file as it was before the edit is kept as " +
+                                 path + ".undo-copy");
+        QCOMPARE(file_contents(path), left);
+        QCOMPARE(file_contents(path + ".undo-copy"), old_bytes);
+    }
+    QCOMPARE(entries_of(base.path()), QStringList());
 }
 
 namespace {
