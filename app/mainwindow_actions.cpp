@@ -113,6 +113,7 @@ void MainWindow::on_button_sync_clicked()
         if (plan[i].tags)
             edit.edit(plan[i].path, *plan[i].tags);
     });
+    edit.finish();
 
     button_undo->setEnabled(!undo_info.empty());
     model->clear();
@@ -176,6 +177,7 @@ void MainWindow::on_button_delete_gps_clicked()
     edit.plan(paths);
     file_batch::run_with_progress(running_actions, progress_syncing, int(paths.size()),
                                   [&](int i) { edit.edit(paths[i], tags); });
+    edit.finish();
 
     model->clear();
     button_sync->setEnabled(false);

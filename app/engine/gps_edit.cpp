@@ -64,9 +64,23 @@ gps_edit::gps_edit(const exif_cache& loaded, undo_records& kept, undo_copies& co
 
 gps_edit::~gps_edit()
 {
-    for (auto& [path, ready] : prepared)
-        if (ready)
-            store.drop(path, ready.value().record);
+    finish();
+}
+
+void gps_edit::finish()
+{
+    for (auto& [path, ready] : prepared) {
+        if (!ready)
+            continue;
+        undo_record& record = ready.value().record;
+        if (vtl::file_stamp::of(path) == record.before)
+            store.forget(record);
+        else
+            fail(path, tr("it was changed by another program after its undo copy was made; not written; the file as "
+                          "it was before is kept as %1")
+                           .arg(shown_path(store.keep_lasting(path, record))));
+    }
+    prepared.clear();
 }
 
 const std::vector<QString>& gps_edit::undo_gps_tags()

@@ -52,6 +52,9 @@ public:
     // The files the action is to edit, in order: their copies are then made a batch at a time, ahead of their
     // writes, and each batch is forced to the disk at once instead of file by file.
     void plan(std::vector<QString> paths);
+    // Once the action ends, lets go of the copies of planned files it did not come to (a quit stopped it). One whose
+    // file changed since it was copied is kept where it lasts, and the file listed in failed().
+    void finish();
     // Gives the file back its copy and drops the record. A file changed since the edit is left alone, its copy kept
     // beside it, and its record dropped, as is the record of a copy that is missing; when putting the copy back
     // fails otherwise, the record stays. The copy of a file given back goes once the file is on the disk: at the

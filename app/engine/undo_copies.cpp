@@ -231,8 +231,10 @@ QStringList undo_copies::let_go(records& kept)
                     tr("%1; the file as it was before the edit is kept as %2")
                         .arg(why, shown_path(keep_lasting(path, record)));
     }
-    if (dir)
+    if (dir) {
         static_cast<void>(dir->let_go_flushed());
+        told << dir->take_kept_aside();
+    }
     kept.clear();
     return told;
 }
@@ -264,14 +266,23 @@ vtl::status undo_copies::put_back(const QString& path, undo_record& record)
     // A folder or pipe in the file's place is a change another try would not undo.
     if (!file && !undo_settling::other_kind_at(path))
         return stays_available(file.reason());
-    if (!file || !undo_settling::holds_written(file.value().descriptor(), record.after, record.digest)) {
+    // Taken before the file is judged: open_checked() then refuses a change made while it was.
+    const vtl::file_stamp now = file ? file.value().stamp() : vtl::file_stamp();
+    if (file && vtl::file_copy::same_contents(file.value().descriptor(), copy.value().get())) {
+        // Already given back, by a try whose last step failed.
+        static_cast<void>(dir->journal().note_restored(name));
+        dir->let_go_when_flushed(name, path, file.value().descriptor());
+        record = undo_record();
+        return vtl::success();
+    }
+    const bool as_left = record.left.exists && now == record.left;
+    if (!file || (!as_left && !undo_settling::holds_written(file.value().descriptor(), record.after, record.digest))) {
         record.undo_failed = false;
         const QString kept = keep_lasting(path, record);
         return vtl::fail(tr("it was changed by another program since the edit; not restored; the file as it was "
                             "before the edit is kept as %1")
                              .arg(shown_path(kept)));
     }
-    const vtl::file_stamp now = file.value().stamp();
     if (const vtl::status noted = dir->journal().note_restore(name); !noted)
         return stays_available(
             tr("the undo could not be noted in %1 (%2)").arg(shown_path(dir->path()), noted.reason()));
@@ -281,8 +292,9 @@ vtl::status undo_copies::put_back(const QString& path, undo_record& record)
     const vtl::status written = vtl::file_copy::write_over(copy.value().get(), record.before.size, target.value().get(),
                                                            record.before.modified_ns);
     if (!written) {
-        // What the failure left tells a later start whether it is its own half-finished restore.
-        static_cast<void>(dir->journal().note_unrestored(name, vtl::file_stamp::of_descriptor(target.value().get())));
+        // What the failure left tells another try, and a later start, whether it is its own half-finished restore.
+        record.left = vtl::file_stamp::of_descriptor(target.value().get());
+        static_cast<void>(dir->journal().note_unrestored(name, record.left));
         return vtl::fail(tr("putting its copy back failed (%1); the copy is kept as %2; Undo stays available for it")
                              .arg(written.reason(), shown_path(record.copy)));
     }
@@ -295,6 +307,7 @@ vtl::status undo_copies::put_back(const QString& path, undo_record& record)
                             "was before the edit is kept as %1")
                              .arg(shown_path(kept)));
     }
+    static_cast<void>(dir->journal().note_restored(name));
     dir->let_go_when_flushed(name, path, target.value().get());
     record = undo_record();
     return vtl::success();

@@ -1,8 +1,9 @@
 #include "engine/undo_folder.h"
 
+#include "engine/file_paths.h"
+
 #include "vtl/file_copy.h"
 
-#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +15,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -252,13 +254,18 @@ vtl::status undo_folder::let_go_flushed()
                 now.st_ino == copy.inode)
                 remove_copy(copy.name);
             else
-                qWarning().noquote() << "Another file took the place of" << copy.file
-                                     << "once the version chosen was in it; its copy from before the edit is kept as"
-                                     << keep_lasting(copy.name, copy.file);
+                kept_aside << shown_path(copy.file) + QStringLiteral(" \u2014 ") +
+                                  tr("another file took its place; the file as it was before the edit is kept as %1")
+                                      .arg(shown_path(keep_lasting(copy.name, copy.file)));
         }
     unflushed.clear();
     releasable.clear();
     return flushed;
+}
+
+QStringList undo_folder::take_kept_aside()
+{
+    return std::exchange(kept_aside, QStringList());
 }
 
 QString undo_folder::lasting_folder(const QString& base)

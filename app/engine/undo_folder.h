@@ -56,6 +56,8 @@ public:
     // Forces those files to the disk, then removes their copies; keeps the copies when that fails, and keeps the copy
     // of a file that another took the name of meanwhile where it lasts.
     vtl::status let_go_flushed();
+    // What the user should hear of the copies that let_go_flushed() kept, one line a file, since the last call.
+    QStringList take_kept_aside();
     // Moves the copy where it outlasts the folder: beside the file as "NAME.undo-copy", or, where that folder does
     // not take it, into lasting_folder() of the lasting base under a free name. Where it is now, its own path when it
     // could not be moved.
@@ -86,4 +88,5 @@ private:
         ino_t inode;
     };
     QList<releasable_copy> releasable;
+    QStringList kept_aside;
 };

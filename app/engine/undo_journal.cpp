@@ -119,6 +119,11 @@ vtl::status undo_journal::note_restore(const QByteArray& copy)
     return note("restore " + copy, false);
 }
 
+vtl::status undo_journal::note_restored(const QByteArray& copy)
+{
+    return note("restored " + copy, false);
+}
+
 vtl::status undo_journal::note_unrestored(const QByteArray& copy, const vtl::file_stamp& left)
 {
     return note("unrestored " + copy + ' ' + stamp_text(left), true);
@@ -197,6 +202,8 @@ std::map<QByteArray, journal_entry> undo_journal::read(int fd, const QList<QByte
             entry.digest = fields.size() == 8 && fields[7].size() == 32 && is_hex(fields[7]) ? fields[7] : QByteArray();
         } else if (step == "restore" && fields.size() == 2) {
             entry.restore = journal_entry::restore_state::begun;
+        } else if (step == "restored" && fields.size() == 2) {
+            entry.restore = journal_entry::restore_state::done;
         } else if (step == "unrestored" && fields.size() == 7) {
             // A file that was not there left no stamp.
             entry.left = read_stamp(fields, 2);

@@ -18,6 +18,7 @@ struct journal_entry
         none,
         begun,  // an undo or a settling began to put the copy back
         failed, // putting it back failed and left the file as `left` says
+        done,   // the copy was put back whole
     };
 
     QString path;
@@ -35,6 +36,7 @@ struct journal_entry
 //   undo                       an undo began: every write done before this line is to be taken back
 //   restore N                  copy N is about to be put back
 //   unrestored N STAMP         putting it back failed and left the file at STAMP
+//   restored N                 it was put back whole: a later change of the file is no restore cut off
 // STAMP is device, inode, size, modification and change time in nanoseconds. A copy that is gone settled. A line
 // cut off when the program ended lacks its line break and does not count: the step it notes had not begun.
 class undo_journal
@@ -55,6 +57,7 @@ public:
     vtl::status note_undo();
     vtl::status note_restore(const QByteArray& copy);
     vtl::status note_unrestored(const QByteArray& copy, const vtl::file_stamp& left);
+    vtl::status note_restored(const QByteArray& copy);
 
     // Reads the journal open at fd: the entries of the copies the folder holds, by name. Reading stops once it met
     // more entries of them than there are copies, or far more lines than the copies made so far could have left.

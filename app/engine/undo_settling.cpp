@@ -12,6 +12,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <iostream>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -76,6 +77,8 @@ vtl::status restore_now(undo_folder& folder, const QByteArray& name, const journ
         return vtl::fail(texts::tr("another file took its place meanwhile"));
     if (!written)
         static_cast<void>(folder.journal().note_unrestored(name, vtl::file_stamp::of_descriptor(target.value().get())));
+    else
+        static_cast<void>(folder.journal().note_restored(name));
     return written;
 }
 
@@ -119,6 +122,10 @@ settled finish_undo(undo_folder& folder, const QByteArray& name, const journal_e
         return {!folder.has_copy(name), copy.reason()};
     if (vtl::file_copy::same_contents(fd, copy.value().get()))
         return let_go(folder, name, entry, fd);
+    if (entry.restore == restore_state::done)
+        return keep_lasting(folder, name, entry,
+                            texts::tr("an undo gave it back as it was before the edit, and it was changed since; it "
+                                      "was left as it is"));
     const vtl::file_stamp now = file.value().stamp();
     // A restore writes the copy from the start and cuts the file to the copy's size only at the end: until then
     // the file keeps the edited file's size or, past it, holds the copy's head alone.
@@ -277,6 +284,7 @@ QStringList abandoned(const QStringList& bases)
                     told << shown_path(entry.path) + QStringLiteral(" \u2014 ") + result.told;
             }
             static_cast<void>(folder.let_go_flushed());
+            told << folder.take_kept_aside();
             folder.remove_if_empty();
         }
     }
@@ -303,6 +311,9 @@ void at_exit(undo_folder& folder)
             folder.let_go_when_flushed(name, entry.path, fd);
     }
     static_cast<void>(folder.let_go_flushed());
+    // No one is left to tell but the log.
+    for (const QString& line : folder.take_kept_aside())
+        std::cerr << "Undo copy kept: " << line.toStdString() << std::endl;
     folder.remove_if_empty();
 }
 

@@ -372,6 +372,10 @@ Wenn Sie sicher sind, dass die GPS-Quelle zu den geladenen Fotos gehört, lesen 
         <source>; its other names (hard links) reach a damaged version (%1)</source>
         <translation>; ihre anderen Namen (harte Links) führen zu einer beschädigten Fassung (%1)</translation>
     </message>
+    <message>
+        <source>it was changed by another program after its undo copy was made; not written; the file as it was before is kept as %1</source>
+        <translation>sie wurde von einem anderen Programm geändert, nachdem ihre Kopie zum Rückgängigmachen angelegt war; nicht geschrieben; die Datei im vorigen Zustand ist als %1 aufbewahrt</translation>
+    </message>
 </context>
 <context>
     <name>gpx_parser</name>
@@ -693,6 +697,14 @@ Wenn Sie sicher sind, dass die GPS-Quelle zu den geladenen Fotos gehört, lesen 
     <message>
         <source>another file took its place meanwhile</source>
         <translation>eine andere Datei hat inzwischen ihren Platz eingenommen</translation>
+    </message>
+    <message>
+        <source>another file took its place; the file as it was before the edit is kept as %1</source>
+        <translation>eine andere Datei hat ihren Platz eingenommen; die Datei im Zustand vor der Änderung ist als %1 aufbewahrt</translation>
+    </message>
+    <message>
+        <source>an undo gave it back as it was before the edit, and it was changed since; it was left as it is</source>
+        <translation>Rückgängig hat sie in den Zustand vor der Änderung zurückversetzt, und sie wurde seitdem geändert; sie blieb, wie sie ist</translation>
     </message>
 </context>
 <context>

@@ -341,6 +341,7 @@ private slots:
     void file_written_only_by_dropping_metadata_left_alone();
     void file_the_tool_leaves_unchanged_named();
     void files_left_unchanged_keep_no_copy();
+    void files_planned_but_not_reached_keep_no_copy();
     void copies_in_private_folder();
     void no_write_without_room_for_the_copy_data();
     void no_write_without_room_for_the_copy();
@@ -1021,6 +1022,46 @@ void tst_gps_edit::files_left_unchanged_keep_no_copy()
     QVERIFY(records.empty());
     QCOMPARE(QDir(copies.folder()).entryList(QDir::Files), QStringList({"journal", "lock"}));
     QCOMPARE(file_contents(plain), plain_bytes);
+}
+
+// A sync that a quit stopped before it came to files it had copied ahead lets their copies go; one whose file
+// another program changed since it was copied is kept beside it, and the file named.
+void tst_gps_edit::files_planned_but_not_reached_keep_no_copy()
+{
+    // Photos without GPS, which the removal leaves as they are.
+    const QString first = prepare("first.jpg", QString(), {});
+    const QString untouched = prepare("untouched.jpg", QString(), {});
+    const QString changed = prepare("changed.jpg", QString(), {});
+    QVERIFY(!first.isEmpty() && !untouched.isEmpty() && !changed.isEmpty());
+    exif_cache cache;
+    for (const QString& path : {first, untouched, changed})
+        cache.load(path);
+    const QByteArray changed_before = file_contents(changed);
+
+    QTemporaryDir base;
+    undo_copies copies(base.path());
+    gps_edit::undo_records records;
+    gps_edit edit(cache, records, copies);
+    edit.plan({first, untouched, changed});
+    QVERIFY(edit.edit(first, gps_edit::removal_tags()));
+    // Another program that does not take the lock writes into the file while it waits, copied, for its turn.
+    QByteArray edited = changed_before;
+    edited[edited.size() - 10] = char(edited[edited.size() - 10] ^ 0x01);
+    {
+        QFile file(changed);
+        QVERIFY(file.open(QIODevice::ReadWrite) && file.write(edited) == edited.size());
+    }
+    edit.finish();
+
+    QCOMPARE(edit.failed(), QStringList{changed});
+    QCOMPARE(edit.reasons().at(0),
+             "it was changed by another program after its undo copy was made; not written; the file as it was before "
+             "is kept as " +
+                 changed + ".undo-copy");
+    QCOMPARE(file_contents(changed + ".undo-copy"), changed_before);
+    QCOMPARE(file_contents(changed), edited);
+    QCOMPARE(QDir(copies.folder()).entryList(QDir::Files), QStringList({"journal", "lock"}));
+    QVERIFY(records.empty());
 }
 
 // The copies live in a folder of the state location, which cache cleaners leave alone, that only the owner can

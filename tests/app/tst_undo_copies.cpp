@@ -159,6 +159,7 @@ enum class killed_after
     copy,      // its copy made and on the disk, the write to come
     undo,      // the new version written and noted, and an undo of it begun
     full_undo, // its copy put back, which failed for lack of room
+    restored,  // its copy put back, before the flush that would have let the copy go
 };
 
 // In a child: what a program does with the photo up to the step, with a store under base. 0 when all went as
@@ -186,6 +187,8 @@ int program_killed_after(killed_after step, const QString& base, const QString& 
         return 13;
     if (step == killed_after::undo)
         return 0;
+    if (step == killed_after::restored)
+        return store->put_back(photo, record) ? 0 : 15;
     limit_file_size(small_file_limit);
     const vtl::status restored = store->put_back(photo, record);
     const bool kept = !restored && !record.empty() && restored.reason().contains(record.copy) &&
@@ -256,6 +259,8 @@ private slots:
     void file_renamed_onto_the_path_during_a_restore_data();
     void undo_cut_off_told_from_a_later_edit_data();
     void undo_cut_off_told_from_a_later_edit();
+    void file_replaced_after_its_undo_keeps_the_copy();
+    void undo_into_a_file_of_another_owner();
     void file_renamed_onto_the_path_during_a_restore();
 
 private:
@@ -311,6 +316,7 @@ QString tst_undo_copies::leave_cut_off(const QString& kind, const QString& base,
         return QString();
     const killed_after step = kind == "write cut off" ? killed_after::copy
                               : kind == "undo failed" ? killed_after::full_undo
+                              : kind == "undo done"   ? killed_after::restored
                                                       : killed_after::undo;
     if (in_killed_child([&] { return program_killed_after(step, base, path, new_bytes); }) != 0)
         return QString();
@@ -797,11 +803,14 @@ void tst_undo_copies::file_renamed_onto_the_path_during_a_restore()
 void tst_undo_copies::undo_cut_off_told_from_a_later_edit_data()
 {
     QTest::addColumn<QString>("cut_off");
-    QTest::addColumn<bool>("edited"); // another program edits a tag at the photo's head in place, keeping its size
+    QTest::addColumn<bool>("edited");  // another program edits a byte of the photo in place, keeping its size
+    QTest::addColumn<bool>("at_head"); // in its first segment, as an edit of a tag does, or in its image data
 
-    QTest::newRow("restore cut off halfway") << "undo cut off" << false;
-    QTest::newRow("restore cut off halfway, then edited") << "undo cut off" << true;
-    QTest::newRow("restore noted, then edited") << "restore noted" << true;
+    QTest::newRow("restore cut off halfway") << "undo cut off" << false << true;
+    QTest::newRow("restore cut off halfway, then edited") << "undo cut off" << true << true;
+    QTest::newRow("restore noted, then edited") << "restore noted" << true << true;
+    // The head is the copy's then: only the journal's word that the restore ended tells the edit apart.
+    QTest::newRow("restore done, then edited past the head") << "undo done" << true << false;
 }
 
 // An undo killed in the middle of its restore leaves the photo with the copy's head and the written version's size,
@@ -811,16 +820,21 @@ void tst_undo_copies::undo_cut_off_told_from_a_later_edit()
 {
     QFETCH(QString, cut_off);
     QFETCH(bool, edited);
+    QFETCH(bool, at_head);
     const QString path = photo("edited_later.jpg");
-    QVERIFY(!path.isEmpty());
+    // A position already there, which the sync replaces by one of the same size.
+    QVERIFY(!path.isEmpty() && test_support::run_tool({"-GPSLatitude=12.5", "-GPSLatitudeRef=S", "-GPSLongitude=3.75",
+                                                       "-GPSLongitudeRef=W", "-overwrite_original", path})
+                                   .contains("1 image files updated"));
     const QByteArray old_bytes = file_contents(path), new_bytes = synced(path);
     QVERIFY(!new_bytes.isEmpty() && new_bytes != old_bytes);
+    QCOMPARE(new_bytes.size(), old_bytes.size());
     QTemporaryDir base;
     QVERIFY(!leave_cut_off(cut_off, base.path(), path, old_bytes, new_bytes).isEmpty());
     QByteArray left = file_contents(path);
     if (edited) {
-        // A byte of the JPEG's first segment, as an edit of a tag there changes it.
-        left[20] = char(left[20] ^ 0x01);
+        const int at = at_head ? 20 : left.size() - 10;
+        left[at] = char(left[at] ^ 0x01);
         QVERIFY(write_in_place(path, left));
     }
 
@@ -830,14 +844,96 @@ void tst_undo_copies::undo_cut_off_told_from_a_later_edit()
         QCOMPARE(told.at(0), path + dash + "an undo of it did not end; it was finished");
         QCOMPARE(file_contents(path), old_bytes);
     } else {
-        QCOMPARE(told.at(0), path + dash +
-                                 "an undo of it did not end, and the file was changed since; it was left as it is; "
-                                 "the file as it was before the edit is kept as " +
-                                 path + ".undo-copy");
+        const QString why = cut_off == "undo done"
+                                ? "an undo gave it back as it was before the edit, and it was changed since"
+                                : "an undo of it did not end, and the file was changed since";
+        QCOMPARE(told.at(0), path + dash + why +
+                                 "; it was left as it is; the file as it was before the edit is kept as " + path +
+                                 ".undo-copy");
         QCOMPARE(file_contents(path), left);
         QCOMPARE(file_contents(path + ".undo-copy"), old_bytes);
     }
     QCOMPARE(entries_of(base.path()), QStringList());
+}
+
+// A file put back by an undo, whose copy waits for the next flush, and replaced meanwhile: the copy goes beside it,
+// and the next sync's warning names it.
+void tst_undo_copies::file_replaced_after_its_undo_keeps_the_copy()
+{
+    const QString path = photo("replaced_after_undo.jpg");
+    QVERIFY(!path.isEmpty());
+    const QByteArray old_bytes = file_contents(path), new_bytes = synced(path);
+    QVERIFY(!new_bytes.isEmpty());
+    QTemporaryDir base;
+    undo_copies store(base.path());
+    undo_record record;
+    {
+        const vtl::result<vtl::locked_file> file = vtl::locked_file::open(path, vtl::locked_file::access::read);
+        QVERIFY(file);
+        vtl::result<undo_record> made = store.make_copy(path, file.value());
+        QVERIFY2(made, qPrintable(made.reason()));
+        QVERIFY(store.force_copies() && write_in_place(path, new_bytes));
+        record = std::move(made).value();
+        store.written(file.value(), record);
+    }
+    QVERIFY(store.begin_undo());
+    QVERIFY(store.put_back(path, record));
+    QCOMPARE(file_contents(path), old_bytes);
+    QVERIFY(write_file(path + ".new", "another photo"));
+    QVERIFY(::rename(QFile::encodeName(path + ".new").constData(), QFile::encodeName(path).constData()) == 0);
+
+    undo_copies::records none;
+    QCOMPARE(store.let_go(none), QStringList(path + dash +
+                                             "another file took its place; the file as it was before the edit is kept "
+                                             "as " +
+                                             path + ".undo-copy"));
+    QCOMPARE(file_contents(path + ".undo-copy"), old_bytes);
+    QCOMPARE(file_contents(path), QByteArray("another photo"));
+}
+
+// A user may write a file of someone else's (a shared folder) but not set its times: Undo gives its bytes back all the
+// same, rather than stopping after them and calling the file changed at the next try.
+void tst_undo_copies::undo_into_a_file_of_another_owner()
+{
+    if (::geteuid() != 0)
+        QSKIP("needs root, to act as another user");
+    const QString made = photo("shared.jpg");
+    QVERIFY(!made.isEmpty());
+    const QByteArray old_bytes = file_contents(made), new_bytes = synced(made);
+    QVERIFY(!new_bytes.isEmpty());
+    // Outside the test's own temporary folder, which only root may enter.
+    QTemporaryDir shared(QStringLiteral("/tmp/tst_undo_copies-shared-XXXXXX"));
+    QVERIFY(shared.isValid());
+    const QString base = shared.filePath("state"), path = shared.filePath("shared.jpg");
+    QVERIFY(QDir().mkpath(base) && write_file(path, old_bytes));
+    QVERIFY(::chmod(QFile::encodeName(shared.path()).constData(), 0777) == 0 &&
+            ::chmod(QFile::encodeName(path).constData(), 0666) == 0 &&
+            ::chown(QFile::encodeName(base).constData(), 65534, 65534) == 0);
+    const int code = in_killed_child([&] {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            return 20;
+        undo_copies store(base);
+        undo_record record;
+        {
+            const vtl::result<vtl::locked_file> file = vtl::locked_file::open(path, vtl::locked_file::access::read);
+            if (!file)
+                return 21;
+            vtl::result<undo_record> copy = store.make_copy(path, file.value());
+            if (!copy || !store.force_copies() || !write_in_place(path, new_bytes))
+                return 22;
+            record = std::move(copy).value();
+            store.written(file.value(), record);
+        }
+        if (!store.begin_undo())
+            return 23;
+        const vtl::status restored = store.put_back(path, record);
+        if (!restored)
+            std::fprintf(stderr, "%s\n", restored.reason().toUtf8().constData());
+        return restored && store.finish_restores() ? 0 : 24;
+    });
+    QCOMPARE(code, 0);
+    QCOMPARE(file_contents(path), old_bytes);
+    QCOMPARE(QFileInfo(path).ownerId(), 0u);
 }
 
 namespace {

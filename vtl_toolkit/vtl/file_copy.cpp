@@ -208,7 +208,9 @@ status write_over(int source_fd, qint64 size, int target_fd, qint64 modified_ns)
         return fail(system_error());
     if (modified_ns >= 0) {
         const timespec times[2] = {{0, UTIME_OMIT}, {time_t(modified_ns / 1000000000), long(modified_ns % 1000000000)}};
-        if (::futimens(target_fd, times) != 0)
+        // Only the owner may set a file's times: a file of someone else's that the user may write gets its bytes
+        // back, with the time of now.
+        if (::futimens(target_fd, times) != 0 && errno != EPERM)
             return fail(system_error());
     }
     return success();
