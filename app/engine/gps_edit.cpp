@@ -270,9 +270,10 @@ bool gps_edit::edit(const QString& path, const vtl::exif_tag_map& tags)
             return fail(path, failure.reason.isEmpty() ? kept : failure.reason + QStringLiteral("; ") + kept);
         return failure.reason.isEmpty() || fail(path, failure.reason);
     }
+    // The tool said it failed, yet the file changed: what it holds now may not be what was meant. Undo gives the
+    // file back as it was, and without an undo the copy is kept where it lasts.
+    record.doubtful = !failure.reason.isEmpty();
     record_written(path, file, record);
-    // The tool said it failed, yet the file changed: what it holds now may not be what was meant, and Undo gives
-    // the file back as it was.
     return failure.reason.isEmpty() ||
            fail(path, tr("%1; Undo gives it back as it was before the edit").arg(failure.reason));
 }
@@ -286,6 +287,7 @@ void gps_edit::record_written(const QString& path, const vtl::locked_file& file,
         return;
     }
     store.forget(record);
+    earlier->second.doubtful = earlier->second.doubtful || record.doubtful;
     store.written(file, earlier->second);
 }
 

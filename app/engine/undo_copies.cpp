@@ -13,6 +13,9 @@
 #include <QLocale>
 #include <QStandardPaths>
 
+#include <algorithm>
+#include <vector>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -116,33 +119,48 @@ vtl::status undo_copies::room_for_write(const QString& path, const vtl::file_sta
 {
     if (!open_folder())
         return vtl::fail(tr("%1; not written").arg(folder_failure));
+    // The tool writes the new version beside the path, then copies it over the file, which grows in place where it
+    // lies: through a link, that may be another file system. What each file system involved must take:
+    struct need
+    {
+        QString folder;
+        qint64 bytes = 0;
+        bool copy = false;
+    };
+    std::vector<need> needs;
+    const auto add = [&needs](const QString& folder, qint64 bytes, bool copy) {
+        for (need& known : needs)
+            if (same_device(known.folder, folder)) {
+                known.bytes += bytes;
+                known.copy = known.copy || copy;
+                return;
+            }
+        needs.push_back({folder, bytes, copy});
+    };
     const QString copies = dir->path();
     const QString own = QFileInfo(path).absolutePath();
-    // The tool writes the new version beside the file, then copies it over the file, which grows in place.
-    const qint64 copy_needs = file.size;
-    const qint64 tool_needs = file.size + 2 * growth_allowance;
-    const auto short_of = [this](const QString& folder, qint64 needed) {
-        const qint64 free = free_space(folder);
-        return free - needed < free_space_margin ? std::max<qint64>(0, free) : -1;
-    };
-    if (same_device(copies, own)) {
-        const qint64 free = short_of(copies, copy_needs + tool_needs);
-        if (free >= 0)
+    const QString lies = QFileInfo(QFileInfo(path).canonicalFilePath()).absolutePath();
+    add(copies, file.size, true);
+    add(own, file.size + growth_allowance, false);
+    add(lies.isEmpty() ? own : lies, growth_allowance, false);
+    for (const need& each : needs) {
+        const qint64 free = free_space(each.folder);
+        if (free - each.bytes >= free_space_margin)
+            continue;
+        const QString needed = size_text(each.bytes), has = size_text(std::max<qint64>(0, free)),
+                      margin = size_text(free_space_margin);
+        if (each.copy && each.bytes > file.size)
             return vtl::fail(tr("there is not enough free space for its undo copy and the metadata tool's write in "
                                 "%1 (they need %2, %3 are free, of which %4 are kept free); not written")
-                                 .arg(shown_path(copies), size_text(copy_needs + tool_needs), size_text(free),
-                                      size_text(free_space_margin)));
-        return vtl::success();
-    }
-    if (const qint64 free = short_of(copies, copy_needs); free >= 0)
-        return vtl::fail(
-            tr("there is not enough free space for its undo copy in %1 (it needs %2, %3 are free, of "
-               "which %4 are kept free); not written")
-                .arg(shown_path(copies), size_text(copy_needs), size_text(free), size_text(free_space_margin)));
-    if (const qint64 free = short_of(own, tool_needs); free >= 0)
+                                 .arg(shown_path(copies), needed, has, margin));
+        if (each.copy)
+            return vtl::fail(tr("there is not enough free space for its undo copy in %1 (it needs %2, %3 are free, of "
+                                "which %4 are kept free); not written")
+                                 .arg(shown_path(copies), needed, has, margin));
         return vtl::fail(tr("there is not enough free space in its folder for the metadata tool's write (it needs "
                             "%1, %2 are free, of which %3 are kept free); not written")
-                             .arg(size_text(tool_needs), size_text(free), size_text(free_space_margin)));
+                             .arg(needed, has, margin));
+    }
     return vtl::success();
 }
 
@@ -183,7 +201,10 @@ void undo_copies::written(const vtl::locked_file& file, undo_record& record)
     record.after = file.stamp();
     record.digest = digest_where_needed(file.descriptor(), record.after);
     // Without this line a later start takes the write for one cut off, and settles it the same.
-    static_cast<void>(dir->journal().note_done(QFile::encodeName(name_of(record)), record.after, record.digest));
+    const QByteArray name = QFile::encodeName(name_of(record));
+    static_cast<void>(dir->journal().note_done(name, record.after, record.digest));
+    if (record.doubtful)
+        static_cast<void>(dir->journal().note_doubt(name));
 }
 
 QString undo_copies::drop(const QString& path, undo_record& record)
@@ -218,7 +239,7 @@ QStringList undo_copies::let_go(records& kept)
         if (file && record.undo_failed) {
             const vtl::result<vtl::unique_fd> copy = dir->open_copy(name, record.before.size, &record.copy_made);
             chosen = copy && vtl::file_copy::same_contents(file.value().get(), copy.value().get());
-        } else if (file) {
+        } else if (file && !record.doubtful) {
             chosen = undo_settling::holds_written(file.value().get(), record.after, record.digest);
         }
         if (chosen) {
@@ -226,6 +247,7 @@ QStringList undo_copies::let_go(records& kept)
             continue;
         }
         const QString why = record.undo_failed ? tr("an undo of it failed")
+                            : record.doubtful  ? tr("the metadata tool reported an error as it wrote it")
                                                : tr("it was changed, moved or replaced since it was written");
         told << shown_path(path) + QStringLiteral(" \u2014 ") +
                     tr("%1; the file as it was before the edit is kept as %2")
@@ -262,6 +284,14 @@ vtl::status undo_copies::put_back(const QString& path, undo_record& record)
     const auto stays_available = [](const QString& why) {
         return vtl::fail(tr("%1; not restored; Undo stays available for it").arg(why));
     };
+    // Another try would find it so again.
+    const auto changed_since = [&] {
+        record.undo_failed = false;
+        const QString kept = keep_lasting(path, record);
+        return vtl::fail(tr("it was changed by another program since the edit; not restored; the file as it was "
+                            "before the edit is kept as %1")
+                             .arg(shown_path(kept)));
+    };
     const vtl::result<vtl::locked_file> file = vtl::locked_file::open(path, vtl::locked_file::access::read);
     // A folder or pipe in the file's place is a change another try would not undo.
     if (!file && !undo_settling::other_kind_at(path))
@@ -276,17 +306,14 @@ vtl::status undo_copies::put_back(const QString& path, undo_record& record)
         return vtl::success();
     }
     const bool as_left = record.left.exists && now == record.left;
-    if (!file || (!as_left && !undo_settling::holds_written(file.value().descriptor(), record.after, record.digest))) {
-        record.undo_failed = false;
-        const QString kept = keep_lasting(path, record);
-        return vtl::fail(tr("it was changed by another program since the edit; not restored; the file as it was "
-                            "before the edit is kept as %1")
-                             .arg(shown_path(kept)));
-    }
+    if (!file || (!as_left && !undo_settling::holds_written(file.value().descriptor(), record.after, record.digest)))
+        return changed_since();
     if (const vtl::status noted = dir->journal().note_restore(name); !noted)
         return stays_available(
             tr("the undo could not be noted in %1 (%2)").arg(shown_path(dir->path()), noted.reason()));
     const vtl::result<vtl::unique_fd> target = vtl::file_copy::open_checked(path, now);
+    if (!target && vtl::file_stamp::of(path) != now)
+        return changed_since();
     if (!target)
         return stays_available(target.reason());
     const vtl::status written = vtl::file_copy::write_over(copy.value().get(), record.before.size, target.value().get(),

@@ -26,12 +26,14 @@ struct undo_record
     QByteArray digest;         // of the file as the edit left it, where its stamp alone cannot show a later change
     bool undo_failed = false;  // an undo was asked for and did not give the file back
     vtl::file_stamp left;      // the file as a failed undo left it, which another try takes for its own
+    bool doubtful = false;     // the tool reported an error as it wrote the file: the copy is never let go
 
     bool empty() const { return copy.isEmpty(); }
     bool operator==(const undo_record& other) const
     {
         return copy == other.copy && copy_made == other.copy_made && before == other.before && after == other.after &&
-               digest == other.digest && undo_failed == other.undo_failed && left == other.left;
+               digest == other.digest && undo_failed == other.undo_failed && left == other.left &&
+               doubtful == other.doubtful;
     }
 };
 

@@ -232,8 +232,13 @@ void undo_folder::let_go_when_flushed(const QByteArray& name, const QString& fil
     {};
     if (::fstat(file_fd, &status) != 0)
         return;
-    if (unflushed.find(status.st_dev) == unflushed.end())
-        unflushed.emplace(status.st_dev, vtl::unique_fd(::fcntl(file_fd, F_DUPFD_CLOEXEC, 0)));
+    if (unflushed.find(status.st_dev) == unflushed.end()) {
+        // A descriptor of its own: a duplicate would hold the file's lock, if file_fd holds it, until the flush.
+        const QByteArray reopened = "/proc/self/fd/" + QByteArray::number(file_fd);
+        vtl::unique_fd fd(::open(reopened.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+        unflushed.emplace(status.st_dev,
+                          fd.valid() ? std::move(fd) : vtl::unique_fd(::fcntl(file_fd, F_DUPFD_CLOEXEC, 0)));
+    }
     releasable << releasable_copy{name, file, status.st_dev, status.st_ino};
     // Bounds the copies that wait, the descriptors held and the work a kill would leave for the next start.
     if (releasable.size() >= 512)

@@ -53,9 +53,9 @@ QString read_path(const QByteArray& hex)
     return QFile::decodeName(bytes);
 }
 
-// Hands the complete lines of the file to take, one at a time without their line break, dropping those longer
-// than the longest the program writes unread, until take returns false.
-template <typename taker> void for_each_line(int fd, taker take)
+// Hands the complete lines of the file's first most_bytes to take, one at a time without their line break, until
+// take returns false. A line longer than the longest the program writes is handed on empty, unread.
+template <typename taker> void for_each_line(int fd, qint64 most_bytes, taker take)
 {
     QByteArray line;
     bool too_long = false;
@@ -65,7 +65,7 @@ template <typename taker> void for_each_line(int fd, taker take)
         const ssize_t n = ::pread(fd, buffer, sizeof buffer, off_t(offset));
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
+        if (n <= 0 || offset >= most_bytes)
             return;
         offset += n;
         for (ssize_t i = 0; i < n;) {
@@ -79,7 +79,9 @@ template <typename taker> void for_each_line(int fd, taker take)
             if (!end)
                 break;
             ++i;
-            if (!too_long && !take(line))
+            if (too_long)
+                line.clear();
+            if (!take(line))
                 return;
             line.clear();
             too_long = false;
@@ -117,6 +119,11 @@ vtl::status undo_journal::note_undo()
 vtl::status undo_journal::note_restore(const QByteArray& copy)
 {
     return note("restore " + copy, false);
+}
+
+vtl::status undo_journal::note_doubt(const QByteArray& copy)
+{
+    return note("doubt " + copy, false);
 }
 
 vtl::status undo_journal::note_restored(const QByteArray& copy)
@@ -161,13 +168,15 @@ std::map<QByteArray, journal_entry> undo_journal::read(int fd, const QList<QByte
     std::map<QByteArray, journal_entry> entries;
     // Copies are numbered as they are made, and each leaves a few lines: a write, its done line, an undo, a
     // restore, and a failure at each start that could not put it back.
+    // A hostile name could make that bound, and the bytes it allows, unbounded: both have a ceiling.
     qint64 made = 0;
     for (const QByteArray& name : copies)
-        made = std::max(made, name.toLongLong());
+        made = std::max(made, std::min(name.toLongLong(), qint64(1) << 24));
     const qint64 most_lines = made * 64 + 4096;
+    const qint64 most_bytes = std::min(most_lines * (longest_line + 1), qint64(1) << 30);
     qint64 lines = 0;
     int writes = 0;
-    for_each_line(fd, [&](const QByteArray& line) {
+    for_each_line(fd, most_bytes, [&](const QByteArray& line) {
         if (++lines > most_lines)
             return false;
         const QList<QByteArray> fields = line.split(' ');
@@ -202,6 +211,8 @@ std::map<QByteArray, journal_entry> undo_journal::read(int fd, const QList<QByte
             entry.digest = fields.size() == 8 && fields[7].size() == 32 && is_hex(fields[7]) ? fields[7] : QByteArray();
         } else if (step == "restore" && fields.size() == 2) {
             entry.restore = journal_entry::restore_state::begun;
+        } else if (step == "doubt" && fields.size() == 2) {
+            entry.doubtful = true;
         } else if (step == "restored" && fields.size() == 2) {
             entry.restore = journal_entry::restore_state::done;
         } else if (step == "unrestored" && fields.size() == 7) {

@@ -26,6 +26,7 @@ struct journal_entry
     vtl::file_stamp after;   // as the write left it; absent while the write runs
     QByteArray digest;       // of the file as the write left it, where its stamp alone cannot show a later change
     bool undo_asked = false; // an undo began once the write was done
+    bool doubtful = false;   // the tool reported an error as it wrote the file
     restore_state restore = restore_state::none;
     vtl::file_stamp left;
 };
@@ -33,6 +34,7 @@ struct journal_entry
 // The journal of a folder of undo copies, appended to and never rewritten, one line a step:
 //   write N PATH STAMP         copy N of PATH (hex) was made; the write of the file to come
 //   done N STAMP [DIGEST]      the write changed the file to STAMP
+//   doubt N                    the tool reported an error as it wrote it: what it holds may not be what was meant
 //   undo                       an undo began: every write done before this line is to be taken back
 //   restore N                  copy N is about to be put back
 //   unrestored N STAMP         putting it back failed and left the file at STAMP
@@ -58,6 +60,7 @@ public:
     vtl::status note_restore(const QByteArray& copy);
     vtl::status note_unrestored(const QByteArray& copy, const vtl::file_stamp& left);
     vtl::status note_restored(const QByteArray& copy);
+    vtl::status note_doubt(const QByteArray& copy);
 
     // Reads the journal open at fd: the entries of the copies the folder holds, by name. Reading stops once it met
     // more entries of them than there are copies, or far more lines than the copies made so far could have left.

@@ -175,6 +175,8 @@ settled settle_entry(undo_folder& folder, const QByteArray& name, const journal_
                 texts::tr("an undo of it did not end, and the file was changed since; it was left as it is"));
         return finish_undo(folder, name, entry);
     }
+    if (entry.doubtful)
+        return keep_lasting(folder, name, entry, texts::tr("the metadata tool reported an error as it wrote it"));
     // A write that was done and not undone: the version written is the one the user chose.
     const vtl::result<vtl::unique_fd> file = vtl::file_copy::open_regular(entry.path, O_RDONLY);
     if (file && holds_written(file.value().get(), entry.after, entry.digest))
@@ -305,7 +307,7 @@ void at_exit(undo_folder& folder)
             const vtl::result<vtl::unique_fd> copy = folder.open_copy(name, entry.before.size);
             chosen = copy && vtl::file_copy::same_contents(fd, copy.value().get());
         } else {
-            chosen = holds_written(fd, entry.after, entry.digest);
+            chosen = !entry.doubtful && holds_written(fd, entry.after, entry.digest);
         }
         if (chosen)
             folder.let_go_when_flushed(name, entry.path, fd);

@@ -706,6 +706,10 @@ Wenn Sie sicher sind, dass die GPS-Quelle zu den geladenen Fotos gehört, lesen 
         <source>an undo gave it back as it was before the edit, and it was changed since; it was left as it is</source>
         <translation>Rückgängig hat sie in den Zustand vor der Änderung zurückversetzt, und sie wurde seitdem geändert; sie blieb, wie sie ist</translation>
     </message>
+    <message>
+        <source>the metadata tool reported an error as it wrote it</source>
+        <translation>das Metadaten-Werkzeug meldete beim Schreiben einen Fehler</translation>
+    </message>
 </context>
 <context>
     <name>undo_settling</name>

@@ -502,11 +502,17 @@ void tst_gps_edit_filesystems::room_for_the_write_data()
     QTest::addColumn<bool>("fills");     // it fills after the check for room: the check finds plenty
     QTest::addColumn<bool>("twin");      // the photo has a second name, a hard link
     QTest::addColumn<QString>("result"); // "refused", "in place" or "renamed"
-    QTest::newRow("room for the temporary file only: not written") << true << false << true << "refused";
-    QTest::newRow("room for the write and its growth: written in place") << false << false << true << "in place";
+    QTest::addColumn<bool>("linked");    // the photo is loaded through a link from a folder with plenty of room
+    QTest::newRow("room for the temporary file only: not written") << true << false << true << "refused" << false;
+    QTest::newRow("room for the write and its growth: written in place")
+        << false << false << true << "in place" << false;
     QTest::newRow("full after the check: renamed by the tool, the twin keeps the old version")
-        << true << true << true << "renamed";
-    QTest::newRow("full after the check, no other name: renamed by the tool") << true << true << false << "renamed";
+        << true << true << true << "renamed" << false;
+    QTest::newRow("full after the check, no other name: renamed by the tool")
+        << true << true << false << "renamed" << false;
+    // The tool's temporary file goes beside the link, but the photo grows where it lies.
+    QTest::newRow("through a link, no room where the photo lies: not written")
+        << true << false << false << "refused" << true;
 }
 
 // A photo whose growth crosses a page of a small tmpfs. With room for the tool's temporary file but not for the
@@ -518,6 +524,7 @@ void tst_gps_edit_filesystems::room_for_the_write()
     QFETCH(bool, fills);
     QFETCH(bool, twin);
     QFETCH(QString, result);
+    QFETCH(bool, linked);
     QString why;
     const std::unique_ptr<mounted_folder> mounted = mounted_folder::tmpfs(qint64(4) << 20, &why);
     if (!mounted)
@@ -562,9 +569,13 @@ void tst_gps_edit_filesystems::room_for_the_write()
         QCOMPARE(free_bytes(mounted->path()), new_pages * page);
     }
     const vtl::file_stamp stamp = vtl::file_stamp::of(path);
+    QTemporaryDir roomy;
+    const QString loaded = linked ? roomy.filePath("photo.jpg") : path;
+    if (linked)
+        QVERIFY(QFile::link(path, loaded));
 
     exif_cache cache;
-    cache.load(path);
+    cache.load(loaded);
     QTemporaryDir base;
     undo_copies copies(base.path());
     if (fills)
@@ -573,7 +584,7 @@ void tst_gps_edit_filesystems::room_for_the_write()
         copies.set_free_space_probe(margin_met);
     gps_edit::undo_records records;
     gps_edit edit(cache, records, copies);
-    const bool done = edit.edit(path, sync_tags());
+    const bool done = edit.edit(loaded, sync_tags());
 
     QStringList files = {"photo.jpg"};
     if (twin)
@@ -584,7 +595,9 @@ void tst_gps_edit_filesystems::room_for_the_write()
     QCOMPARE(QDir(mounted->path()).entryList(QDir::Files | QDir::Hidden), files);
     if (result == "refused") {
         QVERIFY(!done);
-        QCOMPARE(edit.failed(), QStringList{path});
+        QCOMPARE(edit.failed(), QStringList{loaded});
+        if (linked)
+            QCOMPARE(QFileInfo(loaded).symLinkTarget(), path);
         QVERIFY2(edit.reasons().at(0).startsWith("there is not enough free space in its folder for the metadata "
                                                  "tool's write") &&
                      edit.reasons().at(0).endsWith("not written"),
@@ -630,20 +643,27 @@ void tst_gps_edit_filesystems::tool_error_after_changing_the_file_data()
 {
     QTest::addColumn<QByteArray>("error");
     QTest::addColumn<QByteArray>("error_at"); // "copy": half of the copy back done
+    QTest::addColumn<QString>("then");        // "undo", "next sync" or "next start"
     QTest::newRow("error after the whole copy back")
-        << QByteArray("Error: Error renaming temporary file") << QByteArray();
+        << QByteArray("Error: Error renaming temporary file") << QByteArray() << "undo";
     QTest::newRow("minor error after the whole copy back")
-        << QByteArray("Error: [minor] Bad PreviewImage directory") << QByteArray();
+        << QByteArray("Error: [minor] Bad PreviewImage directory") << QByteArray() << "undo";
     QTest::newRow("error in the middle of the copy back")
-        << QByteArray("Error: Error writing output file") << QByteArray("copy");
+        << QByteArray("Error: Error writing output file") << QByteArray("copy") << "undo";
+    QTest::newRow("error after the whole copy back, no undo before the next sync")
+        << QByteArray("Error: Error renaming temporary file") << QByteArray() << "next sync";
+    QTest::newRow("error after the whole copy back, no undo before the end")
+        << QByteArray("Error: Error renaming temporary file") << QByteArray() << "next start";
 }
 
 // A tool that reports an error after it changed the file: the file is named, keeps its copy and its Undo, and
-// Undo gives it back byte for byte.
+// Undo gives it back byte for byte. Without an undo the copy is never let go, as what the tool left may be damaged:
+// the next sync, or the next start, keeps it beside the file and names it.
 void tst_gps_edit_filesystems::tool_error_after_changing_the_file()
 {
     QFETCH(QByteArray, error);
     QFETCH(QByteArray, error_at);
+    QFETCH(QString, then);
     QTemporaryDir folder;
     const QString path = folder.filePath("photo.jpg"), new_version = folder.filePath("new.jpg");
     QVERIFY(test_support::make_tagged_jpeg(path, {"-Artist=Someone"}));
@@ -672,6 +692,31 @@ void tst_gps_edit_filesystems::tool_error_after_changing_the_file()
     QCOMPARE(records.size(), std::size_t(1));
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"new.jpg", "photo.jpg"}));
 
+    if (then != "undo") {
+        const QString kept = path +
+                             " \u2014 the metadata tool reported an error as it wrote it; the file as it was "
+                             "before the edit is kept as " +
+                             path + ".undo-copy";
+        QStringList told;
+        if (then == "next sync") {
+            told = copies.let_go(records);
+        } else {
+            std::unique_ptr<undo_copies> ended(new undo_copies(base.path()));
+            gps_edit::undo_records again;
+            // The same write in a store that ends as the program does, settled by the next start.
+            QVERIFY(write_file(path, before));
+            tool = std::make_unique<fake_tool>(QMap<QByteArray, QByteArray>{{"FAKE_EXIFTOOL_NEW", new_version.toUtf8()},
+                                                                            {"FAKE_EXIFTOOL_ERROR", error}});
+            QVERIFY(!gps_edit(cache, again, *ended).edit(path, sync_tags()));
+            tool.reset();
+            ended.reset();
+            told = undo_copies::settle_abandoned({base.path()});
+        }
+        QCOMPARE(told, QStringList(kept));
+        QVERIFY(file_contents(path + ".undo-copy") == before);
+        QVERIFY(file_contents(path) == after);
+        return;
+    }
     QVERIFY(edit.undo(path));
     edit.finish_undo();
     QCOMPARE(edit.failed().size(), 1);

@@ -261,6 +261,7 @@ private slots:
     void undo_cut_off_told_from_a_later_edit();
     void file_replaced_after_its_undo_keeps_the_copy();
     void undo_into_a_file_of_another_owner();
+    void file_given_back_already_is_let_go_unlocked();
     void file_renamed_onto_the_path_during_a_restore();
 
 private:
@@ -471,6 +472,10 @@ void tst_undo_copies::hostile_journal_lines_data()
     QTest::newRow("more entries than the folder holds copies")
         << QByteArray("write 1 A BEFORE\ndone 1 AFTER_A\nwrite 1 B BEFORE\ndone 1 AFTER_B\nundo\n")
         << QByteArrayList{"1"} << false << none << none;
+    // Read to its end, the hole would keep the start for minutes.
+    QTest::newRow("entry of a copy, then a hole of 256 GiB")
+        << QByteArray("write 1 A BEFORE\ndone 1 AFTER_A\nundo\nHOLE") << QByteArrayList{"1"} << true
+        << QStringList{finished} << none;
 }
 
 // Lines of a journal that the program never writes are not followed: a copy name that leads out of the folder or
@@ -503,6 +508,9 @@ void tst_undo_copies::hostile_journal_lines()
         .replace("LONG", ('/' + QByteArray(5000000, 'l')).toHex())
         .replace(" A ", ' ' + QFile::encodeName(a).toHex() + ' ')
         .replace(" B ", ' ' + QFile::encodeName(b).toHex() + ' ');
+    const bool hole = journal.endsWith("HOLE");
+    if (hole)
+        journal.chop(4);
     QMap<QByteArray, QByteArray> copy_files;
     for (const QByteArray& name : copies)
         copy_files.insert(name, copy_bytes);
@@ -511,8 +519,14 @@ void tst_undo_copies::hostile_journal_lines()
     // With a folder named 1 beside it, "1/../2" reaches copy 2.
     if (copy_files.contains("2") && !copy_files.contains("1"))
         QVERIFY(QDir(folder).mkdir("1"));
+    if (hole)
+        QVERIFY(::truncate(QFile::encodeName(folder + "/journal").constData(), off_t(256) << 30) == 0);
 
-    const QStringList settled = undo_copies::settle_abandoned({base});
+    // The start with a hole in its journal runs in a child, which a deadline ends.
+    const child_result child = hole ? settle_in_child(base) : child_result();
+    const QStringList settled = hole ? told_lines(child) : undo_copies::settle_abandoned({base});
+    if (hole)
+        QCOMPARE(child.code, 0);
     QCOMPARE(settled, told.replaceInStrings(QRegularExpression("^A"), a));
     QCOMPARE(file_contents(a), a_settled ? copy_bytes : a_written);
     QCOMPARE(file_contents(b), b_written);
@@ -934,6 +948,39 @@ void tst_undo_copies::undo_into_a_file_of_another_owner()
     QCOMPARE(code, 0);
     QCOMPARE(file_contents(path), old_bytes);
     QCOMPARE(QFileInfo(path).ownerId(), 0u);
+}
+
+// Undo of a file that already holds its old version (given back by hand, or by a try whose last step failed) lets
+// the copy go, and leaves the file free for the next write: no lock of its stays behind until the copy goes.
+void tst_undo_copies::file_given_back_already_is_let_go_unlocked()
+{
+    const QString path = photo("given_back.jpg");
+    QVERIFY(!path.isEmpty());
+    const QByteArray old_bytes = file_contents(path), new_bytes = synced(path);
+    QVERIFY(!new_bytes.isEmpty());
+    QTemporaryDir base;
+    undo_copies store(base.path());
+    undo_record record;
+    {
+        const vtl::result<vtl::locked_file> file = vtl::locked_file::open(path, vtl::locked_file::access::read);
+        QVERIFY(file);
+        vtl::result<undo_record> made = store.make_copy(path, file.value());
+        QVERIFY2(made, qPrintable(made.reason()));
+        QVERIFY(store.force_copies() && write_in_place(path, new_bytes));
+        record = std::move(made).value();
+        store.written(file.value(), record);
+    }
+    QVERIFY(write_in_place(path, old_bytes));
+    const QString copy = record.copy;
+
+    QVERIFY(store.begin_undo());
+    QVERIFY(store.put_back(path, record));
+    QVERIFY(record.empty());
+    const vtl::result<vtl::locked_file> next = vtl::locked_file::open(path, vtl::locked_file::access::read);
+    QVERIFY2(next, qPrintable(next.reason()));
+    QVERIFY(store.finish_restores());
+    QVERIFY(!QFileInfo::exists(copy));
+    QCOMPARE(file_contents(path), old_bytes);
 }
 
 namespace {
