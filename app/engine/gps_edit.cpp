@@ -182,11 +182,17 @@ vtl::result<gps_edit::prepared_write> gps_edit::prepare(const QString& path)
 {
     if (cache.value(path, QStringLiteral("read_failed")) == QLatin1String("true"))
         return vtl::fail(tr("its metadata could not be read when it was loaded; not written"));
+    const vtl::file_stamp named = vtl::file_stamp::of(path);
+    const auto same = taken.find({quint64(named.device), quint64(named.inode)});
+    if (named.exists && same != taken.end() && same->second != path)
+        return vtl::fail(tr("it is the same file as %1, which this action writes under that name; not written")
+                             .arg(shown_path(same->second)));
     // Held through the copy and the write: no other program that writes through this one writes it meanwhile.
     vtl::result<vtl::locked_file> locked = vtl::locked_file::open(path, vtl::locked_file::access::read);
     if (!locked)
         return vtl::fail(tr("%1; not written").arg(locked.reason()));
     const vtl::file_stamp stamp = locked.value().stamp();
+    taken.emplace(std::make_pair(quint64(stamp.device), quint64(stamp.inode)), path);
     const QString loaded = cache.value(path, QStringLiteral("file_identity"));
     if (!loaded.isEmpty() && identity_of(stamp) != loaded)
         return vtl::fail(tr("it is not the file that was loaded any more (it was replaced, or the link leads "

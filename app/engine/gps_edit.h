@@ -109,4 +109,6 @@ private:
     std::vector<QString> planned;
     std::size_t next_planned = 0;
     std::map<QString, vtl::result<prepared_write>> prepared;
+    // The files this action took, by device and inode: one loaded under two names is written under the first.
+    std::map<std::pair<quint64, quint64>, QString> taken;
 };

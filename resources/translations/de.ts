@@ -376,6 +376,10 @@ Wenn Sie sicher sind, dass die GPS-Quelle zu den geladenen Fotos gehört, lesen 
         <source>it was changed by another program after its undo copy was made; not written; the file as it was before is kept as %1</source>
         <translation>sie wurde von einem anderen Programm geändert, nachdem ihre Kopie zum Rückgängigmachen angelegt war; nicht geschrieben; die Datei im vorigen Zustand ist als %1 aufbewahrt</translation>
     </message>
+    <message>
+        <source>it is the same file as %1, which this action writes under that name; not written</source>
+        <translation>es ist dieselbe Datei wie %1, die dieser Vorgang unter jenem Namen schreibt; nicht geschrieben</translation>
+    </message>
 </context>
 <context>
     <name>gpx_parser</name>

@@ -342,6 +342,7 @@ private slots:
     void file_the_tool_leaves_unchanged_named();
     void files_left_unchanged_keep_no_copy();
     void files_planned_but_not_reached_keep_no_copy();
+    void one_file_under_several_names_written_once();
     void copies_in_private_folder();
     void no_write_without_room_for_the_copy_data();
     void no_write_without_room_for_the_copy();
@@ -1062,6 +1063,40 @@ void tst_gps_edit::files_planned_but_not_reached_keep_no_copy()
     QCOMPARE(file_contents(changed), edited);
     QCOMPARE(QDir(copies.folder()).entryList(QDir::Files), QStringList({"journal", "lock"}));
     QVERIFY(records.empty());
+}
+
+// A photo loaded under its name, a link to it and a second hard link is written once, under the first name; the
+// others are named as that same file, and Undo gives it back exactly.
+void tst_gps_edit::one_file_under_several_names_written_once()
+{
+    const QString path = prepare("named.jpg", QString(), {});
+    QVERIFY(!path.isEmpty());
+    const QString link = path + ".link.jpg", twin = path + ".twin.jpg";
+    QVERIFY(QFile::link(path, link));
+    QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(twin).constData()), 0);
+    const QByteArray before = file_contents(path);
+    exif_cache cache;
+    for (const QString& name : {path, link, twin})
+        cache.load(name);
+
+    QTemporaryDir base;
+    undo_copies copies(base.path());
+    gps_edit::undo_records records;
+    gps_edit edit(cache, records, copies);
+    const vtl::exif_tag_map tags = gps_edit::sync_tags(position("47.5", "-8.25"), false, false);
+    edit.plan({path, link, twin});
+    QVERIFY(edit.edit(path, tags));
+    QVERIFY(!edit.edit(link, tags));
+    QVERIFY(!edit.edit(twin, tags));
+    QCOMPARE(edit.failed(), QStringList({link, twin}));
+    const QString same = "it is the same file as " + path + ", which this action writes under that name; not written";
+    QCOMPARE(edit.reasons(), QStringList({same, same}));
+    QCOMPARE(records.size(), std::size_t(1));
+
+    QVERIFY(edit.undo(path));
+    edit.finish_undo();
+    QCOMPARE(file_contents(path), before);
+    QCOMPARE(QDir(copies.folder()).entryList(QDir::Files), QStringList({"journal", "lock"}));
 }
 
 // The copies live in a folder of the state location, which cache cleaners leave alone, that only the owner can
