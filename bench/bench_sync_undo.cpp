@@ -59,6 +59,35 @@ void settle_disk()
 }
 
 // Forces the file system that holds the path to the disk.
+// Starts a file on its way to the disk, as the window does with each copy it makes.
+void start_writeback(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+        ::close(fd);
+    }
+}
+
+// Waits for each file to reach the disk, then for their folder.
+void force_each(const QStringList& files)
+{
+    for (const QString& file : files) {
+        const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            ::fdatasync(fd);
+            ::close(fd);
+        }
+    }
+    if (!files.isEmpty()) {
+        const int folder = ::open(QFile::encodeName(QFileInfo(files.first()).path()).constData(), O_RDONLY | O_CLOEXEC);
+        if (folder >= 0) {
+            ::fsync(folder);
+            ::close(folder);
+        }
+    }
+}
+
 void force(const QString& path)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
@@ -130,8 +159,9 @@ bool plain_copy(const QString& from, const QString& to)
 }
 
 // The tool's writes, each after a plain copy of the file when copies is set; then a plain copy of each file back
-// over it, in place. With flushed, the copies are forced to the disk a batch of 16 at a time before the tool
-// writes them, and the files put back once before their copies go, as the window does.
+// over it, in place. With flushed, as the window does: the copies are made a batch of 16 ahead, each started on
+// its way to the disk, and waited for, with their folder, before the tool writes them; the files put back are
+// forced once before their copies go.
 round_ms straight_to_tool(bench::stay_open_tool& tool, const QString& copies, const QStringList& paths,
                           bool flushed = false)
 {
@@ -142,9 +172,13 @@ round_ms straight_to_tool(bench::stay_open_tool& tool, const QString& copies, co
     clock.start();
     for (int i = 0; i < paths.size(); ++i) {
         if (flushed && i % 16 == 0) {
-            for (int j = i; j < std::min<int>(i + 16, paths.size()); ++j)
-                plain_copy(paths[j], QStringLiteral("%1/%2").arg(copies).arg(j));
-            force(copies);
+            QStringList batch;
+            for (int j = i; j < std::min<int>(i + 16, paths.size()); ++j) {
+                batch << QStringLiteral("%1/%2").arg(copies).arg(j);
+                plain_copy(paths[j], batch.last());
+                start_writeback(batch.last());
+            }
+            force_each(batch);
         } else if (!flushed && !copies.isEmpty() && !plain_copy(paths[i], QStringLiteral("%1/%2").arg(copies).arg(i))) {
             std::fprintf(stderr, "copy failed on %s\n", qPrintable(paths[i]));
         }

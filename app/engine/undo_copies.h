@@ -72,8 +72,8 @@ public:
     // place in its own folder, each file system keeping the margin free.
     vtl::status room_for_write(const QString& path, const vtl::file_stamp& file);
     // Copies the file, held open and locked, and notes the write to come. Both reach the disk with force_copies(),
-    // which must come before the file is overwritten in place: one flush for many copies costs far less than one
-    // for each.
+    // which must come before the file is overwritten in place: waiting once for many copies, each on its way to the
+    // disk since it was made, costs far less than a flush after each.
     vtl::result<undo_record> make_copy(const QString& path, const vtl::locked_file& file);
     vtl::status force_copies();
     // After a write that changed the file, open in file: notes the file as the write left it.

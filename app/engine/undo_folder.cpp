@@ -190,12 +190,28 @@ bool undo_folder::has_copy(const QByteArray& name) const
 
 vtl::result<vtl::file_stamp> undo_folder::make_copy(int source_fd, const QByteArray& name)
 {
-    return vtl::file_copy::copy_to_new(source_fd, dir.get(), name, false);
+    vtl::result<vtl::file_stamp> made = vtl::file_copy::copy_to_new(source_fd, dir.get(), name, false);
+    if (made) {
+        // Its way to the disk begins now, while the tool writes; force() waits for it.
+        vtl::unique_fd copy(open_at(dir.get(), name.constData(), O_RDONLY | O_NONBLOCK));
+        if (copy.valid())
+            ::sync_file_range(copy.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+        unforced.push_back(std::move(copy));
+    }
+    return made;
 }
 
 vtl::status undo_folder::force()
 {
-    return ::syncfs(dir.get()) == 0 ? vtl::success() : vtl::fail(system_error());
+    // Each copy, then the folder's entries and the journal: the photos the tool wrote meanwhile, which a flush of
+    // the whole file system would take along, need not wait.
+    std::vector<vtl::unique_fd> copies = std::exchange(unforced, {});
+    for (const vtl::unique_fd& copy : copies)
+        if (!copy.valid() || !vtl::file_copy::to_disk(copy.get()))
+            return vtl::fail(copy.valid() ? system_error() : tr("a copy could not be opened again"));
+    if (::fsync(dir.get()) != 0 || (notes.is_open() && ::fdatasync(notes.descriptor()) != 0))
+        return vtl::fail(system_error());
+    return vtl::success();
 }
 
 vtl::result<vtl::unique_fd> undo_folder::open_copy(const QByteArray& name, qint64 size,

@@ -40,10 +40,9 @@ public:
     QList<QByteArray> copies() const;
     bool has_copy(const QByteArray& name) const;
 
-    // Makes copy name of the open file; it is on the disk only after force().
+    // Makes copy name of the open file and starts it on its way to the disk; it is there only after force().
     vtl::result<vtl::file_stamp> make_copy(int source_fd, const QByteArray& name);
-    // Forces the copies made so far, their names in the folder and the journal to the disk, with one flush of the
-    // file system they are on.
+    // Forces the copies made since the last call, their names in the folder and the journal to the disk.
     vtl::status force();
     // Opens the copy when it is whole: a regular file of the user's own with no other name, holding size bytes (and,
     // when made is given, still the file that was made then).
@@ -80,6 +79,7 @@ private:
     undo_journal notes;
     std::atomic<quint64> taken{0};
     std::map<dev_t, vtl::unique_fd> unflushed; // a descriptor on each file system with files to force
+    std::vector<vtl::unique_fd> unforced;      // the copies made since the last force()
     struct releasable_copy
     {
         QByteArray name;
