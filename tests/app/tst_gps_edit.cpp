@@ -17,6 +17,7 @@
 
 #include "child_process.h"
 #include "corpus.h"
+#include "file_size_limit.h"
 #include "gps_files.h"
 #include "owned_process.h"
 #include "test_main.h"
@@ -40,6 +41,8 @@
 #include <unistd.h>
 
 namespace {
+
+using test_support::with_file_size_limit;
 
 using test_support::copy_corpus_file;
 using test_support::corpus_photos;
@@ -202,23 +205,6 @@ QString note_written(undo_copies& store, const QString& path, undo_record& recor
         return file.reason();
     store.written(file.value(), record);
     return QString();
-}
-
-// Runs the function with the size of files this process may write limited to limit bytes, as a full disk would
-// limit them; a write past it fails instead of ending the process.
-template <typename function> auto with_file_size_limit(qint64 limit, function run)
-{
-    struct rlimit saved
-    {};
-    ::getrlimit(RLIMIT_FSIZE, &saved);
-    struct rlimit limited = saved;
-    limited.rlim_cur = rlim_t(limit);
-    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-    ::setrlimit(RLIMIT_FSIZE, &limited);
-    const auto result = run();
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, old_handler);
-    return result;
 }
 
 // What a program started in a child process said before it ended, and whether it ended as planned.

@@ -21,6 +21,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "file_size_limit.h"
 #include "gps_files.h"
 #include "modal_dialog.h"
 #include "test_main.h"
@@ -30,6 +31,8 @@ using test_support::gps_state;
 using test_support::read_only_file;
 
 namespace {
+
+using test_support::with_file_size_limit;
 
 gps_pos typed_position(const QString& latitude, const QString& longitude)
 {
@@ -61,23 +64,6 @@ void sync_and_removal_rows()
 }
 
 const QString would_overwrite = QStringLiteral("Some loaded images already had GPS data which would be overwritten");
-
-// Runs the function with the size of files this process may write limited to limit bytes, as a full disk would
-// limit them; a write past it fails instead of ending the process.
-template <typename function> auto with_file_size_limit(qint64 limit, function run)
-{
-    struct rlimit saved
-    {};
-    ::getrlimit(RLIMIT_FSIZE, &saved);
-    struct rlimit limited = saved;
-    limited.rlim_cur = rlim_t(limit);
-    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-    ::setrlimit(RLIMIT_FSIZE, &limited);
-    const auto result = run();
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, old_handler);
-    return result;
-}
 
 // The path a line of a warning names after "is kept as ".
 QString kept_as(const QString& line)

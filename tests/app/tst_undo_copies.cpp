@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include "child_process.h"
+#include "file_size_limit.h"
 #include "gps_files.h"
 #include "test_main.h"
 
@@ -25,6 +26,8 @@
 #include <unistd.h>
 
 namespace {
+
+using test_support::limit_file_size;
 
 using test_support::file_contents;
 
@@ -120,17 +123,6 @@ QStringList entries_of(const QString& folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
-// Lets a process write files up to bytes long, as a full disk would; a write past that fails instead of ending it.
-void limit_file_size(qint64 bytes)
-{
-    std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit limit
-    {};
-    ::getrlimit(RLIMIT_FSIZE, &limit);
-    limit.rlim_cur = rlim_t(bytes);
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-}
-
 // Runs the function in a child that ends as a killed program does: with _exit, no destructor run, its descriptors
 // (and with them its locks) closed by the kernel. The child's exit code, which the function returns; -1 when it did
 // not end by itself within half a minute, and was killed.
@@ -151,6 +143,23 @@ template <typename function> int in_killed_child(function run)
     ::kill(pid, SIGKILL);
     ::waitpid(pid, &status, 0);
     return -1;
+}
+
+// What a sync of the photo leaves with the store: its copy made and forced, the new bytes written over the photo in
+// place, and the write noted.
+vtl::result<undo_record> write_with_copy(undo_copies& store, const QString& photo, const QByteArray& new_bytes)
+{
+    const vtl::result<vtl::locked_file> file = vtl::locked_file::open(photo, vtl::locked_file::access::read);
+    if (!file)
+        return vtl::failure{file.reason()};
+    vtl::result<undo_record> made = store.make_copy(photo, file.value());
+    if (!made)
+        return made;
+    if (!store.force_copies() || !write_in_place(photo, new_bytes))
+        return vtl::fail(QStringLiteral("the copy could not be forced, or the new version not written"));
+    undo_record record = std::move(made).value();
+    store.written(file.value(), record);
+    return record;
 }
 
 // How far a program got with a photo before it was killed.
@@ -717,17 +726,9 @@ void tst_undo_copies::undo_of_a_copy_cleaned_away()
     QVERIFY(!new_bytes.isEmpty());
     QTemporaryDir base;
     undo_copies store(base.path());
-    undo_record record;
-    {
-        const vtl::result<vtl::locked_file> file = vtl::locked_file::open(path, vtl::locked_file::access::read);
-        QVERIFY2(file, qPrintable(file.reason()));
-        vtl::result<undo_record> made = store.make_copy(path, file.value());
-        QVERIFY2(made, qPrintable(made.reason()));
-        record = std::move(made).value();
-        QVERIFY(store.force_copies());
-        QVERIFY(write_in_place(path, new_bytes));
-        store.written(file.value(), record);
-    }
+    vtl::result<undo_record> made = write_with_copy(store, path, new_bytes);
+    QVERIFY2(made, qPrintable(made.reason()));
+    undo_record record = std::move(made).value();
     const QString copy = record.copy;
     if (cleaned == "copy") {
         QVERIFY(QFile::remove(copy));
@@ -880,16 +881,9 @@ void tst_undo_copies::file_replaced_after_its_undo_keeps_the_copy()
     QVERIFY(!new_bytes.isEmpty());
     QTemporaryDir base;
     undo_copies store(base.path());
-    undo_record record;
-    {
-        const vtl::result<vtl::locked_file> file = vtl::locked_file::open(path, vtl::locked_file::access::read);
-        QVERIFY(file);
-        vtl::result<undo_record> made = store.make_copy(path, file.value());
-        QVERIFY2(made, qPrintable(made.reason()));
-        QVERIFY(store.force_copies() && write_in_place(path, new_bytes));
-        record = std::move(made).value();
-        store.written(file.value(), record);
-    }
+    vtl::result<undo_record> made = write_with_copy(store, path, new_bytes);
+    QVERIFY2(made, qPrintable(made.reason()));
+    undo_record record = std::move(made).value();
     QVERIFY(store.begin_undo());
     QVERIFY(store.put_back(path, record));
     QCOMPARE(file_contents(path), old_bytes);
@@ -927,17 +921,10 @@ void tst_undo_copies::undo_into_a_file_of_another_owner()
         if (::setgid(65534) != 0 || ::setuid(65534) != 0)
             return 20;
         undo_copies store(base);
-        undo_record record;
-        {
-            const vtl::result<vtl::locked_file> file = vtl::locked_file::open(path, vtl::locked_file::access::read);
-            if (!file)
-                return 21;
-            vtl::result<undo_record> copy = store.make_copy(path, file.value());
-            if (!copy || !store.force_copies() || !write_in_place(path, new_bytes))
-                return 22;
-            record = std::move(copy).value();
-            store.written(file.value(), record);
-        }
+        vtl::result<undo_record> written = write_with_copy(store, path, new_bytes);
+        if (!written)
+            return 22;
+        undo_record record = std::move(written).value();
         if (!store.begin_undo())
             return 23;
         const vtl::status restored = store.put_back(path, record);
@@ -960,16 +947,9 @@ void tst_undo_copies::file_given_back_already_is_let_go_unlocked()
     QVERIFY(!new_bytes.isEmpty());
     QTemporaryDir base;
     undo_copies store(base.path());
-    undo_record record;
-    {
-        const vtl::result<vtl::locked_file> file = vtl::locked_file::open(path, vtl::locked_file::access::read);
-        QVERIFY(file);
-        vtl::result<undo_record> made = store.make_copy(path, file.value());
-        QVERIFY2(made, qPrintable(made.reason()));
-        QVERIFY(store.force_copies() && write_in_place(path, new_bytes));
-        record = std::move(made).value();
-        store.written(file.value(), record);
-    }
+    vtl::result<undo_record> made = write_with_copy(store, path, new_bytes);
+    QVERIFY2(made, qPrintable(made.reason()));
+    undo_record record = std::move(made).value();
     QVERIFY(write_in_place(path, old_bytes));
     const QString copy = record.copy;
 
@@ -993,17 +973,10 @@ int undo_scenario(int argc, char** argv, void (*arm)(int))
         return 2;
     const QString photo = QFile::decodeName(argv[2]);
     undo_copies store(QFile::decodeName(argv[1]));
-    undo_record record;
-    {
-        const vtl::result<vtl::locked_file> file = vtl::locked_file::open(photo, vtl::locked_file::access::read);
-        if (!file)
-            return 3;
-        vtl::result<undo_record> made = store.make_copy(photo, file.value());
-        if (!made || !store.force_copies() || !write_in_place(photo, file_contents(QFile::decodeName(argv[3]))))
-            return 4;
-        record = std::move(made).value();
-        store.written(file.value(), record);
-    }
+    vtl::result<undo_record> made = write_with_copy(store, photo, file_contents(QFile::decodeName(argv[3])));
+    if (!made)
+        return 4;
+    undo_record record = std::move(made).value();
     if (!store.begin_undo())
         return 5;
     if (arm)
