@@ -198,6 +198,13 @@ vtl::status undo_copies::force_copies()
 
 void undo_copies::written(const vtl::locked_file& file, undo_record& record)
 {
+    // A file the write made smaller keeps the blocks its copy needs: putting the copy back then reserves nothing,
+    // which would change the file's times before its first byte, and a restore cut off there would look like
+    // another program's change to the next start.
+    const vtl::result<vtl::unique_fd> writable =
+        vtl::file_copy::open_checked(QStringLiteral("/proc/self/fd/%1").arg(file.descriptor()), file.stamp());
+    if (writable)
+        static_cast<void>(vtl::file_copy::reserve(writable.value().get(), record.before.size));
     record.after = file.stamp();
     record.digest = digest_where_needed(file.descriptor(), record.after);
     // Without this line a later start takes the write for one cut off, and settles it the same.

@@ -263,6 +263,8 @@ private slots:
     void settling_without_room_changes_no_byte();
     void second_kill_during_settling_data();
     void second_kill_during_settling();
+    void undo_killed_at_each_step_data();
+    void undo_killed_at_each_step();
     void undo_of_a_copy_cleaned_away_data();
     void undo_of_a_copy_cleaned_away();
     void file_renamed_onto_the_path_during_a_restore_data();
@@ -705,6 +707,47 @@ void tst_undo_copies::second_kill_during_settling()
     }
     // Each of restoring, forcing it to the disk, letting the copy go and removing the folder is a step of its own.
     QVERIFY2(steps >= 5, qPrintable(QString::number(steps)));
+}
+
+void tst_undo_copies::undo_killed_at_each_step_data()
+{
+    QTest::addColumn<bool>("write_added"); // the write made the photo larger, as a sync does, or smaller
+
+    QTest::newRow("undo of a write that made the photo larger") << true;
+    QTest::newRow("undo of a write that made the photo smaller") << false;
+}
+
+// An undo killed before each of its steps that change a file or a folder: the next start finishes it, whatever
+// the step, and never takes the photo, which nothing but the undo touched, for one another program changed.
+void tst_undo_copies::undo_killed_at_each_step()
+{
+    QFETCH(bool, write_added);
+    const QString made = photo("undo_killed.jpg");
+    QVERIFY(!made.isEmpty());
+    const QByteArray bare = file_contents(made), with_gps = synced(made);
+    QVERIFY(!with_gps.isEmpty() && with_gps.size() > bare.size());
+    const QByteArray old_bytes = write_added ? bare : with_gps, new_bytes = write_added ? with_gps : bare;
+    bool killed = true;
+    for (int kill_at = 1; killed && kill_at <= 40; ++kill_at) {
+        QTemporaryDir base, photos;
+        const QString path = photos.filePath("photo.jpg");
+        QVERIFY(write_file(path, old_bytes) && write_file(path + ".new", new_bytes));
+        const child_result child = settle_in_child(base.path(), -1, kill_at, {}, "undo", {path, path + ".new"});
+        killed = child.status != QProcess::NormalExit;
+        if (!killed)
+            QVERIFY2(child.code == 0 && child.out == "restored\n", child.out.constData());
+        const QString at = QStringLiteral("killed before step %1: ").arg(kill_at);
+        const QStringList told = undo_copies::settle_abandoned({base.path()});
+        QVERIFY2(told.size() <= 1, qPrintable(at + told.join('\n')));
+        if (!told.isEmpty())
+            QVERIFY2(told.at(0) == path + dash + "the program ended during an undo, which was finished for this file" ||
+                         told.at(0) == path + dash + "an undo of it did not end; it was finished",
+                     qPrintable(at + told.at(0)));
+        QVERIFY2(file_contents(path) == old_bytes, qPrintable(at));
+        QCOMPARE(entries_of(photos.path()), QStringList({"photo.jpg", "photo.jpg.new"}));
+        QCOMPARE(entries_of(base.path()), QStringList());
+    }
+    QVERIFY2(!killed, "the undo had more steps than the test tries");
 }
 
 void tst_undo_copies::undo_of_a_copy_cleaned_away_data()

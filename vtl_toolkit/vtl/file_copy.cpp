@@ -165,6 +165,12 @@ status reserve(int fd, qint64 size)
         return fail(system_error(EFBIG));
     if (size <= 0)
         return success();
+    // A reservation changes the file's times even where it allocates nothing; a file that holds the blocks already
+    // is left untouched until its first byte is written.
+    struct stat held
+    {};
+    if (::fstat(fd, &held) == 0 && qint64(held.st_blocks) * 512 >= size)
+        return success();
     int reserved = -1;
     do
         reserved = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, off_t(size));
