@@ -315,9 +315,16 @@ vtl::status undo_copies::put_back(const QString& path, undo_record& record)
     const bool as_left = record.left.exists && now == record.left;
     if (!file || (!as_left && !undo_settling::holds_written(file.value().descriptor(), record.after, record.digest)))
         return changed_since();
-    if (const vtl::status noted = dir->journal().note_restore(name); !noted)
-        return stays_available(
-            tr("the undo could not be noted in %1 (%2)").arg(shown_path(dir->path()), noted.reason()));
+    if (const vtl::status noted = dir->journal().note_restore(name); !noted) {
+        // Nothing in the journal may say that an undo was asked for, and the end of the program would let the copy
+        // go with the file as the edit left it.
+        const QString why = tr("the undo could not be noted in %1 (%2)").arg(shown_path(dir->path()), noted.reason());
+        const QString kept = keep_lasting(path, record);
+        if (!record.empty())
+            return stays_available(why);
+        return vtl::fail(
+            tr("%1; not restored; the file as it was before the edit is kept as %2").arg(why, shown_path(kept)));
+    }
     const vtl::result<vtl::unique_fd> target = vtl::file_copy::open_checked(path, now);
     if (!target && vtl::file_stamp::of(path) != now)
         return changed_since();

@@ -714,6 +714,14 @@ Wenn Sie sicher sind, dass die GPS-Quelle zu den geladenen Fotos gehört, lesen 
         <source>the metadata tool reported an error as it wrote it</source>
         <translation>das Metadaten-Werkzeug meldete beim Schreiben einen Fehler</translation>
     </message>
+    <message>
+        <source>%1; not restored; the file as it was before the edit is kept as %2</source>
+        <translation>%1; nicht wiederhergestellt; die Datei im Zustand vor der Änderung ist als %2 aufbewahrt</translation>
+    </message>
+    <message>
+        <source>a copy could not be opened again</source>
+        <translation>eine Kopie konnte nicht erneut geöffnet werden</translation>
+    </message>
 </context>
 <context>
     <name>undo_settling</name>

@@ -265,6 +265,7 @@ private slots:
     void second_kill_during_settling();
     void undo_killed_at_each_step_data();
     void undo_killed_at_each_step();
+    void undo_not_noted_keeps_the_copy();
     void undo_of_a_copy_cleaned_away_data();
     void undo_of_a_copy_cleaned_away();
     void file_renamed_onto_the_path_during_a_restore_data();
@@ -748,6 +749,45 @@ void tst_undo_copies::undo_killed_at_each_step()
         QCOMPARE(entries_of(base.path()), QStringList());
     }
     QVERIFY2(!killed, "the undo had more steps than the test tries");
+}
+
+// An undo that cannot even be noted in the journal (its file system full, here by a limit on file sizes that the
+// journal has reached) puts nothing back. The copy then outlasts the end of the program, which finds nothing in the
+// journal that says an undo was asked for, and the user is told where it is.
+void tst_undo_copies::undo_not_noted_keeps_the_copy()
+{
+    const QString made = photo("not_noted.jpg");
+    QVERIFY(!made.isEmpty());
+    const QByteArray old_bytes = file_contents(made), new_bytes = synced(made);
+    QVERIFY(!new_bytes.isEmpty() && new_bytes != old_bytes);
+    QTemporaryDir base, photos;
+    const QString path = photos.filePath("photo.jpg");
+    QVERIFY(write_file(path, old_bytes));
+    QTemporaryFile said;
+    QVERIFY(said.open());
+    const int code = in_killed_child([&] {
+        undo_copies store(base.path());
+        vtl::result<undo_record> written = write_with_copy(store, path, new_bytes);
+        if (!written)
+            return 10;
+        undo_record record = std::move(written).value();
+        const QString journal = QFileInfo(record.copy).path() + "/journal";
+        limit_file_size(QFileInfo(journal).size());
+        // As the program does, the undo goes on when its mark could not be noted.
+        static_cast<void>(store.begin_undo());
+        const vtl::status restored = store.put_back(path, record);
+        if (restored)
+            return 11;
+        said.write(restored.reason().toUtf8());
+        said.flush();
+        return 0;
+    });
+    QCOMPARE(code, 0);
+    QCOMPARE(file_contents(path), new_bytes);
+    const QStringList holding = files_holding({base.path(), photos.path()}, old_bytes);
+    QCOMPARE(holding.size(), 1);
+    const QString told = QString::fromUtf8(file_contents(said.fileName()));
+    QVERIFY2(told.contains(holding.at(0)), qPrintable(told));
 }
 
 void tst_undo_copies::undo_of_a_copy_cleaned_away_data()
