@@ -722,6 +722,10 @@ Wenn Sie sicher sind, dass die GPS-Quelle zu den geladenen Fotos gehört, lesen 
         <source>a copy could not be opened again</source>
         <translation>eine Kopie konnte nicht erneut geöffnet werden</translation>
     </message>
+    <message>
+        <source>an earlier start ended as it set the undo copy aside</source>
+        <translation>ein früherer Start endete, als er die Kopie zum Rückgängigmachen beiseitelegte</translation>
+    </message>
 </context>
 <context>
     <name>undo_settling</name>

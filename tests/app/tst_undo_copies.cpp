@@ -263,6 +263,7 @@ private slots:
     void settling_without_room_changes_no_byte();
     void second_kill_during_settling_data();
     void second_kill_during_settling();
+    void settling_killed_as_it_keeps_a_copy();
     void undo_killed_at_each_step_data();
     void undo_killed_at_each_step();
     void undo_not_noted_keeps_the_copy();
@@ -708,6 +709,40 @@ void tst_undo_copies::second_kill_during_settling()
     }
     // Each of restoring, forcing it to the disk, letting the copy go and removing the folder is a step of its own.
     QVERIFY2(steps >= 5, qPrintable(QString::number(steps)));
+}
+
+// A start that keeps the copy of a photo another program changed since its write was cut off is killed before each
+// of its steps. The next start ends what it began: one copy, beside the photo under the name it was given, and no
+// undo folder left behind that each later start would name again.
+void tst_undo_copies::settling_killed_as_it_keeps_a_copy()
+{
+    const QString made = photo("kept_when_killed.jpg");
+    QVERIFY(!made.isEmpty());
+    const QByteArray old_bytes = file_contents(made), new_bytes = synced(made);
+    QVERIFY(!new_bytes.isEmpty() && new_bytes != old_bytes);
+    QByteArray edited = new_bytes;
+    edited[20] = char(~(old_bytes[20] | new_bytes[20]));
+    int steps = -1;
+    for (int kill_at = 1; kill_at <= 40 && steps < 0; ++kill_at) {
+        QTemporaryDir base, photos;
+        const QString path = photos.filePath("photo.jpg"), kept = path + ".undo-copy";
+        QVERIFY(!leave_cut_off("write cut off", base.path(), path, old_bytes, new_bytes).isEmpty());
+        QVERIFY(write_file(path, edited));
+
+        const child_result child = settle_in_child(base.path(), -1, kill_at);
+        if (child.status == QProcess::NormalExit) {
+            QCOMPARE(child.code, 0);
+            steps = kill_at - 1;
+        }
+        const QString at = QStringLiteral("killed before step %1: ").arg(kill_at);
+        const QStringList told = undo_copies::settle_abandoned({base.path()});
+        for (const QString& line : told)
+            QVERIFY2(line.startsWith(path + dash) && line.endsWith(kept), qPrintable(at + line));
+        QCOMPARE(file_contents(path), edited);
+        QCOMPARE(files_holding({photos.path(), base.path()}, old_bytes), QStringList(kept));
+        QVERIFY2(entries_of(base.path()).isEmpty(), qPrintable(at + entries_of(base.path()).join(' ')));
+    }
+    QVERIFY2(steps >= 3, qPrintable(QString::number(steps)));
 }
 
 void tst_undo_copies::undo_killed_at_each_step_data()
