@@ -263,6 +263,7 @@ private slots:
     void settling_without_room_changes_no_byte();
     void second_kill_during_settling_data();
     void second_kill_during_settling();
+    void settling_killed_as_it_keeps_a_copy_data();
     void settling_killed_as_it_keeps_a_copy();
     void undo_killed_at_each_step_data();
     void undo_killed_at_each_step();
@@ -711,11 +712,22 @@ void tst_undo_copies::second_kill_during_settling()
     QVERIFY2(steps >= 5, qPrintable(QString::number(steps)));
 }
 
+void tst_undo_copies::settling_killed_as_it_keeps_a_copy_data()
+{
+    QTest::addColumn<QString>("photos_under"); // the folder the photo's folder is made in; empty for the tests' own
+
+    QTest::newRow("photo on the file system of the undo data") << QString();
+    // /dev/shm is a tmpfs: the copy is copied there, not linked.
+    QTest::newRow("photo on another file system") << "/dev/shm";
+}
+
 // A start that keeps the copy of a photo another program changed since its write was cut off is killed before each
-// of its steps. The next start ends what it began: one copy, beside the photo under the name it was given, and no
-// undo folder left behind that each later start would name again.
+// of its steps. The next start ends what it began: the copy beside the photo, whole under every name it has there,
+// and no undo folder left behind that each later start would name again. On the same file system the copy has one
+// name, the one it was given.
 void tst_undo_copies::settling_killed_as_it_keeps_a_copy()
 {
+    QFETCH(QString, photos_under);
     const QString made = photo("kept_when_killed.jpg");
     QVERIFY(!made.isEmpty());
     const QByteArray old_bytes = file_contents(made), new_bytes = synced(made);
@@ -724,7 +736,14 @@ void tst_undo_copies::settling_killed_as_it_keeps_a_copy()
     edited[20] = char(~(old_bytes[20] | new_bytes[20]));
     int steps = -1;
     for (int kill_at = 1; kill_at <= 40 && steps < 0; ++kill_at) {
-        QTemporaryDir base, photos;
+        QTemporaryDir base;
+        QTemporaryDir photos(photos_under.isEmpty() ? QDir::tempPath() + "/photos-XXXXXX"
+                                                    : photos_under + "/tst_undo_copies-XXXXXX");
+        const bool elsewhere =
+            photos.isValid() && vtl::file_stamp::of(photos.path()).device != vtl::file_stamp::of(base.path()).device;
+        if (!photos_under.isEmpty() && !elsewhere)
+            QSKIP("no folder on another file system than the tests' own");
+        QVERIFY(photos.isValid());
         const QString path = photos.filePath("photo.jpg"), kept = path + ".undo-copy";
         QVERIFY(!leave_cut_off("write cut off", base.path(), path, old_bytes, new_bytes).isEmpty());
         QVERIFY(write_file(path, edited));
@@ -736,10 +755,20 @@ void tst_undo_copies::settling_killed_as_it_keeps_a_copy()
         }
         const QString at = QStringLiteral("killed before step %1: ").arg(kill_at);
         const QStringList told = undo_copies::settle_abandoned({base.path()});
-        for (const QString& line : told)
-            QVERIFY2(line.startsWith(path + dash) && line.endsWith(kept), qPrintable(at + line));
         QCOMPARE(file_contents(path), edited);
-        QCOMPARE(files_holding({photos.path(), base.path()}, old_bytes), QStringList(kept));
+        // The tool's temporary file, set aside, holds the new version; every other file is the copy.
+        QStringList copies;
+        for (const QString& name : entries_of(photos.path()))
+            if (name != "photo.jpg" && file_contents(photos.filePath(name)) != new_bytes)
+                copies << photos.filePath(name);
+        QVERIFY2(!copies.isEmpty(), qPrintable(at));
+        for (const QString& copy : copies)
+            QVERIFY2(file_contents(copy) == old_bytes, qPrintable(at + copy));
+        if (photos_under.isEmpty())
+            QCOMPARE(copies, QStringList(kept));
+        for (const QString& line : told)
+            QVERIFY2(line.startsWith(path + dash) && copies.contains(line.mid(line.lastIndexOf(' ') + 1)),
+                     qPrintable(at + line));
         QVERIFY2(entries_of(base.path()).isEmpty(), qPrintable(at + entries_of(base.path()).join(' ')));
     }
     QVERIFY2(steps >= 3, qPrintable(QString::number(steps)));
