@@ -198,6 +198,13 @@ vtl::status undo_copies::force_copies()
 
 void undo_copies::written(const vtl::locked_file& file, undo_record& record)
 {
+    // A file the write made smaller keeps the blocks its copy needs: putting the copy back then reserves nothing,
+    // which would change the file's times before its first byte, and a restore cut off there would look like
+    // another program's change to the next start.
+    const vtl::result<vtl::unique_fd> writable =
+        vtl::file_copy::open_checked(QStringLiteral("/proc/self/fd/%1").arg(file.descriptor()), file.stamp());
+    if (writable)
+        static_cast<void>(vtl::file_copy::reserve(writable.value().get(), record.before.size));
     record.after = file.stamp();
     record.digest = digest_where_needed(file.descriptor(), record.after);
     // Without this line a later start takes the write for one cut off, and settles it the same.
@@ -308,9 +315,16 @@ vtl::status undo_copies::put_back(const QString& path, undo_record& record)
     const bool as_left = record.left.exists && now == record.left;
     if (!file || (!as_left && !undo_settling::holds_written(file.value().descriptor(), record.after, record.digest)))
         return changed_since();
-    if (const vtl::status noted = dir->journal().note_restore(name); !noted)
-        return stays_available(
-            tr("the undo could not be noted in %1 (%2)").arg(shown_path(dir->path()), noted.reason()));
+    if (const vtl::status noted = dir->journal().note_restore(name); !noted) {
+        // Nothing in the journal may say that an undo was asked for, and the end of the program would let the copy
+        // go with the file as the edit left it.
+        const QString why = tr("the undo could not be noted in %1 (%2)").arg(shown_path(dir->path()), noted.reason());
+        const QString kept = keep_lasting(path, record);
+        if (!record.empty())
+            return stays_available(why);
+        return vtl::fail(
+            tr("%1; not restored; the file as it was before the edit is kept as %2").arg(why, shown_path(kept)));
+    }
     const vtl::result<vtl::unique_fd> target = vtl::file_copy::open_checked(path, now);
     if (!target && vtl::file_stamp::of(path) != now)
         return changed_since();

@@ -188,6 +188,36 @@ bool undo_folder::has_copy(const QByteArray& name) const
            ::fstatat(dir.get(), name.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode);
 }
 
+QString undo_folder::finish_cut_off_move(const QByteArray& name, const QString& file)
+{
+    struct stat copy
+    {};
+    if (!undo_journal::is_copy_name(name) || ::fstatat(dir.get(), name.constData(), &copy, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(copy.st_mode) || copy.st_nlink < 2)
+        return QString();
+    // The names keep_lasting() gives, in the order it tries them: the move took the first one free.
+    const QString beside = file + QStringLiteral(".undo-copy");
+    const QString lasting_stem =
+        lasting_folder(lasting) + QLatin1Char('/') + QFileInfo(file).fileName() + QStringLiteral(".undo-copy");
+    for (const QString& stem : {beside, lasting_stem})
+        for (int n = 1; n < 1000; ++n) {
+            const QString to = stem + (n > 1 ? QStringLiteral("-%1").arg(n) : QString());
+            struct stat named
+            {};
+            if (::lstat(QFile::encodeName(to).constData(), &named) != 0)
+                break;
+            if (!S_ISREG(named.st_mode) || named.st_dev != copy.st_dev || named.st_ino != copy.st_ino)
+                continue;
+            const vtl::unique_fd folder(
+                open_at(AT_FDCWD, QFile::encodeName(QFileInfo(to).path()).constData(), O_RDONLY | O_DIRECTORY));
+            if (!folder.valid() || ::fsync(folder.get()) != 0)
+                return QString();
+            remove_copy(name);
+            return to;
+        }
+    return QString();
+}
+
 vtl::result<vtl::file_stamp> undo_folder::make_copy(int source_fd, const QByteArray& name)
 {
     vtl::result<vtl::file_stamp> made = vtl::file_copy::copy_to_new(source_fd, dir.get(), name, false);

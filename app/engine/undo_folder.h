@@ -39,6 +39,9 @@ public:
     // The copies in the folder: regular files of the program's own names.
     QList<QByteArray> copies() const;
     bool has_copy(const QByteArray& name) const;
+    // Ends a move of the copy where it lasts (keep_lasting) that was cut off after the copy got its new name there,
+    // before the folder's name was removed. Where the copy is now; empty when no such move was under way.
+    QString finish_cut_off_move(const QByteArray& name, const QString& file);
 
     // Makes copy name of the open file and starts it on its way to the disk; it is there only after force().
     vtl::result<vtl::file_stamp> make_copy(int source_fd, const QByteArray& name);

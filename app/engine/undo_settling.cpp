@@ -154,6 +154,10 @@ settled finish_undo(undo_folder& folder, const QByteArray& name, const journal_e
 
 settled settle_entry(undo_folder& folder, const QByteArray& name, const journal_entry& entry)
 {
+    // An earlier start decided to keep the copy where it lasts and ended in the middle of the move.
+    if (const QString moved = folder.finish_cut_off_move(name, entry.path); !moved.isEmpty())
+        return {true, texts::tr("%1; the file as it was before the edit is kept as %2")
+                          .arg(texts::tr("an earlier start ended as it set the undo copy aside"), shown_path(moved))};
     if (!entry.after.exists) {
         const vtl::result<vtl::locked_file> file = vtl::locked_file::open(entry.path, vtl::locked_file::access::read);
         if (file)

@@ -714,6 +714,18 @@ Wenn Sie sicher sind, dass die GPS-Quelle zu den geladenen Fotos gehört, lesen 
         <source>the metadata tool reported an error as it wrote it</source>
         <translation>das Metadaten-Werkzeug meldete beim Schreiben einen Fehler</translation>
     </message>
+    <message>
+        <source>%1; not restored; the file as it was before the edit is kept as %2</source>
+        <translation>%1; nicht wiederhergestellt; die Datei im Zustand vor der Änderung ist als %2 aufbewahrt</translation>
+    </message>
+    <message>
+        <source>a copy could not be opened again</source>
+        <translation>eine Kopie konnte nicht erneut geöffnet werden</translation>
+    </message>
+    <message>
+        <source>an earlier start ended as it set the undo copy aside</source>
+        <translation>ein früherer Start endete, als er die Kopie zum Rückgängigmachen beiseitelegte</translation>
+    </message>
 </context>
 <context>
     <name>undo_settling</name>

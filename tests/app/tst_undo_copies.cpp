@@ -263,6 +263,11 @@ private slots:
     void settling_without_room_changes_no_byte();
     void second_kill_during_settling_data();
     void second_kill_during_settling();
+    void settling_killed_as_it_keeps_a_copy_data();
+    void settling_killed_as_it_keeps_a_copy();
+    void undo_killed_at_each_step_data();
+    void undo_killed_at_each_step();
+    void undo_not_noted_keeps_the_copy();
     void undo_of_a_copy_cleaned_away_data();
     void undo_of_a_copy_cleaned_away();
     void file_renamed_onto_the_path_during_a_restore_data();
@@ -705,6 +710,148 @@ void tst_undo_copies::second_kill_during_settling()
     }
     // Each of restoring, forcing it to the disk, letting the copy go and removing the folder is a step of its own.
     QVERIFY2(steps >= 5, qPrintable(QString::number(steps)));
+}
+
+void tst_undo_copies::settling_killed_as_it_keeps_a_copy_data()
+{
+    QTest::addColumn<QString>("photos_under"); // the folder the photo's folder is made in; empty for the tests' own
+
+    QTest::newRow("photo on the file system of the undo data") << QString();
+    // /dev/shm is a tmpfs: the copy is copied there, not linked.
+    QTest::newRow("photo on another file system") << "/dev/shm";
+}
+
+// A start that keeps the copy of a photo another program changed since its write was cut off is killed before each
+// of its steps. The next start ends what it began: the copy beside the photo, whole under every name it has there,
+// and no undo folder left behind that each later start would name again. On the same file system the copy has one
+// name, the one it was given.
+void tst_undo_copies::settling_killed_as_it_keeps_a_copy()
+{
+    QFETCH(QString, photos_under);
+    const QString made = photo("kept_when_killed.jpg");
+    QVERIFY(!made.isEmpty());
+    const QByteArray old_bytes = file_contents(made), new_bytes = synced(made);
+    QVERIFY(!new_bytes.isEmpty() && new_bytes != old_bytes);
+    QByteArray edited = new_bytes;
+    edited[20] = char(~(old_bytes[20] | new_bytes[20]));
+    int steps = -1;
+    for (int kill_at = 1; kill_at <= 40 && steps < 0; ++kill_at) {
+        QTemporaryDir base;
+        QTemporaryDir photos(photos_under.isEmpty() ? QDir::tempPath() + "/photos-XXXXXX"
+                                                    : photos_under + "/tst_undo_copies-XXXXXX");
+        const bool elsewhere =
+            photos.isValid() && vtl::file_stamp::of(photos.path()).device != vtl::file_stamp::of(base.path()).device;
+        if (!photos_under.isEmpty() && !elsewhere)
+            QSKIP("no folder on another file system than the tests' own");
+        QVERIFY(photos.isValid());
+        const QString path = photos.filePath("photo.jpg"), kept = path + ".undo-copy";
+        QVERIFY(!leave_cut_off("write cut off", base.path(), path, old_bytes, new_bytes).isEmpty());
+        QVERIFY(write_file(path, edited));
+
+        const child_result child = settle_in_child(base.path(), -1, kill_at);
+        if (child.status == QProcess::NormalExit) {
+            QCOMPARE(child.code, 0);
+            steps = kill_at - 1;
+        }
+        const QString at = QStringLiteral("killed before step %1: ").arg(kill_at);
+        const QStringList told = undo_copies::settle_abandoned({base.path()});
+        QCOMPARE(file_contents(path), edited);
+        // The tool's temporary file, set aside, holds the new version; every other file is the copy.
+        QStringList copies;
+        for (const QString& name : entries_of(photos.path()))
+            if (name != "photo.jpg" && file_contents(photos.filePath(name)) != new_bytes)
+                copies << photos.filePath(name);
+        QVERIFY2(!copies.isEmpty(), qPrintable(at));
+        for (const QString& copy : copies)
+            QVERIFY2(file_contents(copy) == old_bytes, qPrintable(at + copy));
+        if (photos_under.isEmpty())
+            QCOMPARE(copies, QStringList(kept));
+        for (const QString& line : told)
+            QVERIFY2(line.startsWith(path + dash) && copies.contains(line.mid(line.lastIndexOf(' ') + 1)),
+                     qPrintable(at + line));
+        QVERIFY2(entries_of(base.path()).isEmpty(), qPrintable(at + entries_of(base.path()).join(' ')));
+    }
+    QVERIFY2(steps >= 3, qPrintable(QString::number(steps)));
+}
+
+void tst_undo_copies::undo_killed_at_each_step_data()
+{
+    QTest::addColumn<bool>("write_added"); // the write made the photo larger, as a sync does, or smaller
+
+    QTest::newRow("undo of a write that made the photo larger") << true;
+    QTest::newRow("undo of a write that made the photo smaller") << false;
+}
+
+// An undo killed before each of its steps that change a file or a folder: the next start finishes it, whatever
+// the step, and never takes the photo, which nothing but the undo touched, for one another program changed.
+void tst_undo_copies::undo_killed_at_each_step()
+{
+    QFETCH(bool, write_added);
+    const QString made = photo("undo_killed.jpg");
+    QVERIFY(!made.isEmpty());
+    const QByteArray bare = file_contents(made), with_gps = synced(made);
+    QVERIFY(!with_gps.isEmpty() && with_gps.size() > bare.size());
+    const QByteArray old_bytes = write_added ? bare : with_gps, new_bytes = write_added ? with_gps : bare;
+    bool killed = true;
+    for (int kill_at = 1; killed && kill_at <= 40; ++kill_at) {
+        QTemporaryDir base, photos;
+        const QString path = photos.filePath("photo.jpg");
+        QVERIFY(write_file(path, old_bytes) && write_file(path + ".new", new_bytes));
+        const child_result child = settle_in_child(base.path(), -1, kill_at, {}, "undo", {path, path + ".new"});
+        killed = child.status != QProcess::NormalExit;
+        if (!killed)
+            QVERIFY2(child.code == 0 && child.out == "restored\n", child.out.constData());
+        const QString at = QStringLiteral("killed before step %1: ").arg(kill_at);
+        const QStringList told = undo_copies::settle_abandoned({base.path()});
+        QVERIFY2(told.size() <= 1, qPrintable(at + told.join('\n')));
+        if (!told.isEmpty())
+            QVERIFY2(told.at(0) == path + dash + "the program ended during an undo, which was finished for this file" ||
+                         told.at(0) == path + dash + "an undo of it did not end; it was finished",
+                     qPrintable(at + told.at(0)));
+        QVERIFY2(file_contents(path) == old_bytes, qPrintable(at));
+        QCOMPARE(entries_of(photos.path()), QStringList({"photo.jpg", "photo.jpg.new"}));
+        QCOMPARE(entries_of(base.path()), QStringList());
+    }
+    QVERIFY2(!killed, "the undo had more steps than the test tries");
+}
+
+// An undo that cannot even be noted in the journal (its file system full, here by a limit on file sizes that the
+// journal has reached) puts nothing back. The copy then outlasts the end of the program, which finds nothing in the
+// journal that says an undo was asked for, and the user is told where it is.
+void tst_undo_copies::undo_not_noted_keeps_the_copy()
+{
+    const QString made = photo("not_noted.jpg");
+    QVERIFY(!made.isEmpty());
+    const QByteArray old_bytes = file_contents(made), new_bytes = synced(made);
+    QVERIFY(!new_bytes.isEmpty() && new_bytes != old_bytes);
+    QTemporaryDir base, photos;
+    const QString path = photos.filePath("photo.jpg");
+    QVERIFY(write_file(path, old_bytes));
+    QTemporaryFile said;
+    QVERIFY(said.open());
+    const int code = in_killed_child([&] {
+        undo_copies store(base.path());
+        vtl::result<undo_record> written = write_with_copy(store, path, new_bytes);
+        if (!written)
+            return 10;
+        undo_record record = std::move(written).value();
+        const QString journal = QFileInfo(record.copy).path() + "/journal";
+        limit_file_size(QFileInfo(journal).size());
+        // As the program does, the undo goes on when its mark could not be noted.
+        static_cast<void>(store.begin_undo());
+        const vtl::status restored = store.put_back(path, record);
+        if (restored)
+            return 11;
+        said.write(restored.reason().toUtf8());
+        said.flush();
+        return 0;
+    });
+    QCOMPARE(code, 0);
+    QCOMPARE(file_contents(path), new_bytes);
+    const QStringList holding = files_holding({base.path(), photos.path()}, old_bytes);
+    QCOMPARE(holding.size(), 1);
+    const QString told = QString::fromUtf8(file_contents(said.fileName()));
+    QVERIFY2(told.contains(holding.at(0)), qPrintable(told));
 }
 
 void tst_undo_copies::undo_of_a_copy_cleaned_away_data()

@@ -102,6 +102,52 @@ status copy_bytes(int from, int to, qint64 size)
     return success();
 }
 
+QString numbered(const QString& stem, int n)
+{
+    return stem + (n > 1 ? QStringLiteral("-%1").arg(n) : QString());
+}
+
+// Moves the file across file systems to the first free name of stem from the nth on. The copy gets its name only
+// once it is whole and on the disk: made without a name where the file system can, else under a hidden name of its
+// own, so that a move cut off never leaves a part of the file under a name that promises all of it.
+QString copy_to_free_name(int from_dir, const QByteArray& name, int folder, const QString& stem, int first)
+{
+    const unique_fd original(open_at(from_dir, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK));
+    const qint64 size = original.valid() ? size_of(original.get()) : -1;
+    if (size < 0)
+        return QString();
+    unique_fd copy(open_at(folder, ".", O_TMPFILE | O_WRONLY, S_IRUSR | S_IWUSR));
+    QByteArray hidden;
+    for (int tries = 0; !copy.valid() && tries < 100; ++tries) {
+        hidden = '.' + QFile::encodeName(QFileInfo(stem).fileName()) + ".part-" + QByteArray::number(::getpid()) + '-' +
+                 QByteArray::number(tries);
+        copy =
+            unique_fd(open_at(folder, hidden.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, S_IRUSR | S_IWUSR));
+    }
+    if (!copy.valid())
+        return QString();
+    const bool whole =
+        copy_bytes(original.get(), copy.get(), size) && size_of(copy.get()) == size && ::fdatasync(copy.get()) == 0;
+    const QByteArray unnamed = "/proc/self/fd/" + QByteArray::number(copy.get());
+    for (int n = first; whole && n < 1000; ++n) {
+        const QString to = numbered(stem, n);
+        const QByteArray target = QFile::encodeName(QFileInfo(to).fileName());
+        const int named = hidden.isEmpty()
+                              ? ::linkat(AT_FDCWD, unnamed.constData(), folder, target.constData(), AT_SYMLINK_FOLLOW)
+                              : ::renameat2(folder, hidden.constData(), folder, target.constData(), RENAME_NOREPLACE);
+        if (named == 0) {
+            ::fsync(folder);
+            ::unlinkat(from_dir, name.constData(), 0);
+            return to;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    if (!hidden.isEmpty())
+        ::unlinkat(folder, hidden.constData(), 0);
+    return QString();
+}
+
 } // namespace
 
 result<unique_fd> open_regular(const QString& path, int flags)
@@ -164,6 +210,12 @@ status reserve(int fd, qint64 size)
     if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && rlim_t(size) > limit.rlim_cur)
         return fail(system_error(EFBIG));
     if (size <= 0)
+        return success();
+    // A reservation changes the file's times even where it allocates nothing; a file that holds the blocks already
+    // is left untouched until its first byte is written.
+    struct stat held
+    {};
+    if (::fstat(fd, &held) == 0 && qint64(held.st_blocks) * 512 >= size)
         return success();
     int reserved = -1;
     do
@@ -236,7 +288,7 @@ QString move_to_free_name(int from_dir, const QByteArray& name, const QString& s
     if (!folder.valid())
         return QString();
     for (int n = 1; n < 1000; ++n) {
-        const QString to = stem + (n > 1 ? QStringLiteral("-%1").arg(n) : QString());
+        const QString to = numbered(stem, n);
         const QByteArray target = QFile::encodeName(QFileInfo(to).fileName());
         // A hard link under the new name first: unlike a rename, it never replaces a file of that name.
         if (::linkat(from_dir, name.constData(), folder.get(), target.constData(), 0) == 0) {
@@ -250,17 +302,7 @@ QString move_to_free_name(int from_dir, const QByteArray& name, const QString& s
             continue;
         if (errno != EXDEV)
             return QString();
-        const unique_fd original(open_at(from_dir, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK));
-        if (!original.valid())
-            return QString();
-        if (copy_to_new(original.get(), folder.get(), target, true)) {
-            ::unlinkat(from_dir, name.constData(), 0);
-            return to;
-        }
-        struct stat taken
-        {};
-        if (::fstatat(folder.get(), target.constData(), &taken, AT_SYMLINK_NOFOLLOW) != 0)
-            return QString();
+        return copy_to_free_name(from_dir, name, folder.get(), stem, n);
     }
     return QString();
 }

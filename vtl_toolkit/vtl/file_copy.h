@@ -28,7 +28,7 @@ bool still_at(const QString& path, int fd);
 result<file_stamp> copy_to_new(int source_fd, int dir_fd, const QByteArray& name, bool to_disk);
 
 // Makes room for the file to hold size bytes, so that a full disk or a limit on file sizes fails here, before a
-// byte changes, and not in the middle of a write.
+// byte changes, and not in the middle of a write. A file whose blocks hold size bytes already is not touched.
 status reserve(int fd, qint64 size);
 
 // Puts the first size bytes of the source into the target in place, after reserving the room: the target keeps its
