@@ -163,7 +163,7 @@ QByteArray undo_folder::next_name()
     return QByteArray::number(++taken);
 }
 
-std::map<QByteArray, journal_entry> undo_folder::entries() const
+journal_contents undo_folder::contents() const
 {
     const int journal_fd = notes.descriptor();
     if (journal_fd < 0 || !owned_regular(journal_fd))

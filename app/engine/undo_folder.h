@@ -34,8 +34,8 @@ public:
 
     // A name for the next copy.
     QByteArray next_name();
-    // The journal's entries of the copies in the folder, read within bounds (undo_journal::read).
-    std::map<QByteArray, journal_entry> entries() const;
+    // What the journal holds of the copies in the folder, read within bounds (undo_journal::read).
+    journal_contents contents() const;
     // The copies in the folder: regular files of the program's own names.
     QList<QByteArray> copies() const;
     bool has_copy(const QByteArray& name) const;

@@ -55,7 +55,8 @@ QString read_path(const QByteArray& hex)
 
 // Hands the complete lines of the file's first most_bytes to take, one at a time without their line break, until
 // take returns false. A line longer than the longest the program writes is handed on empty, unread.
-template <typename taker> void for_each_line(int fd, qint64 most_bytes, taker take)
+// Whether it read to the end of the journal.
+template <typename taker> bool for_each_line(int fd, qint64 most_bytes, taker take)
 {
     QByteArray line;
     bool too_long = false;
@@ -66,7 +67,7 @@ template <typename taker> void for_each_line(int fd, qint64 most_bytes, taker ta
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0 || offset >= most_bytes)
-            return;
+            return n == 0;
         offset += n;
         for (ssize_t i = 0; i < n;) {
             const char* end = static_cast<const char*>(std::memchr(buffer + i, '\n', size_t(n - i)));
@@ -82,7 +83,7 @@ template <typename taker> void for_each_line(int fd, qint64 most_bytes, taker ta
             if (too_long)
                 line.clear();
             if (!take(line))
-                return;
+                return false;
             line.clear();
             too_long = false;
         }
@@ -163,7 +164,7 @@ vtl::status undo_journal::note(const QByteArray& line, bool to_disk)
     return vtl::fail(QString::fromLocal8Bit(std::strerror(written < 0 ? error : ENOSPC)));
 }
 
-std::map<QByteArray, journal_entry> undo_journal::read(int fd, const QList<QByteArray>& copies)
+journal_contents undo_journal::read(int fd, const QList<QByteArray>& copies)
 {
     std::map<QByteArray, journal_entry> entries;
     // Copies are numbered as they are made, and each leaves a few lines: a write, its done line, an undo, a
@@ -176,7 +177,10 @@ std::map<QByteArray, journal_entry> undo_journal::read(int fd, const QList<QByte
     const qint64 most_bytes = std::min(most_lines * (longest_line + 1), qint64(1) << 30);
     qint64 lines = 0;
     int writes = 0;
-    for_each_line(fd, most_bytes, [&](const QByteArray& line) {
+    // Whether every line is one the program writes, and the highest copy a write line names.
+    bool all_known = true;
+    qint64 last_written = 0;
+    const bool to_the_end = for_each_line(fd, most_bytes, [&](const QByteArray& line) {
         if (++lines > most_lines)
             return false;
         const QList<QByteArray> fields = line.split(' ');
@@ -187,10 +191,12 @@ std::map<QByteArray, journal_entry> undo_journal::read(int fd, const QList<QByte
                     entry.undo_asked = true;
             return true;
         }
+        all_known = all_known && fields.size() >= 2 && is_copy_name(fields[1]);
         if (fields.size() < 2 || !is_copy_name(fields[1]))
             return true;
         const QByteArray& name = fields[1];
         if (step == "write" && fields.size() == 8) {
+            last_written = std::max(last_written, name.toLongLong());
             if (!copies.contains(name))
                 return true;
             if (++writes > copies.size())
@@ -200,6 +206,7 @@ std::map<QByteArray, journal_entry> undo_journal::read(int fd, const QList<QByte
             entry.before = read_stamp(fields, 3);
             if (!entry.path.isEmpty() && entry.before.exists)
                 entries[name] = entry;
+            all_known = all_known && entries.count(name) == 1;
             return true;
         }
         const auto found = entries.find(name);
@@ -219,8 +226,15 @@ std::map<QByteArray, journal_entry> undo_journal::read(int fd, const QList<QByte
             // A file that was not there left no stamp.
             entry.left = read_stamp(fields, 2);
             entry.restore = journal_entry::restore_state::failed;
+        } else {
+            all_known = false;
         }
         return true;
     });
-    return entries;
+    QList<QByteArray> unwritten;
+    if (to_the_end && all_known)
+        for (const QByteArray& name : copies)
+            if (name.toLongLong() > last_written)
+                unwritten << name;
+    return {std::move(entries), unwritten};
 }

@@ -5,6 +5,7 @@
 #include "vtl/unique_fd.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <map>
@@ -29,6 +30,15 @@ struct journal_entry
     bool doubtful = false;   // the tool reported an error as it wrote the file
     restore_state restore = restore_state::none;
     vtl::file_stamp left;
+};
+
+// What the journal of a folder holds of its copies.
+struct journal_contents
+{
+    std::map<QByteArray, journal_entry> entries;
+    // Copies that no write line names, numbered above every copy that one does, in a journal read to its end: made
+    // ahead of a write that never began, since a copy's write line reaches the disk before its file is written.
+    QList<QByteArray> unwritten;
 };
 
 // The journal of a folder of undo copies, appended to and never rewritten, one line a step:
@@ -64,7 +74,7 @@ public:
 
     // Reads the journal open at fd: the entries of the copies the folder holds, by name. Reading stops once it met
     // more entries of them than there are copies, or far more lines than the copies made so far could have left.
-    static std::map<QByteArray, journal_entry> read(int fd, const QList<QByteArray>& copies);
+    static journal_contents read(int fd, const QList<QByteArray>& copies);
 
     // Whether the name is one the program gives its copies.
     static bool is_copy_name(const QByteArray& name);

@@ -282,13 +282,17 @@ QStringList abandoned(const QStringList& bases)
             if (!opened)
                 continue;
             undo_folder& folder = *opened.value();
-            for (const auto& [copy, entry] : folder.entries()) {
+            const journal_contents contents = folder.contents();
+            for (const auto& [copy, entry] : contents.entries) {
                 if (!folder.has_copy(copy))
                     continue;
                 const settled result = settle_entry(folder, copy, entry);
                 if (!result.told.isEmpty())
                     told << shown_path(entry.path) + QStringLiteral(" \u2014 ") + result.told;
             }
+            // A run killed as it copied files ahead of their writes: their files were never written.
+            for (const QByteArray& copy : contents.unwritten)
+                folder.remove_copy(copy);
             static_cast<void>(folder.let_go_flushed());
             told << folder.take_kept_aside();
             folder.remove_if_empty();
@@ -299,7 +303,7 @@ QStringList abandoned(const QStringList& bases)
 
 void at_exit(undo_folder& folder)
 {
-    for (const auto& [name, entry] : folder.entries()) {
+    for (const auto& [name, entry] : folder.contents().entries) {
         if (!folder.has_copy(name) || !entry.after.exists)
             continue;
         vtl::result<vtl::unique_fd> file = vtl::file_copy::open_regular(entry.path, O_RDONLY);

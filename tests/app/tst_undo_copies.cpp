@@ -486,6 +486,20 @@ void tst_undo_copies::hostile_journal_lines_data()
     QTest::newRow("more entries than the folder holds copies")
         << QByteArray("write 1 A BEFORE\ndone 1 AFTER_A\nwrite 1 B BEFORE\ndone 1 AFTER_B\nundo\n")
         << QByteArrayList{"1"} << false << none << none;
+    QTest::newRow("copy made ahead of a write that never began")
+        << QByteArray("write 1 A BEFORE\ndone 1 AFTER_A\n") << QByteArrayList{"1", "2"} << false << none << none;
+    QTest::newRow("copy made ahead, its write line cut off")
+        << QByteArray("write 1 A BEFORE\ndone 1 AFTER_A\nwrite 2 B BEF") << QByteArrayList{"1", "2"} << false << none
+        << none;
+    QTest::newRow("copy no line names, below one that a line does")
+        << QByteArray("write 2 A BEFORE\ndone 2 AFTER_A\n") << QByteArrayList{"1", "2"} << false << none
+        << QStringList{"1", "journal", "lock"};
+    QTest::newRow("copy no line names, in a journal read no further")
+        << QByteArray("write 1 A BEFORE\ndone 1 AFTER_A\n" + QByteArray("noise\n").repeated(5000))
+        << QByteArrayList{"1", "2"} << false << none << QStringList{"2", "journal", "lock"};
+    QTest::newRow("copy no line names, in a journal with a line the program never writes")
+        << QByteArray("write 1 A BEFORE\ndone 1 AFTER_A\nnoise\n") << QByteArrayList{"1", "2"} << false << none
+        << QStringList{"2", "journal", "lock"};
     // Read to its end, the hole would keep the start for minutes.
     QTest::newRow("entry of a copy, then a hole of 256 GiB")
         << QByteArray("write 1 A BEFORE\ndone 1 AFTER_A\nundo\nHOLE") << QByteArrayList{"1"} << true
@@ -495,7 +509,8 @@ void tst_undo_copies::hostile_journal_lines_data()
 // Lines of a journal that the program never writes are not followed: a copy name that leads out of the folder or
 // to another copy, a line too long to be the program's own, which is dropped while the rest of the journal counts,
 // and entries past the copies the folder holds, which the journal is read no further for. Nothing outside the
-// folder is changed or deleted.
+// folder is changed or deleted. A copy made ahead of its write goes with the folder when the journal shows, read
+// whole, that its write never began.
 void tst_undo_copies::hostile_journal_lines()
 {
     QFETCH(QByteArray, journal);
