@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <limits>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -82,13 +83,32 @@ vtl::status restore_now(undo_folder& folder, const QByteArray& name, const journ
     return written;
 }
 
-// Takes the tool's temporary file out of the way under a name of its own, never deleting it; what to add to the
-// user's message.
-QString set_temporary_aside(const QString& temporary)
+// When the copy was made; the tool begins its write only after it. Without a whole copy nothing tells.
+qint64 copy_made_ns(undo_folder& folder, const QByteArray& name, const journal_entry& entry)
+{
+    const vtl::result<vtl::unique_fd> copy = folder.open_copy(name, entry.before.size);
+    return copy ? vtl::file_stamp::of_descriptor(copy.value().get()).modified_ns : std::numeric_limits<qint64>::max();
+}
+
+// Whether the file under the tool's temporary name may be what the write left: a regular file that came into
+// being after the copy was made. One older than that (a file of the user's own, one beside a photo copied ahead of
+// its write) is someone else's. Times kept to the second or two are taken as late as they may be.
+bool left_by_the_write(const QString& temporary, qint64 copy_made)
 {
     struct stat status
     {};
     if (::lstat(QFile::encodeName(temporary).constData(), &status) != 0 || !S_ISREG(status.st_mode))
+        return false;
+    const vtl::file_stamp found = vtl::file_stamp::of(temporary);
+    const qint64 tick = found.coarse_times() ? qint64(2000000000) : 0;
+    return found.changed_ns + tick >= copy_made;
+}
+
+// Takes the tool's temporary file out of the way under a name of its own, never deleting it; what to add to the
+// user's message.
+QString set_temporary_aside(const QString& temporary, qint64 copy_made)
+{
+    if (!left_by_the_write(temporary, copy_made))
         return QString();
     const QString kept = vtl::in_place_write::set_aside(temporary, QStringLiteral("kept"));
     return kept.isEmpty()
@@ -98,8 +118,9 @@ QString set_temporary_aside(const QString& temporary)
 
 settled keep_with_temporary(undo_folder& folder, const QByteArray& name, const journal_entry& entry, const QString& why)
 {
-    return keep_lasting(folder, name, entry,
-                        why + set_temporary_aside(vtl::in_place_write::temporary_path(entry.path)));
+    return keep_lasting(
+        folder, name, entry,
+        why + set_temporary_aside(vtl::in_place_write::temporary_path(entry.path), copy_made_ns(folder, name, entry)));
 }
 
 // An undo wanted for the file: the undo of a write that was done had not come to it, was cut off in the middle, or
@@ -236,10 +257,9 @@ settled cut_off_write(undo_folder& folder, const QByteArray& name, const journal
     const vtl::result<vtl::unique_fd> copy = folder.open_copy(name, entry.before.size);
     if (!copy)
         return {!folder.has_copy(name), copy.reason()};
-    const auto drop_temporary = [&temporary] {
-        struct stat status
-        {};
-        if (::lstat(QFile::encodeName(temporary).constData(), &status) == 0 && S_ISREG(status.st_mode))
+    const qint64 copy_made = vtl::file_stamp::of_descriptor(copy.value().get()).modified_ns;
+    const auto drop_temporary = [&temporary, copy_made] {
+        if (left_by_the_write(temporary, copy_made))
             QFile::remove(temporary);
     };
     if (vtl::file_copy::same_contents(fd, copy.value().get())) {

@@ -1599,16 +1599,22 @@ void tst_gps_edit::file_replaced_during_the_write()
 void tst_gps_edit::own_file_under_the_tool_temporary_name_left_alone_data()
 {
     QTest::addColumn<bool>("same_as_photo");
-    QTest::newRow("equal to the photo") << true;
-    QTest::newRow("different from the photo") << false;
+    // The program was killed once it had copied the photo ahead of its write, the next start settles what it left.
+    QTest::addColumn<bool>("killed_ahead");
+    QTest::newRow("equal to the photo") << true << false;
+    QTest::newRow("different from the photo") << false << false;
+    QTest::newRow("equal to the photo, program killed with the photo copied ahead") << true << true;
+    QTest::newRow("different from the photo, program killed with the photo copied ahead") << false << true;
 }
 
 // A file of the user's own under the name the tool gives its new version: the photo is not written, so that
 // neither the tool nor a later settling takes that file for its own, and the warning names it. The other photo of
-// the sync is written, and its Undo leaves that file alone too.
+// the sync is written, and its Undo leaves that file alone too. A start that settles a run killed after it copied
+// the photo ahead of its write takes that file neither for the tool's.
 void tst_gps_edit::own_file_under_the_tool_temporary_name_left_alone()
 {
     QFETCH(bool, same_as_photo);
+    QFETCH(bool, killed_ahead);
     exif_cache cache;
     const QString photo = loaded_gps_photo("own.jpg", cache);
     const QString other = loaded_gps_photo("other.jpg", cache);
@@ -1625,6 +1631,22 @@ void tst_gps_edit::own_file_under_the_tool_temporary_name_left_alone()
     own_stamp.wait_until_changes_show();
 
     QTemporaryDir base;
+    if (killed_ahead) {
+        const ended_program killed = in_child([&](child_channel& channel) {
+            undo_copies copies(base.path());
+            QString why;
+            channel.say("copy", copy_for_write(copies, photo, &why).copy);
+            channel.say("why", why);
+            channel.die();
+        });
+        QVERIFY2(killed.trouble.isEmpty(), qPrintable(killed.trouble));
+        QVERIFY2(!killed.said.value("copy").isEmpty(), qPrintable(killed.said.value("why")));
+        QCOMPARE(undo_copies::settle_abandoned({base.path()}), QStringList());
+        QCOMPARE(file_contents(photo), photo_bytes);
+        QCOMPARE(file_contents(own), own_bytes);
+        QVERIFY(vtl::file_stamp::of(own) == own_stamp);
+        QCOMPARE(QDir(base.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    }
     undo_copies copies(base.path());
     gps_edit::undo_records records;
     {
