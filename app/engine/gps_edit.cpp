@@ -257,7 +257,10 @@ bool gps_edit::edit(const QString& path, const vtl::exif_tag_map& tags)
     const auto grouped = cache.tags_grouped.find(path);
     if (grouped != cache.tags_grouped.end())
         keep_xmp_toolkit(written, grouped->second, sets_value);
-    write_failure failure = write(path, written, sets_value, record.before);
+    // Written where it lies: the tool's temporary file goes beside the file, and a tool that cannot write in place
+    // puts its new version under the file's own name, never over a link that leads to it.
+    const QString lies = QFileInfo(path).canonicalFilePath();
+    write_failure failure = write(lies.isEmpty() ? path : lies, written, sets_value, record.before);
     const vtl::file_stamp now = vtl::file_stamp::of(path);
     if (failure.attempted && !now.same_file(record.before)) {
         if (failure.renamed && now.exists)

@@ -119,8 +119,8 @@ vtl::status undo_copies::room_for_write(const QString& path, const vtl::file_sta
 {
     if (!open_folder())
         return vtl::fail(tr("%1; not written").arg(folder_failure));
-    // The tool writes the new version beside the path, then copies it over the file, which grows in place where it
-    // lies: through a link, that may be another file system. What each file system involved must take:
+    // The tool writes the new version beside the file where it lies (through a link, that may be another file
+    // system), then copies it over the file, which grows in place. What each file system involved must take:
     struct need
     {
         QString folder;
@@ -141,7 +141,7 @@ vtl::status undo_copies::room_for_write(const QString& path, const vtl::file_sta
     const QString own = QFileInfo(path).absolutePath();
     const QString lies = QFileInfo(QFileInfo(path).canonicalFilePath()).absolutePath();
     add(copies, file.size, true);
-    add(own, file.size + growth_allowance, false);
+    add(lies.isEmpty() ? own : lies, file.size + growth_allowance, false);
     add(lies.isEmpty() ? own : lies, growth_allowance, false);
     for (const need& each : needs) {
         const qint64 free = free_space(each.folder);

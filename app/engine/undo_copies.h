@@ -69,7 +69,7 @@ public:
     static QString former_base();
 
     // Whether a write of the file has room: its copy here, the tool's temporary file and the file's growth in
-    // place in its own folder, each file system keeping the margin free.
+    // place where the file lies, each file system keeping the margin free.
     vtl::status room_for_write(const QString& path, const vtl::file_stamp& file);
     // Copies the file, held open and locked, and notes the write to come. Both reach the disk with force_copies(),
     // which must come before the file is overwritten in place: waiting once for many copies, each on its way to the

@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <iostream>
@@ -83,6 +84,13 @@ vtl::status restore_now(undo_folder& folder, const QByteArray& name, const journ
     return written;
 }
 
+// Where the tool puts its new version of the file: beside it where it lies, as it writes it there.
+QString tool_temporary(const QString& path)
+{
+    const QString lies = QFileInfo(path).canonicalFilePath();
+    return vtl::in_place_write::temporary_path(lies.isEmpty() ? path : lies);
+}
+
 // When the copy was made; the tool begins its write only after it. Without a whole copy nothing tells.
 qint64 copy_made_ns(undo_folder& folder, const QByteArray& name, const journal_entry& entry)
 {
@@ -118,9 +126,8 @@ QString set_temporary_aside(const QString& temporary, qint64 copy_made)
 
 settled keep_with_temporary(undo_folder& folder, const QByteArray& name, const journal_entry& entry, const QString& why)
 {
-    return keep_lasting(
-        folder, name, entry,
-        why + set_temporary_aside(vtl::in_place_write::temporary_path(entry.path), copy_made_ns(folder, name, entry)));
+    return keep_lasting(folder, name, entry,
+                        why + set_temporary_aside(tool_temporary(entry.path), copy_made_ns(folder, name, entry)));
 }
 
 // An undo wanted for the file: the undo of a write that was done had not come to it, was cut off in the middle, or
@@ -247,7 +254,7 @@ bool other_kind_at(const QString& path)
 settled cut_off_write(undo_folder& folder, const QByteArray& name, const journal_entry& entry,
                       const vtl::locked_file& file)
 {
-    const QString temporary = vtl::in_place_write::temporary_path(entry.path);
+    const QString temporary = tool_temporary(entry.path);
     const int fd = file.descriptor();
     const vtl::file_stamp now = file.stamp();
     if (!now.same_file(entry.before))

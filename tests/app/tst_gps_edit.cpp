@@ -1239,41 +1239,53 @@ void tst_gps_edit::write_cut_off_settled_at_the_next_start_data()
     QTest::addColumn<bool>("temporary_kept");
     QTest::addColumn<bool>("copy_kept"); // beside the photo, as the only version from before the write
     QTest::addColumn<QString>("told");   // what the start says of the photo; empty for nothing
+    // The program wrote the photo through a link, beside which the journal names it; the tool wrote where it lies.
+    QTest::addColumn<bool>("linked");
 
     QTest::newRow("temporary file unfinished, photo untouched") << "old"
                                                                 << "new head"
-                                                                << "old" << false << false << QString();
+                                                                << "old" << false << false << QString() << false;
     QTest::newRow("temporary file complete, copy back not begun") << "old"
                                                                   << "new"
-                                                                  << "old" << false << false << QString();
+                                                                  << "old" << false << false << QString() << false;
     QTest::newRow("copy back cut off in the middle")
         << "mixed"
         << "new"
-        << "old" << false << false << "a write was cut off in the middle; the file was given back as it was before";
+        << "old" << false << false << "a write was cut off in the middle; the file was given back as it was before"
+        << false;
     QTest::newRow("copy back done, temporary file not yet removed") << "new"
                                                                     << "new"
-                                                                    << "new" << false << false << QString();
+                                                                    << "new" << false << false << QString() << false;
     // Without the new version the file cannot be told from one another program changed.
     QTest::newRow("write done, its answer lost")
         << "new"
         << "none"
         << "new" << false << true
-        << "a write was cut off as it ended, or the file was changed since; it was left as it is";
+        << "a write was cut off as it ended, or the file was changed since; it was left as it is" << false;
     QTest::newRow("photo edited by another program since")
         << "edited"
         << "new"
-        << "edited" << true << true << "a write was cut off, and the file was changed since; it was left as it is";
+        << "edited" << true << true << "a write was cut off, and the file was changed since; it was left as it is"
+        << false;
     QTest::newRow("partial temporary file, photo edited since")
         << "edited"
         << "new head"
-        << "edited" << true << true << "a write was cut off, and the file was changed since; it was left as it is";
+        << "edited" << true << true << "a write was cut off, and the file was changed since; it was left as it is"
+        << false;
     QTest::newRow("photo replaced since")
         << "replaced"
         << "new"
-        << "replaced" << true << true << "a write was cut off, and the file was replaced since; it was left as it is";
+        << "replaced" << true << true << "a write was cut off, and the file was replaced since; it was left as it is"
+        << false;
     QTest::newRow("photo gone") << "gone"
                                 << "new"
-                                << "gone" << true << true << "a write was cut off, and the file is not there any more";
+                                << "gone" << true << true << "a write was cut off, and the file is not there any more"
+                                << false;
+    QTest::newRow("copy back cut off in the middle, photo loaded through a link")
+        << "mixed"
+        << "new"
+        << "old" << false << false << "a write was cut off in the middle; the file was given back as it was before"
+        << true;
 }
 
 // The journal of the writes in flight tells the next start what the photo was before the write; from it and the
@@ -1287,6 +1299,7 @@ void tst_gps_edit::write_cut_off_settled_at_the_next_start()
     QFETCH(bool, temporary_kept);
     QFETCH(bool, copy_kept);
     QFETCH(QString, told);
+    QFETCH(bool, linked);
     const QString path = prepare("settled.jpg", QString(), {"-DateTimeOriginal=2020:05:01 10:00:00"});
     QVERIFY(!path.isEmpty());
     const QString edited_path = copy_of(path);
@@ -1298,12 +1311,17 @@ void tst_gps_edit::write_cut_off_settled_at_the_next_start()
     const QByteArray edited_bytes = file_contents(edited_path);
     QVERIFY(new_bytes.size() > old_bytes.size());
 
+    QTemporaryDir links;
+    const QString loaded = linked ? links.filePath("link.jpg") : path;
+    if (linked)
+        QVERIFY(QFile::link(path, loaded));
+
     QTemporaryDir base;
     // The program ends in the middle of the write: its copy and journal stay.
     const ended_program killed = in_child([&](child_channel& channel) {
         undo_copies copies(base.path());
         QString why;
-        const undo_record record = copy_for_write(copies, path, &why);
+        const undo_record record = copy_for_write(copies, loaded, &why);
         channel.say("why", why);
         channel.say("copy", record.copy);
         channel.say("folder", copies.folder());
@@ -1333,7 +1351,7 @@ void tst_gps_edit::write_cut_off_settled_at_the_next_start()
         QCOMPARE(settled, QStringList());
     } else {
         QCOMPARE(settled.size(), 1);
-        QVERIFY2(settled.at(0).startsWith(path + QString::fromUtf8(" \u2014 ") + told), qPrintable(settled.at(0)));
+        QVERIFY2(settled.at(0).startsWith(loaded + QString::fromUtf8(" \u2014 ") + told), qPrintable(settled.at(0)));
     }
     if (photo_after == "gone")
         QVERIFY(!QFileInfo::exists(path));
@@ -1354,6 +1372,8 @@ void tst_gps_edit::write_cut_off_settled_at_the_next_start()
         QVERIFY(QFile::remove(path + ".undo-copy"));
     }
     QFile::remove(temporary_path + ".kept");
+    QCOMPARE(QDir(links.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             linked ? QStringList{"link.jpg"} : QStringList());
     QVERIFY(!QFileInfo::exists(folder));
 }
 

@@ -513,11 +513,14 @@ void tst_gps_edit_filesystems::room_for_the_write_data()
     // The tool's temporary file goes beside the link, but the photo grows where it lies.
     QTest::newRow("through a link, no room where the photo lies: not written")
         << true << false << false << "refused" << true;
+    QTest::newRow("through a link, full after the check: renamed by the tool where the photo lies, the link kept")
+        << true << true << false << "renamed" << true;
 }
 
 // A photo whose growth crosses a page of a small tmpfs. With room for the tool's temporary file but not for the
 // photo to grow in place, the check for room refuses it; should the disk fill after the check, the tool writes
-// its new version under the photo's name as a new file, which is no other file taking its place.
+// its new version under the photo's name as a new file, which is no other file taking its place. A photo loaded
+// through a link is written where it lies: the link stays, and leads to the new version.
 void tst_gps_edit_filesystems::room_for_the_write()
 {
     QFETCH(bool, tight);
@@ -618,7 +621,7 @@ void tst_gps_edit_filesystems::room_for_the_write()
         QVERIFY(vtl::file_stamp::of(path).same_file(stamp));
     } else {
         QVERIFY(!done);
-        QCOMPARE(edit.failed(), QStringList{path});
+        QCOMPARE(edit.failed(), QStringList{loaded});
         QString told = "the metadata tool could not write it in place, for lack of room, and put its new version in "
                        "its place as a new file";
         if (twin)
@@ -628,13 +631,17 @@ void tst_gps_edit_filesystems::room_for_the_write()
     }
     if (twin)
         QVERIFY(file_contents(twin_path) == (result == "in place" ? written : before));
+    if (linked)
+        QCOMPARE(QFileInfo(loaded).symLinkTarget(), path);
 
-    QVERIFY(edit.undo(path));
+    QVERIFY(edit.undo(loaded));
     edit.finish_undo();
     QCOMPARE(edit.failed().size(), result == "in place" ? 0 : 1);
     QVERIFY(file_contents(path) == before);
     if (twin)
         QVERIFY(file_contents(twin_path) == before);
+    if (linked)
+        QCOMPARE(QFileInfo(loaded).symLinkTarget(), path);
     QVERIFY(records.empty());
     QCOMPARE(QDir(copies.folder()).entryList(QDir::Files), QStringList({"journal", "lock"}));
 }
