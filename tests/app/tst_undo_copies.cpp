@@ -277,6 +277,7 @@ private slots:
     void undo_into_a_file_of_another_owner();
     void file_given_back_already_is_let_go_unlocked();
     void file_renamed_onto_the_path_during_a_restore();
+    void copy_cut_off_by_a_kill();
 
 private:
     // A photo made with the real tool, with a long comment that keeps every version above small_file_limit; empty
@@ -975,6 +976,40 @@ void tst_undo_copies::file_renamed_onto_the_path_during_a_restore()
     }
     QVERIFY2(!renamed, "the restore had more steps than the test tries");
     QVERIFY2(copy_removed_at >= 5, qPrintable(QString::number(copy_removed_at)));
+}
+
+// The program is killed in the middle of a copy, as its size limit ends it: the photo was never written, and the
+// next start removes what there is of the copy, with its folder, and says nothing.
+void tst_undo_copies::copy_cut_off_by_a_kill()
+{
+    QTemporaryDir scratch;
+    const QString base = scratch.filePath("base");
+    const QString path = photo("cut.jpg");
+    QVERIFY(!path.isEmpty());
+    const QByteArray old_bytes = file_contents(path);
+    QVERIFY(old_bytes.size() > small_file_limit);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        auto* store = new undo_copies(base);
+        const vtl::result<vtl::locked_file> file = vtl::locked_file::open(path, vtl::locked_file::access::read);
+        if (!file || store->folder().isEmpty())
+            ::_exit(10);
+        limit_file_size(small_file_limit);
+        std::signal(SIGXFSZ, SIG_DFL);
+        static_cast<void>(store->make_copy(path, file.value()));
+        ::_exit(11);
+    }
+    QVERIFY(child > 0);
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ, qPrintable(QString::number(status)));
+    const QStringList folders = undo_folders(base);
+    QCOMPARE(folders.size(), 1);
+    QCOMPARE(QFileInfo(base + '/' + folders.at(0) + "/1").size(), small_file_limit);
+
+    QCOMPARE(undo_copies::settle_abandoned({base}), QStringList());
+    QCOMPARE(file_contents(path), old_bytes);
+    QCOMPARE(entries_of(base), QStringList());
 }
 
 void tst_undo_copies::undo_cut_off_told_from_a_later_edit_data()
