@@ -2,6 +2,8 @@
 
 #include "engine/file_paths.h"
 
+#include "vtl/in_place_write.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -197,6 +199,10 @@ vtl::result<gps_edit::prepared_write> gps_edit::prepare(const QString& path)
     if (!loaded.isEmpty() && identity_of(stamp) != loaded)
         return vtl::fail(tr("it is not the file that was loaded any more (it was replaced, or the link leads "
                             "elsewhere); not written"));
+    // Refused before its copy is made: a copy noted for the file would have a later start take that file for the
+    // tool's own leftover, and delete it.
+    if (const QString in_the_way = vtl::in_place_write::temporary_in_the_way(path); !in_the_way.isEmpty())
+        return vtl::fail(in_the_way);
     if (const vtl::status room = store.room_for_write(path, stamp); !room)
         return vtl::failure{room.reason()};
     vtl::result<undo_record> made = store.make_copy(path, locked.value());
