@@ -256,6 +256,8 @@ private slots:
     void hostile_folders_left_alone();
     void hostile_journal_lines_data();
     void hostile_journal_lines();
+    void many_copies_and_lines_read_at_once_data();
+    void many_copies_and_lines_read_at_once();
     void told_paths_shortened_data();
     void told_paths_shortened();
     void undo_without_room_changes_no_byte();
@@ -481,6 +483,11 @@ void tst_undo_copies::hostile_journal_lines_data()
     QTest::newRow("more entries than the folder holds copies")
         << QByteArray("write 1 A BEFORE\ndone 1 AFTER_A\nwrite 1 B BEFORE\ndone 1 AFTER_B\nundo\n")
         << QByteArrayList{"1"} << false << none << none;
+    // Named as if the run had made that many copies, and left as many lines, the copy would make the start read
+    // for a minute through a gigabyte of empty lines.
+    QTest::newRow("copy named 16777216, then seventeen million empty lines before the entry of a copy")
+        << QByteArray((1 << 24) + 8192, '\n') + "write 1 A BEFORE\ndone 1 AFTER_A\nundo\n"
+        << QByteArrayList{"1", "16777216"} << false << none << QStringList{"1", "16777216", "journal", "lock"};
     // Read to its end, the hole would keep the start for minutes.
     QTest::newRow("entry of a copy, then a hole of 256 GiB")
         << QByteArray("write 1 A BEFORE\ndone 1 AFTER_A\nundo\nHOLE") << QByteArrayList{"1"} << true
@@ -543,6 +550,56 @@ void tst_undo_copies::hostile_journal_lines()
     QCOMPARE(entries_of(folder), left);
     const QStringList base_left = left.isEmpty() ? QStringList{"other"} : QStringList{"other", "undo-planted"};
     QCOMPARE(entries_of(base), base_left);
+}
+
+void tst_undo_copies::many_copies_and_lines_read_at_once_data()
+{
+    QTest::addColumn<int>("copies");      // empty ones named 2, 3, ... beside copy 1, that of photo A
+    QTest::addColumn<QByteArray>("each"); // the journal's lines for each, N for its name, GONE for a path that is gone
+    QTest::addColumn<QByteArray>("then"); // the lines after them, before those of copy 1
+
+    QTest::newRow("forty thousand copies, then two and a half million write lines of a copy not there")
+        << 40000 << QByteArray("write N 78 1 2 3 4 5\n") << QByteArray("write 99999 78 1 2 3 4 5\n").repeated(2500000);
+    QTest::newRow("twenty thousand copies written, then a million undo lines")
+        << 20000 << QByteArray("write N GONE 1 2 3 4 5\ndone N 1 2 3 4 5\n") << QByteArray("undo\n").repeated(1000000);
+}
+
+// Each line of a journal costs the same, however many copies and lines came before it: with a cost that grew with
+// them, the start would settle these folders after minutes, and the child that does it is ended long before.
+void tst_undo_copies::many_copies_and_lines_read_at_once()
+{
+    QFETCH(int, copies);
+    QFETCH(QByteArray, each);
+    QFETCH(QByteArray, then);
+    QTemporaryDir scratch;
+    const QString base = scratch.filePath("base"), folder = base + "/undo-planted";
+    const QString a = photo("a.jpg");
+    QVERIFY(!a.isEmpty());
+    QByteArray copy_bytes = file_contents(a);
+    copy_bytes.replace(copy_bytes.indexOf("cccc"), 4, "COPY");
+    vtl::file_stamp before = vtl::file_stamp::of(a);
+    before.size = copy_bytes.size();
+    QByteArray journal;
+    for (int n = 2; n < copies + 2; ++n) {
+        const QByteArray name = QByteArray::number(n);
+        journal += QByteArray(each)
+                       .replace("GONE", QFile::encodeName(scratch.filePath("gone/" + name + ".jpg")).toHex())
+                       .replace('N', name);
+    }
+    journal += then + write_line("1", QFile::encodeName(a), before) + done_line("1", vtl::file_stamp::of(a)) + "undo\n";
+    QVERIFY(make_undo_folder(folder, journal, {{"1", copy_bytes}}));
+    for (int n = 2; n < copies + 2; ++n) {
+        const int fd = ::open(QFile::encodeName(folder + '/' + QString::number(n)).constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        QVERIFY(fd >= 0);
+        ::close(fd);
+    }
+
+    const child_result child = settle_in_child(base);
+    QCOMPARE(child.code, 0);
+    QVERIFY(
+        told_lines(child).contains(a + dash + "the program ended during an undo, which was finished for this file"));
+    QCOMPARE(file_contents(a), copy_bytes);
 }
 
 void tst_undo_copies::told_paths_shortened_data()
