@@ -296,7 +296,8 @@ QString undo_folder::lasting_folder(const QString& base)
 
 QString undo_folder::keep_lasting(const QByteArray& name, const QString& file)
 {
-    QString kept = vtl::file_copy::move_to_free_name(dir.get(), name, file + QStringLiteral(".undo-copy"));
+    const QString beside = file + QStringLiteral(".undo-copy");
+    QString kept = vtl::file_copy::move_to_free_name(dir.get(), name, beside, &first_free[beside]);
     if (!kept.isEmpty())
         return kept;
     const QString kept_folder = lasting_folder(lasting);
@@ -306,10 +307,10 @@ QString undo_folder::keep_lasting(const QByteArray& name, const QString& file)
     // Made with the mode the user's mask gives; only the user's own folder is taken.
     if (lasting_fd.valid() && !private_folder(lasting_fd.get()))
         ::fchmod(lasting_fd.get(), 0700);
+    const QString lasting_stem =
+        kept_folder + QLatin1Char('/') + QFileInfo(file).fileName() + QStringLiteral(".undo-copy");
     if (lasting_fd.valid() && private_folder(lasting_fd.get()))
-        kept = vtl::file_copy::move_to_free_name(dir.get(), name,
-                                                 kept_folder + QLatin1Char('/') + QFileInfo(file).fileName() +
-                                                     QStringLiteral(".undo-copy"));
+        kept = vtl::file_copy::move_to_free_name(dir.get(), name, lasting_stem, &first_free[lasting_stem]);
     return kept.isEmpty() ? copy_path(name) : kept;
 }
 

@@ -554,14 +554,19 @@ void tst_undo_copies::hostile_journal_lines()
 
 void tst_undo_copies::many_copies_and_lines_read_at_once_data()
 {
-    QTest::addColumn<int>("copies");      // empty ones named 2, 3, ... beside copy 1, that of photo A
-    QTest::addColumn<QByteArray>("each"); // the journal's lines for each, N for its name, GONE for a path that is gone
+    QTest::addColumn<int>("copies"); // empty ones named 2, 3, ... beside copy 1, that of photo A
+    // The journal's lines for each, N for its name, GONE for a path that is gone, SAME for one that is gone too, in a
+    // folder of its own under the same name as the others.
+    QTest::addColumn<QByteArray>("each");
     QTest::addColumn<QByteArray>("then"); // the lines after them, before those of copy 1
 
     QTest::newRow("forty thousand copies, then two and a half million write lines of a copy not there")
         << 40000 << QByteArray("write N 78 1 2 3 4 5\n") << QByteArray("write 99999 78 1 2 3 4 5\n").repeated(2500000);
     QTest::newRow("twenty thousand copies written, then a million undo lines")
         << 20000 << QByteArray("write N GONE 1 2 3 4 5\ndone N 1 2 3 4 5\n") << QByteArray("undo\n").repeated(1000000);
+    // Kept under the name of the file, the copies take each free name of it once, not all of them each.
+    QTest::newRow("forty thousand copies of photos that are gone, all of one name")
+        << 40000 << QByteArray("write N SAME 1 2 3 4 5\ndone N 1 2 3 4 5\n") << QByteArray();
 }
 
 // Each line of a journal costs the same, however many copies and lines came before it: with a cost that grew with
@@ -584,6 +589,7 @@ void tst_undo_copies::many_copies_and_lines_read_at_once()
         const QByteArray name = QByteArray::number(n);
         journal += QByteArray(each)
                        .replace("GONE", QFile::encodeName(scratch.filePath("gone/" + name + ".jpg")).toHex())
+                       .replace("SAME", QFile::encodeName(scratch.filePath("gone/" + name + "/photo.jpg")).toHex())
                        .replace('N', name);
     }
     journal += then + write_line("1", QFile::encodeName(a), before) + done_line("1", vtl::file_stamp::of(a)) + "undo\n";

@@ -230,19 +230,23 @@ QString move_to_free_name(const QString& from, const QString& stem)
     return move_to_free_name(AT_FDCWD, QFile::encodeName(from), stem);
 }
 
-QString move_to_free_name(int from_dir, const QByteArray& name, const QString& stem)
+QString move_to_free_name(int from_dir, const QByteArray& name, const QString& stem, int* first_free)
 {
     unique_fd folder(open_at(AT_FDCWD, QFile::encodeName(QFileInfo(stem).path()).constData(), O_RDONLY | O_DIRECTORY));
     if (!folder.valid())
         return QString();
-    for (int n = 1; n < 1000; ++n) {
+    int unused = 1;
+    int& n = first_free ? *first_free : unused;
+    for (n = std::max(n, 1); n < 1000; ++n) {
         const QString to = stem + (n > 1 ? QStringLiteral("-%1").arg(n) : QString());
         const QByteArray target = QFile::encodeName(QFileInfo(to).fileName());
         // A hard link under the new name first: unlike a rename, it never replaces a file of that name.
         if (::linkat(from_dir, name.constData(), folder.get(), target.constData(), 0) == 0) {
             ::fsync(folder.get());
-            if (::unlinkat(from_dir, name.constData(), 0) == 0)
+            if (::unlinkat(from_dir, name.constData(), 0) == 0) {
+                ++n;
                 return to;
+            }
             ::unlinkat(folder.get(), target.constData(), 0);
             return QString();
         }
@@ -255,6 +259,7 @@ QString move_to_free_name(int from_dir, const QByteArray& name, const QString& s
             return QString();
         if (copy_to_new(original.get(), folder.get(), target, true)) {
             ::unlinkat(from_dir, name.constData(), 0);
+            ++n;
             return to;
         }
         struct stat taken
