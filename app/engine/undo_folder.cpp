@@ -94,7 +94,8 @@ undo_folder::undo_folder(QString base_path, QString lasting_base, QString path, 
 vtl::result<std::unique_ptr<undo_folder>> undo_folder::create(const QString& base)
 {
     const auto no_folder = [&base] {
-        return vtl::fail(tr("no folder for its undo copy could be made in %1 (%2)").arg(base, system_error()));
+        return vtl::fail(
+            tr("no folder for its undo copy could be made in %1 (%2)").arg(shown_path(base), system_error()));
     };
     if (!QDir().mkpath(base))
         return no_folder();
@@ -218,7 +219,8 @@ vtl::result<vtl::unique_fd> undo_folder::open_copy(const QByteArray& name, qint6
                                                    const vtl::file_stamp* made) const
 {
     const auto not_whole = [this, &name] {
-        return vtl::fail(tr("its undo copy %1 is missing or was changed since it was made").arg(copy_path(name)));
+        return vtl::fail(
+            tr("its undo copy %1 is missing or was changed since it was made").arg(shown_path(copy_path(name))));
     };
     if (!undo_journal::is_copy_name(name))
         return not_whole();

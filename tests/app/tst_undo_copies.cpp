@@ -611,31 +611,49 @@ void tst_undo_copies::many_copies_and_lines_read_at_once()
 void tst_undo_copies::told_paths_shortened_data()
 {
     QTest::addColumn<QString>("name"); // of the photo the journal names, under the test's folder
+    QTest::addColumn<QString>("undo"); // the folder of the undo data, under the test's folder
+    QTest::addColumn<QString>("told");
 
-    QTest::newRow("path of four thousand characters") << QString("d/").repeated(2000) + "photo.jpg";
-    QTest::newRow("path with a line break and a tab") << QString("new\nline\t.jpg");
+    const QString moved = "it was moved or removed since it was written";
+    QTest::newRow("path of four thousand characters") << QString("d/").repeated(2000) + "photo.jpg"
+                                                      << "base" << moved;
+    QTest::newRow("path with a line break and a tab") << QString("new\nline\t.jpg") << "base" << moved;
+    QTest::newRow("undo data four thousand characters deep, with a copy of two names, asked to be undone")
+        << "photo.jpg" << QString("u/").repeated(1950) + "base"
+        << "is missing or was changed since it was made";
 }
 
 // A path read from a journal is shown on one line, and cut to a length a message can show.
 void tst_undo_copies::told_paths_shortened()
 {
     QFETCH(QString, name);
+    QFETCH(QString, undo);
+    QFETCH(QString, told);
     QTemporaryDir scratch;
-    const QString base = scratch.filePath("base");
+    const QString base = scratch.filePath(undo);
     const QString path = scratch.filePath(name);
+    const bool undone = told != "it was moved or removed since it was written";
     vtl::file_stamp stamp;
     stamp.exists = true;
     stamp.device = 1;
     stamp.inode = 2;
     stamp.size = 4;
     stamp.modified_ns = stamp.changed_ns = 1000000000;
-    QVERIFY(make_undo_folder(base + "/undo-1", write_line("1", QFile::encodeName(path), stamp) + done_line("1", stamp),
+    QVERIFY(make_undo_folder(base + "/undo-1",
+                             write_line("1", QFile::encodeName(path), stamp) + done_line("1", stamp) +
+                                 (undone ? "undo\n" : ""),
                              {{"1", "copy"}}));
+    if (undone) {
+        QVERIFY(write_file(path, "photo"));
+        QCOMPARE(::link(QFile::encodeName(base + "/undo-1/1").constData(),
+                        QFile::encodeName(scratch.filePath("second")).constData()),
+                 0);
+    }
 
-    const QStringList told = undo_copies::settle_abandoned({base});
-    QCOMPARE(told.size(), 1);
-    const QString line = told.at(0);
-    QVERIFY2(line.contains("it was moved or removed since it was written"), qPrintable(line));
+    const QStringList settled = undo_copies::settle_abandoned({base});
+    QCOMPARE(settled.size(), 1);
+    const QString line = settled.at(0);
+    QVERIFY2(line.contains(told), qPrintable(line));
     QVERIFY2(line.size() < 1200, qPrintable(line));
     for (const QChar c : line)
         QVERIFY2(c.category() != QChar::Other_Control, qPrintable(line));
