@@ -306,8 +306,11 @@ QString undo_folder::keep_lasting(const QByteArray& name, const QString& file)
     QDir().mkpath(kept_folder);
     const vtl::unique_fd lasting_fd(
         open_at(AT_FDCWD, QFile::encodeName(kept_folder).constData(), O_RDONLY | O_DIRECTORY));
-    // Made with the mode the user's mask gives; only the user's own folder is taken.
-    if (lasting_fd.valid() && !private_folder(lasting_fd.get()))
+    // Made with the mode the user's mask gives; only the user's own folder is taken, and only its mode is changed.
+    struct stat status
+    {};
+    if (lasting_fd.valid() && !private_folder(lasting_fd.get()) && ::fstat(lasting_fd.get(), &status) == 0 &&
+        status.st_uid == ::geteuid())
         ::fchmod(lasting_fd.get(), 0700);
     const QString lasting_stem =
         kept_folder + QLatin1Char('/') + QFileInfo(file).fileName() + QStringLiteral(".undo-copy");

@@ -254,6 +254,7 @@ private slots:
     void initTestCase();
     void hostile_folders_left_alone_data();
     void hostile_folders_left_alone();
+    void lasting_folder_of_another_user_left_alone();
     void hostile_journal_lines_data();
     void hostile_journal_lines();
     void many_copies_and_lines_read_at_once_data();
@@ -458,6 +459,40 @@ void tst_undo_copies::hostile_folders_left_alone()
         QCOMPARE(entries_of(base), QStringList());
     else
         QCOMPARE(tree(base), base_before);
+}
+
+// A copy that cannot lie beside its file goes to the lasting folder of the undo data only when that folder is the
+// user's own: one of another user's is neither used nor changed, and the copy stays where it is, and is named there.
+void tst_undo_copies::lasting_folder_of_another_user_left_alone()
+{
+    if (::geteuid() != 0)
+        QSKIP("only root can give a folder to another user");
+    QTemporaryDir scratch;
+    const QString base = scratch.filePath("base"), lasting = base + "/kept";
+    QVERIFY(QDir().mkpath(lasting));
+    QCOMPARE(::chmod(QFile::encodeName(lasting).constData(), 0755), 0);
+    QCOMPARE(::chown(QFile::encodeName(lasting).constData(), 65534, 65534), 0);
+    const QString gone = scratch.filePath("gone/photo.jpg");
+    vtl::file_stamp stamp;
+    stamp.exists = true;
+    stamp.device = 1;
+    stamp.inode = 2;
+    stamp.size = 4;
+    stamp.modified_ns = stamp.changed_ns = 1000000000;
+    QVERIFY(make_undo_folder(base + "/undo-1", write_line("1", QFile::encodeName(gone), stamp) + done_line("1", stamp),
+                             {{"1", "copy"}}));
+
+    QCOMPARE(undo_copies::settle_abandoned({base}),
+             QStringList{gone + dash +
+                         "it was moved or removed since it was written; the file as it was before the edit is kept "
+                         "as " +
+                         base + "/undo-1/1"});
+    QCOMPARE(file_contents(base + "/undo-1/1"), QByteArray("copy"));
+    struct stat status
+    {};
+    QCOMPARE(::stat(QFile::encodeName(lasting).constData(), &status), 0);
+    QCOMPARE(status.st_mode & 07777, mode_t(0755));
+    QCOMPARE(entries_of(lasting), QStringList());
 }
 
 void tst_undo_copies::hostile_journal_lines_data()
