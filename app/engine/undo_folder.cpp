@@ -43,6 +43,14 @@ bool owned_regular(int fd)
     return ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == ::geteuid();
 }
 
+// A journal the program made: its own regular file, with no name outside the folder that settling would append to.
+bool own_journal(int fd)
+{
+    struct stat status
+    {};
+    return ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == ::geteuid() && status.st_nlink == 1;
+}
+
 // A real folder of the user's own that no one else may enter.
 bool private_folder(int fd)
 {
@@ -149,7 +157,7 @@ undo_folder::open_abandoned(int base_fd, const QString& base, const QByteArray& 
     std::unique_ptr<undo_folder> opened(new undo_folder(base, lasting_base,
                                                         base + QLatin1Char('/') + QFile::decodeName(name),
                                                         std::move(folder), std::move(lock_file)));
-    if (journal_file.valid() && owned_regular(journal_file.get()))
+    if (journal_file.valid() && own_journal(journal_file.get()))
         opened->notes.attach(std::move(journal_file));
     return opened;
 }
@@ -167,7 +175,7 @@ QByteArray undo_folder::next_name()
 std::map<QByteArray, journal_entry> undo_folder::entries() const
 {
     const int journal_fd = notes.descriptor();
-    if (journal_fd < 0 || !owned_regular(journal_fd))
+    if (journal_fd < 0 || !own_journal(journal_fd))
         return {};
     return undo_journal::read(journal_fd, copies());
 }

@@ -372,6 +372,8 @@ void tst_undo_copies::hostile_folders_left_alone_data()
     QTest::newRow("folder the group may enter") << "mode 0750" << false << false << QString();
     QTest::newRow("folder everyone may write") << "mode 0777" << false << false << QString();
     QTest::newRow("copy that links to a private file") << "linked copy" << true << false << QString();
+    QTest::newRow("journal with a second name outside the folder")
+        << "hard linked journal" << false << false << QString();
     QTest::newRow("copy with a second name outside the folder")
         << "hard linked copy" << true << false << "is missing or was changed since it was made";
 }
@@ -416,6 +418,11 @@ void tst_undo_copies::hostile_folders_left_alone()
         const QByteArray target = QFile::encodeName(private_file), name = QFile::encodeName(folder + "/1");
         QCOMPARE(planted == "linked copy" ? ::symlink(target.constData(), name.constData())
                                           : ::link(target.constData(), name.constData()),
+                 0);
+    } else if (planted == "hard linked journal") {
+        QVERIFY(make_undo_folder(folder, journal, copy));
+        QCOMPARE(::link(QFile::encodeName(folder + "/journal").constData(),
+                        QFile::encodeName(outside + "/notes").constData()),
                  0);
     } else {
         QVERIFY(make_undo_folder(folder, journal, copy,
