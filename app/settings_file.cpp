@@ -313,6 +313,25 @@ mend_result mend(const QString& path)
     return result;
 }
 
+mend_result mend_lock(const QString& lock)
+{
+    mend_result result;
+    const QByteArray name = QFile::encodeName(lock);
+    struct stat status;
+    if (::lstat(name.constData(), &status) != 0 || (::stat(name.constData(), &status) == 0 && is_readable(status)))
+        return result;
+    const QString kept_as = free_name(lock);
+    result.result = rename_entry(lock, kept_as) ? mend_result::outcome::set_aside : mend_result::outcome::unread;
+    if (result.result == mend_result::outcome::set_aside)
+        result.kept_as = kept_as;
+    return result;
+}
+
+QStringList locks_of(const QString& path)
+{
+    return {path + QStringLiteral(".lock"), path + QStringLiteral(".lock.rmlock")};
+}
+
 chain files_read()
 {
     chain result;

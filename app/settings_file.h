@@ -44,6 +44,14 @@ mend_result check(const QString& path);
 // check leaves unread is renamed to that name as it is, a link rather than what it points to.
 mend_result mend(const QString& path);
 
+// Qt takes a lock beside a settings file as it writes it ("<path>.lock", and "<path>.lock.rmlock" to remove a stale
+// one), and waits for good on one it can neither read nor remove, or reads one without bound. Renames such an entry
+// (not a regular file once links are followed, or larger than largest_file) to a free "<lock>.bad" name, as mend does
+// with a file it must not read: set_aside with the new name, unread when it could not be renamed, otherwise healthy.
+mend_result mend_lock(const QString& lock);
+// The locks Qt may take beside the settings file.
+QStringList locks_of(const QString& path);
+
 // The files QSettings reads the program's settings from, in the order it looks a key up, as measured with Qt 5.15
 // on Linux: in the user's folder "<org>/<app>.conf", where writes go, then "<org>.conf"; then the "<org>/<app>.conf"
 // of every folder in XDG_CONFIG_DIRS (/etc/xdg when unset or empty; an empty entry stands for the root, a relative

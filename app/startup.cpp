@@ -91,8 +91,13 @@ settings_repair repair_settings()
     settings_repair repair;
     const settings_file::chain chain = settings_file::files_read();
     // A user's file can be a system one too: the system files are checked as the user's left them.
-    for (const QString& file : chain.user)
+    for (const QString& file : chain.user) {
         repair.user.push_back({file, settings_file::mend(file)});
+        for (const QString& lock : settings_file::locks_of(file))
+            if (settings_file::mend_result locked = settings_file::mend_lock(lock);
+                locked.result != settings_file::mend_result::outcome::healthy)
+                repair.user.push_back({lock, std::move(locked)});
+    }
     for (const QString& file : chain.system)
         repair.system.push_back({file, settings_file::check(file)});
     repair.user_stand_in = stand_in(chain, QSettings::UserScope, repair.user);

@@ -2,6 +2,8 @@
 
 #include "engine/file_paths.h"
 
+#include "vtl/in_place_write.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -197,6 +199,11 @@ vtl::result<gps_edit::prepared_write> gps_edit::prepare(const QString& path)
     if (!loaded.isEmpty() && identity_of(stamp) != loaded)
         return vtl::fail(tr("it is not the file that was loaded any more (it was replaced, or the link leads "
                             "elsewhere); not written"));
+    // Refused before its copy is made: a copy noted for the file would have a later start take that file for the
+    // tool's own leftover, and delete it.
+    if (const QString in_the_way = vtl::in_place_write::temporary_in_the_way(vtl::in_place_write::where_it_lies(path));
+        !in_the_way.isEmpty())
+        return vtl::fail(in_the_way);
     if (const vtl::status room = store.room_for_write(path, stamp); !room)
         return vtl::failure{room.reason()};
     vtl::result<undo_record> made = store.make_copy(path, locked.value());
@@ -259,8 +266,7 @@ bool gps_edit::edit(const QString& path, const vtl::exif_tag_map& tags)
         keep_xmp_toolkit(written, grouped->second, sets_value);
     // Written where it lies: the tool's temporary file goes beside the file, and a tool that cannot write in place
     // puts its new version under the file's own name, never over a link that leads to it.
-    const QString lies = QFileInfo(path).canonicalFilePath();
-    write_failure failure = write(lies.isEmpty() ? path : lies, written, sets_value, record.before);
+    write_failure failure = write(vtl::in_place_write::where_it_lies(path), written, sets_value, record.before);
     const vtl::file_stamp now = vtl::file_stamp::of(path);
     if (failure.attempted && !now.same_file(record.before)) {
         if (failure.renamed && now.exists)

@@ -5,6 +5,7 @@
 #include "engine/undo_settling.h"
 
 #include "vtl/file_copy.h"
+#include "vtl/in_place_write.h"
 #include "vtl/locked_file.h"
 
 #include <QDir>
@@ -138,11 +139,10 @@ vtl::status undo_copies::room_for_write(const QString& path, const vtl::file_sta
         needs.push_back({folder, bytes, copy});
     };
     const QString copies = dir->path();
-    const QString own = QFileInfo(path).absolutePath();
-    const QString lies = QFileInfo(QFileInfo(path).canonicalFilePath()).absolutePath();
+    const QString lies = QFileInfo(vtl::in_place_write::where_it_lies(path)).absolutePath();
     add(copies, file.size, true);
-    add(lies.isEmpty() ? own : lies, file.size + growth_allowance, false);
-    add(lies.isEmpty() ? own : lies, growth_allowance, false);
+    add(lies, file.size + growth_allowance, false);
+    add(lies, growth_allowance, false);
     for (const need& each : needs) {
         const qint64 free = free_space(each.folder);
         if (free - each.bytes >= free_space_margin)

@@ -43,6 +43,14 @@ bool owned_regular(int fd)
     return ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == ::geteuid();
 }
 
+// A journal the program made: its own regular file, with no name outside the folder that settling would append to.
+bool own_journal(int fd)
+{
+    struct stat status
+    {};
+    return ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == ::geteuid() && status.st_nlink == 1;
+}
+
 // A real folder of the user's own that no one else may enter.
 bool private_folder(int fd)
 {
@@ -94,7 +102,8 @@ undo_folder::undo_folder(QString base_path, QString lasting_base, QString path, 
 vtl::result<std::unique_ptr<undo_folder>> undo_folder::create(const QString& base)
 {
     const auto no_folder = [&base] {
-        return vtl::fail(tr("no folder for its undo copy could be made in %1 (%2)").arg(base, system_error()));
+        return vtl::fail(
+            tr("no folder for its undo copy could be made in %1 (%2)").arg(shown_path(base), system_error()));
     };
     if (!QDir().mkpath(base))
         return no_folder();
@@ -148,7 +157,7 @@ undo_folder::open_abandoned(int base_fd, const QString& base, const QByteArray& 
     std::unique_ptr<undo_folder> opened(new undo_folder(base, lasting_base,
                                                         base + QLatin1Char('/') + QFile::decodeName(name),
                                                         std::move(folder), std::move(lock_file)));
-    if (journal_file.valid() && owned_regular(journal_file.get()))
+    if (journal_file.valid() && own_journal(journal_file.get()))
         opened->notes.attach(std::move(journal_file));
     return opened;
 }
@@ -166,7 +175,7 @@ QByteArray undo_folder::next_name()
 journal_contents undo_folder::contents() const
 {
     const int journal_fd = notes.descriptor();
-    if (journal_fd < 0 || !owned_regular(journal_fd))
+    if (journal_fd < 0 || !own_journal(journal_fd))
         return {};
     return undo_journal::read(journal_fd, copies());
 }
@@ -248,7 +257,8 @@ vtl::result<vtl::unique_fd> undo_folder::open_copy(const QByteArray& name, qint6
                                                    const vtl::file_stamp* made) const
 {
     const auto not_whole = [this, &name] {
-        return vtl::fail(tr("its undo copy %1 is missing or was changed since it was made").arg(copy_path(name)));
+        return vtl::fail(
+            tr("its undo copy %1 is missing or was changed since it was made").arg(shown_path(copy_path(name))));
     };
     if (!undo_journal::is_copy_name(name))
         return not_whole();
@@ -326,20 +336,24 @@ QString undo_folder::lasting_folder(const QString& base)
 
 QString undo_folder::keep_lasting(const QByteArray& name, const QString& file)
 {
-    QString kept = vtl::file_copy::move_to_free_name(dir.get(), name, file + QStringLiteral(".undo-copy"));
+    const QString beside = file + QStringLiteral(".undo-copy");
+    QString kept = vtl::file_copy::move_to_free_name(dir.get(), name, beside, &first_free[beside]);
     if (!kept.isEmpty())
         return kept;
     const QString kept_folder = lasting_folder(lasting);
     QDir().mkpath(kept_folder);
     const vtl::unique_fd lasting_fd(
         open_at(AT_FDCWD, QFile::encodeName(kept_folder).constData(), O_RDONLY | O_DIRECTORY));
-    // Made with the mode the user's mask gives; only the user's own folder is taken.
-    if (lasting_fd.valid() && !private_folder(lasting_fd.get()))
+    // Made with the mode the user's mask gives; only the user's own folder is taken, and only its mode is changed.
+    struct stat status
+    {};
+    if (lasting_fd.valid() && !private_folder(lasting_fd.get()) && ::fstat(lasting_fd.get(), &status) == 0 &&
+        status.st_uid == ::geteuid())
         ::fchmod(lasting_fd.get(), 0700);
+    const QString lasting_stem =
+        kept_folder + QLatin1Char('/') + QFileInfo(file).fileName() + QStringLiteral(".undo-copy");
     if (lasting_fd.valid() && private_folder(lasting_fd.get()))
-        kept = vtl::file_copy::move_to_free_name(dir.get(), name,
-                                                 kept_folder + QLatin1Char('/') + QFileInfo(file).fileName() +
-                                                     QStringLiteral(".undo-copy"));
+        kept = vtl::file_copy::move_to_free_name(dir.get(), name, lasting_stem, &first_free[lasting_stem]);
     return kept.isEmpty() ? copy_path(name) : kept;
 }
 

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <atomic>
+#include <map>
 #include <memory>
 
 // One folder of undo copies: its copies, named "1", "2", ..., its journal and its lock, which the program that
@@ -92,4 +93,7 @@ private:
     };
     QList<releasable_copy> releasable;
     QStringList kept_aside;
+    // For each name copies were kept under, the first number of it not known to be taken: copies of many files of one
+    // name try each of its free names once, not all of them for each copy.
+    std::map<QString, int> first_free;
 };

@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -169,12 +171,17 @@ journal_contents undo_journal::read(int fd, const QList<QByteArray>& copies)
     std::map<QByteArray, journal_entry> entries;
     // Copies are numbered as they are made, and each leaves a few lines: a write, its done line, an undo, a
     // restore, and a failure at each start that could not put it back.
-    // A hostile name could make that bound, and the bytes it allows, unbounded: both have a ceiling.
+    // A hostile name could make that bound, and the bytes it allows, unbounded: both have a ceiling, far above the
+    // copies of any run, that keeps the read of a hostile journal to a second or so.
     qint64 made = 0;
     for (const QByteArray& name : copies)
-        made = std::max(made, std::min(name.toLongLong(), qint64(1) << 24));
+        made = std::max(made, std::min(name.toLongLong(), qint64(1) << 18));
     const qint64 most_lines = made * 64 + 4096;
     const qint64 most_bytes = std::min(most_lines * (longest_line + 1), qint64(1) << 30);
+    const std::set<QByteArray> present(copies.begin(), copies.end());
+    // The entries done and not yet put back, which the next undo line asks to undo: each line costs the same
+    // however many entries and undo lines came before it.
+    std::vector<journal_entry*> undoable;
     qint64 lines = 0;
     int writes = 0;
     // Whether every line is one the program writes, and the highest copy a write line names.
@@ -186,9 +193,10 @@ journal_contents undo_journal::read(int fd, const QList<QByteArray>& copies)
         const QList<QByteArray> fields = line.split(' ');
         const QByteArray& step = fields[0];
         if (step == "undo" && fields.size() == 1) {
-            for (auto& [name, entry] : entries)
-                if (entry.after.exists && entry.restore == journal_entry::restore_state::none)
-                    entry.undo_asked = true;
+            for (journal_entry* entry : undoable)
+                if (entry->after.exists && entry->restore == journal_entry::restore_state::none)
+                    entry->undo_asked = true;
+            undoable.clear();
             return true;
         }
         all_known = all_known && fields.size() >= 2 && is_copy_name(fields[1]);
@@ -197,7 +205,7 @@ journal_contents undo_journal::read(int fd, const QList<QByteArray>& copies)
         const QByteArray& name = fields[1];
         if (step == "write" && fields.size() == 8) {
             last_written = std::max(last_written, name.toLongLong());
-            if (!copies.contains(name))
+            if (present.count(name) == 0)
                 return true;
             if (++writes > copies.size())
                 return false;
@@ -214,6 +222,8 @@ journal_contents undo_journal::read(int fd, const QList<QByteArray>& copies)
             return true;
         journal_entry& entry = found->second;
         if (step == "done" && (fields.size() == 7 || fields.size() == 8)) {
+            if (!entry.after.exists && !entry.undo_asked && entry.restore == journal_entry::restore_state::none)
+                undoable.push_back(&entry);
             entry.after = read_stamp(fields, 2);
             entry.digest = fields.size() == 8 && fields[7].size() == 32 && is_hex(fields[7]) ? fields[7] : QByteArray();
         } else if (step == "restore" && fields.size() == 2) {

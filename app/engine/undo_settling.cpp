@@ -10,7 +10,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <iostream>
@@ -87,8 +86,7 @@ vtl::status restore_now(undo_folder& folder, const QByteArray& name, const journ
 // Where the tool puts its new version of the file: beside it where it lies, as it writes it there.
 QString tool_temporary(const QString& path)
 {
-    const QString lies = QFileInfo(path).canonicalFilePath();
-    return vtl::in_place_write::temporary_path(lies.isEmpty() ? path : lies);
+    return vtl::in_place_write::temporary_path(vtl::in_place_write::where_it_lies(path));
 }
 
 // When the copy was made; the tool begins its write only after it. Without a whole copy nothing tells.

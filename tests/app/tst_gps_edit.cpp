@@ -343,6 +343,7 @@ private slots:
     void file_replaced_during_the_write();
     void own_file_under_the_tool_temporary_name_left_alone_data();
     void own_file_under_the_tool_temporary_name_left_alone();
+    void own_file_under_the_tool_temporary_name_outlives_a_kill();
     void checked_open_refuses_what_took_the_path_data();
     void checked_open_refuses_what_took_the_path();
     void no_regular_file_at_the_path_after_the_write_data();
@@ -2142,6 +2143,51 @@ void tst_gps_edit::two_programs_sync_the_same_files()
             at_start[file] = file_contents(file);
         }
     }
+}
+
+// The program killed while the tool writes the first file of a batch, whose copies it made ahead of the writes: the
+// file of the user's own under the tool's temporary name beside a later photo of the batch is no leftover of a
+// write, and the next start leaves it, and that photo, alone. The photo cut off halfway gets its copy back.
+void tst_gps_edit::own_file_under_the_tool_temporary_name_outlives_a_kill()
+{
+    QTemporaryDir folder;
+    const QString base = folder.filePath("state");
+    const QString first = folder.filePath("first.jpg"), second = folder.filePath("second.jpg");
+    const QString own = second + "_exiftool_tmp";
+    const QByteArray first_bytes(90000, 'f'), second_bytes(80000, 's'), new_bytes(60000, 'n');
+    for (const auto& [file, bytes] : {std::pair(first, first_bytes), std::pair(second, second_bytes),
+                                      std::pair(own, second_bytes), std::pair(folder.filePath("new"), new_bytes)}) {
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        QCOMPARE(out.write(bytes), qint64(bytes.size()));
+    }
+    const QString hold = folder.filePath("hold"), tool_pid = folder.filePath("tool.pid");
+    test_support::owned_process program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(scenario_variable), QString::fromLatin1(sync_scenario));
+    environment.insert("VTL_EXIFTOOL_SCRIPT", QFINDTESTDATA("../vtl/fake_exiftool.pl"));
+    environment.insert("FAKE_EXIFTOOL_MODE", "write");
+    environment.insert("FAKE_EXIFTOOL_NEW", folder.filePath("new"));
+    environment.insert("FAKE_EXIFTOOL_HOLD", hold);
+    environment.insert("FAKE_EXIFTOOL_PID", tool_pid);
+    program.setProcessEnvironment(environment);
+    program.start(QCoreApplication::applicationFilePath(), {base, "plan", "20", "30", first, second});
+    QCOMPARE(next_line(program), QByteArray("ready"));
+    QVERIFY(tell(program, "sync"));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(hold), 30000);
+    ::kill(pid_t(program.processId()), SIGKILL);
+    QVERIFY(program.waitForFinished(10000));
+    QFile pid(tool_pid);
+    if (pid.open(QIODevice::ReadOnly))
+        ::kill(pid_t(pid.readAll().trimmed().toInt()), SIGKILL);
+    QFile::remove(hold);
+
+    const QStringList told = undo_copies::settle_abandoned({base});
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told.at(0).startsWith(first), qPrintable(told.at(0)));
+    QVERIFY(file_contents(first) == first_bytes);
+    QVERIFY(file_contents(second) == second_bytes);
+    QVERIFY(file_contents(own) == second_bytes);
 }
 
 int main(int argc, char* argv[])

@@ -315,6 +315,8 @@ private slots:
     void settings_read_from_other_files();
     void settings_files_not_read_data();
     void settings_files_not_read();
+    void settings_lock_not_usable_data();
+    void settings_lock_not_usable();
     void quit_shortcut_quits_when_idle();
     void quit_waits_for_the_running_action_data();
     void quit_waits_for_the_running_action();
@@ -790,6 +792,47 @@ void tst_startup::settings_files_not_read()
     QCOMPARE(value(report, "last_image_load_path"), QStringLiteral("/photos/2023"));
     for (const QString& path : paths)
         QCOMPARE(entry(path + QStringLiteral(".bad.2")), QStringLiteral("none"));
+}
+
+void tst_startup::settings_lock_not_usable_data()
+{
+    QTest::addColumn<QString>("kind"); // of the lock beside the user's file: one of unreadable_kinds, or a link
+    for (const QString kind : {"pipe", "folder", "link to /dev/zero", "link to /nowhere"})
+        QTest::addRow("the lock beside the user's file as a %s", qPrintable(kind)) << kind;
+}
+
+// As Qt writes the user's settings file, here the order the start puts right, it locks it with a file beside it,
+// and waits for good on a lock it can neither read nor remove, or reads one without end. The start sets such a lock
+// aside as it does a settings file it must not read, says so once, and writes the file.
+void tst_startup::settings_lock_not_usable()
+{
+    QFETCH(QString, kind);
+    const QString file = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                         QStringLiteral("/Vantorel/Orbalin.conf");
+    const QString lock = file + QStringLiteral(".lock");
+    QVERIFY(write_file(file, "[General]\nsync_order=9\n"));
+    QVERIFY(make_unreadable(kind, lock));
+    const QString before = entry(lock);
+
+    // A start that waits for good is ended by the deadline of run_child.
+    const child_result first = run_child("program start");
+    QCOMPARE(first.status, QProcess::NormalExit);
+    QCOMPARE(first.code, 0);
+    QStringList report = lines(first.out);
+    QCOMPARE(value(report, "exit"), QStringLiteral("0"));
+    QCOMPARE(value(report, "sync_order"), QStringLiteral("2"));
+    QCOMPARE(report.filter(QRegularExpression(QStringLiteral("^box="))),
+             QStringList{"box=Warning: A settings file was not read, as it is not a regular file or is larger than "
+                         "any settings file the program writes. It was set aside: | " +
+                         lock + " was renamed to " + lock + ".bad"});
+    QCOMPARE(entry(lock + QStringLiteral(".bad")), before);
+    QVERIFY(lines(test_support::file_contents(file)).contains(QStringLiteral("sync_order=2")));
+
+    const child_result second = run_child("program start");
+    QCOMPARE(second.code, 0);
+    report = lines(second.out);
+    QCOMPARE(report.filter(QRegularExpression(QStringLiteral("^box="))), QStringList());
+    QCOMPARE(value(report, "sync_order"), QStringLiteral("2"));
 }
 
 void tst_startup::quit_shortcut_quits_when_idle()

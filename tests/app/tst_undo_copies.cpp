@@ -254,8 +254,11 @@ private slots:
     void initTestCase();
     void hostile_folders_left_alone_data();
     void hostile_folders_left_alone();
+    void lasting_folder_of_another_user_left_alone();
     void hostile_journal_lines_data();
     void hostile_journal_lines();
+    void many_copies_and_lines_read_at_once_data();
+    void many_copies_and_lines_read_at_once();
     void told_paths_shortened_data();
     void told_paths_shortened();
     void undo_without_room_changes_no_byte();
@@ -375,6 +378,8 @@ void tst_undo_copies::hostile_folders_left_alone_data()
     QTest::newRow("folder the group may enter") << "mode 0750" << false << false << QString();
     QTest::newRow("folder everyone may write") << "mode 0777" << false << false << QString();
     QTest::newRow("copy that links to a private file") << "linked copy" << true << false << QString();
+    QTest::newRow("journal with a second name outside the folder")
+        << "hard linked journal" << false << false << QString();
     QTest::newRow("copy with a second name outside the folder")
         << "hard linked copy" << true << false << "is missing or was changed since it was made";
 }
@@ -420,6 +425,11 @@ void tst_undo_copies::hostile_folders_left_alone()
         QCOMPARE(planted == "linked copy" ? ::symlink(target.constData(), name.constData())
                                           : ::link(target.constData(), name.constData()),
                  0);
+    } else if (planted == "hard linked journal") {
+        QVERIFY(make_undo_folder(folder, journal, copy));
+        QCOMPARE(::link(QFile::encodeName(folder + "/journal").constData(),
+                        QFile::encodeName(outside + "/notes").constData()),
+                 0);
     } else {
         QVERIFY(make_undo_folder(folder, journal, copy,
                                  planted.startsWith("mode ") ? planted.mid(5).toUInt(nullptr, 8) : 0700));
@@ -464,6 +474,40 @@ void tst_undo_copies::hostile_folders_left_alone()
         QCOMPARE(tree(base), base_before);
 }
 
+// A copy that cannot lie beside its file goes to the lasting folder of the undo data only when that folder is the
+// user's own: one of another user's is neither used nor changed, and the copy stays where it is, and is named there.
+void tst_undo_copies::lasting_folder_of_another_user_left_alone()
+{
+    if (::geteuid() != 0)
+        QSKIP("only root can give a folder to another user");
+    QTemporaryDir scratch;
+    const QString base = scratch.filePath("base"), lasting = base + "/kept";
+    QVERIFY(QDir().mkpath(lasting));
+    QCOMPARE(::chmod(QFile::encodeName(lasting).constData(), 0755), 0);
+    QCOMPARE(::chown(QFile::encodeName(lasting).constData(), 65534, 65534), 0);
+    const QString gone = scratch.filePath("gone/photo.jpg");
+    vtl::file_stamp stamp;
+    stamp.exists = true;
+    stamp.device = 1;
+    stamp.inode = 2;
+    stamp.size = 4;
+    stamp.modified_ns = stamp.changed_ns = 1000000000;
+    QVERIFY(make_undo_folder(base + "/undo-1", write_line("1", QFile::encodeName(gone), stamp) + done_line("1", stamp),
+                             {{"1", "copy"}}));
+
+    QCOMPARE(undo_copies::settle_abandoned({base}),
+             QStringList{gone + dash +
+                         "it was moved or removed since it was written; the file as it was before the edit is kept "
+                         "as " +
+                         base + "/undo-1/1"});
+    QCOMPARE(file_contents(base + "/undo-1/1"), QByteArray("copy"));
+    struct stat status
+    {};
+    QCOMPARE(::stat(QFile::encodeName(lasting).constData(), &status), 0);
+    QCOMPARE(status.st_mode & 07777, mode_t(0755));
+    QCOMPARE(entries_of(lasting), QStringList());
+}
+
 void tst_undo_copies::hostile_journal_lines_data()
 {
     // The journal, in which A and B stand for the photos' paths, BEFORE for the stamp of the copy's file when it was
@@ -501,6 +545,11 @@ void tst_undo_copies::hostile_journal_lines_data()
     QTest::newRow("copy no line names, in a journal with a line the program never writes")
         << QByteArray("write 1 A BEFORE\ndone 1 AFTER_A\nnoise\n") << QByteArrayList{"1", "2"} << false << none
         << QStringList{"2", "journal", "lock"};
+    // Named as if the run had made that many copies, and left as many lines, the copy would make the start read
+    // for a minute through a gigabyte of empty lines.
+    QTest::newRow("copy named 16777216, then seventeen million empty lines before the entry of a copy")
+        << QByteArray((1 << 24) + 8192, '\n') + "write 1 A BEFORE\ndone 1 AFTER_A\nundo\n"
+        << QByteArrayList{"1", "16777216"} << false << none << QStringList{"1", "16777216", "journal", "lock"};
     // Read to its end, the hole would keep the start for minutes.
     QTest::newRow("entry of a copy, then a hole of 256 GiB")
         << QByteArray("write 1 A BEFORE\ndone 1 AFTER_A\nundo\nHOLE") << QByteArrayList{"1"} << true
@@ -566,34 +615,108 @@ void tst_undo_copies::hostile_journal_lines()
     QCOMPARE(entries_of(base), base_left);
 }
 
+void tst_undo_copies::many_copies_and_lines_read_at_once_data()
+{
+    QTest::addColumn<int>("copies"); // empty ones named 2, 3, ... beside copy 1, that of photo A
+    // The journal's lines for each, N for its name, GONE for a path that is gone, SAME for one that is gone too, in a
+    // folder of its own under the same name as the others.
+    QTest::addColumn<QByteArray>("each");
+    QTest::addColumn<QByteArray>("then"); // the lines after them, before those of copy 1
+
+    QTest::newRow("forty thousand copies, then two and a half million write lines of a copy not there")
+        << 40000 << QByteArray("write N 78 1 2 3 4 5\n") << QByteArray("write 99999 78 1 2 3 4 5\n").repeated(2500000);
+    QTest::newRow("twenty thousand copies written, then a million undo lines")
+        << 20000 << QByteArray("write N GONE 1 2 3 4 5\ndone N 1 2 3 4 5\n") << QByteArray("undo\n").repeated(1000000);
+    // Kept under the name of the file, the copies take each free name of it once, not all of them each.
+    QTest::newRow("forty thousand copies of photos that are gone, all of one name")
+        << 40000 << QByteArray("write N SAME 1 2 3 4 5\ndone N 1 2 3 4 5\n") << QByteArray();
+}
+
+// Each line of a journal costs the same, however many copies and lines came before it: with a cost that grew with
+// them, the start would settle these folders after minutes, and the child that does it is ended long before.
+void tst_undo_copies::many_copies_and_lines_read_at_once()
+{
+    QFETCH(int, copies);
+    QFETCH(QByteArray, each);
+    QFETCH(QByteArray, then);
+    QTemporaryDir scratch;
+    const QString base = scratch.filePath("base"), folder = base + "/undo-planted";
+    const QString a = photo("a.jpg");
+    QVERIFY(!a.isEmpty());
+    QByteArray copy_bytes = file_contents(a);
+    copy_bytes.replace(copy_bytes.indexOf("cccc"), 4, "COPY");
+    vtl::file_stamp before = vtl::file_stamp::of(a);
+    before.size = copy_bytes.size();
+    QByteArray journal;
+    for (int n = 2; n < copies + 2; ++n) {
+        const QByteArray name = QByteArray::number(n);
+        journal += QByteArray(each)
+                       .replace("GONE", QFile::encodeName(scratch.filePath("gone/" + name + ".jpg")).toHex())
+                       .replace("SAME", QFile::encodeName(scratch.filePath("gone/" + name + "/photo.jpg")).toHex())
+                       .replace('N', name);
+    }
+    journal += then + write_line("1", QFile::encodeName(a), before) + done_line("1", vtl::file_stamp::of(a)) + "undo\n";
+    QVERIFY(make_undo_folder(folder, journal, {{"1", copy_bytes}}));
+    for (int n = 2; n < copies + 2; ++n) {
+        const int fd = ::open(QFile::encodeName(folder + '/' + QString::number(n)).constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        QVERIFY(fd >= 0);
+        ::close(fd);
+    }
+
+    const child_result child = settle_in_child(base);
+    QCOMPARE(child.code, 0);
+    QVERIFY(
+        told_lines(child).contains(a + dash + "the program ended during an undo, which was finished for this file"));
+    QCOMPARE(file_contents(a), copy_bytes);
+}
+
 void tst_undo_copies::told_paths_shortened_data()
 {
     QTest::addColumn<QString>("name"); // of the photo the journal names, under the test's folder
+    QTest::addColumn<QString>("undo"); // the folder of the undo data, under the test's folder
+    QTest::addColumn<QString>("told");
 
-    QTest::newRow("path of four thousand characters") << QString("d/").repeated(2000) + "photo.jpg";
-    QTest::newRow("path with a line break and a tab") << QString("new\nline\t.jpg");
+    const QString moved = "it was moved or removed since it was written";
+    QTest::newRow("path of four thousand characters") << QString("d/").repeated(2000) + "photo.jpg"
+                                                      << "base" << moved;
+    QTest::newRow("path with a line break and a tab") << QString("new\nline\t.jpg") << "base" << moved;
+    QTest::newRow("undo data four thousand characters deep, with a copy of two names, asked to be undone")
+        << "photo.jpg" << QString("u/").repeated(1950) + "base"
+        << "is missing or was changed since it was made";
 }
 
 // A path read from a journal is shown on one line, and cut to a length a message can show.
 void tst_undo_copies::told_paths_shortened()
 {
     QFETCH(QString, name);
+    QFETCH(QString, undo);
+    QFETCH(QString, told);
     QTemporaryDir scratch;
-    const QString base = scratch.filePath("base");
+    const QString base = scratch.filePath(undo);
     const QString path = scratch.filePath(name);
+    const bool undone = told != "it was moved or removed since it was written";
     vtl::file_stamp stamp;
     stamp.exists = true;
     stamp.device = 1;
     stamp.inode = 2;
     stamp.size = 4;
     stamp.modified_ns = stamp.changed_ns = 1000000000;
-    QVERIFY(make_undo_folder(base + "/undo-1", write_line("1", QFile::encodeName(path), stamp) + done_line("1", stamp),
+    QVERIFY(make_undo_folder(base + "/undo-1",
+                             write_line("1", QFile::encodeName(path), stamp) + done_line("1", stamp) +
+                                 (undone ? "undo\n" : ""),
                              {{"1", "copy"}}));
+    if (undone) {
+        QVERIFY(write_file(path, "photo"));
+        QCOMPARE(::link(QFile::encodeName(base + "/undo-1/1").constData(),
+                        QFile::encodeName(scratch.filePath("second")).constData()),
+                 0);
+    }
 
-    const QStringList told = undo_copies::settle_abandoned({base});
-    QCOMPARE(told.size(), 1);
-    const QString line = told.at(0);
-    QVERIFY2(line.contains("it was moved or removed since it was written"), qPrintable(line));
+    const QStringList settled = undo_copies::settle_abandoned({base});
+    QCOMPARE(settled.size(), 1);
+    const QString line = settled.at(0);
+    QVERIFY2(line.contains(told), qPrintable(line));
     QVERIFY2(line.size() < 1200, qPrintable(line));
     for (const QChar c : line)
         QVERIFY2(c.category() != QChar::Other_Control, qPrintable(line));

@@ -107,10 +107,10 @@ QString numbered(const QString& stem, int n)
     return stem + (n > 1 ? QStringLiteral("-%1").arg(n) : QString());
 }
 
-// Moves the file across file systems to the first free name of stem from the nth on. The copy gets its name only
-// once it is whole and on the disk: made without a name where the file system can, else under a hidden name of its
-// own, so that a move cut off never leaves a part of the file under a name that promises all of it.
-QString copy_to_free_name(int from_dir, const QByteArray& name, int folder, const QString& stem, int first)
+// Moves the file across file systems to the first free name of stem from the nth on, and leaves n past it. The copy
+// gets its name only once it is whole and on the disk: made without a name where the file system can, else under a
+// hidden name of its own, so that a move cut off never leaves a part of the file under a name that promises all of it.
+QString copy_to_free_name(int from_dir, const QByteArray& name, int folder, const QString& stem, int& n)
 {
     const unique_fd original(open_at(from_dir, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK));
     const qint64 size = original.valid() ? size_of(original.get()) : -1;
@@ -129,7 +129,7 @@ QString copy_to_free_name(int from_dir, const QByteArray& name, int folder, cons
     const bool whole =
         copy_bytes(original.get(), copy.get(), size) && size_of(copy.get()) == size && ::fdatasync(copy.get()) == 0;
     const QByteArray unnamed = "/proc/self/fd/" + QByteArray::number(copy.get());
-    for (int n = first; whole && n < 1000; ++n) {
+    for (; whole && n < 1000; ++n) {
         const QString to = numbered(stem, n);
         const QByteArray target = QFile::encodeName(QFileInfo(to).fileName());
         const int named = hidden.isEmpty()
@@ -138,6 +138,7 @@ QString copy_to_free_name(int from_dir, const QByteArray& name, int folder, cons
         if (named == 0) {
             ::fsync(folder);
             ::unlinkat(from_dir, name.constData(), 0);
+            ++n;
             return to;
         }
         if (errno != EEXIST)
@@ -282,19 +283,23 @@ QString move_to_free_name(const QString& from, const QString& stem)
     return move_to_free_name(AT_FDCWD, QFile::encodeName(from), stem);
 }
 
-QString move_to_free_name(int from_dir, const QByteArray& name, const QString& stem)
+QString move_to_free_name(int from_dir, const QByteArray& name, const QString& stem, int* first_free)
 {
     unique_fd folder(open_at(AT_FDCWD, QFile::encodeName(QFileInfo(stem).path()).constData(), O_RDONLY | O_DIRECTORY));
     if (!folder.valid())
         return QString();
-    for (int n = 1; n < 1000; ++n) {
+    int unused = 1;
+    int& n = first_free ? *first_free : unused;
+    for (n = std::max(n, 1); n < 1000; ++n) {
         const QString to = numbered(stem, n);
         const QByteArray target = QFile::encodeName(QFileInfo(to).fileName());
         // A hard link under the new name first: unlike a rename, it never replaces a file of that name.
         if (::linkat(from_dir, name.constData(), folder.get(), target.constData(), 0) == 0) {
             ::fsync(folder.get());
-            if (::unlinkat(from_dir, name.constData(), 0) == 0)
+            if (::unlinkat(from_dir, name.constData(), 0) == 0) {
+                ++n;
                 return to;
+            }
             ::unlinkat(folder.get(), target.constData(), 0);
             return QString();
         }

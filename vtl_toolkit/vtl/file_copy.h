@@ -44,8 +44,10 @@ status to_disk(int fd);
 // the file is copied anew, forced to the disk and only then removed. The new path, or an empty text when it could
 // not be moved.
 QString move_to_free_name(const QString& from, const QString& stem);
-// The same for the file name in the folder open at from_dir, never through a link.
-QString move_to_free_name(int from_dir, const QByteArray& name, const QString& stem);
+// The same for the file name in the folder open at from_dir, never through a link. first_free, when given, holds
+// the number to try first (1 for the stem itself), and gets the first number not known to be taken: a caller that
+// moves many files to one stem tries each name once.
+QString move_to_free_name(int from_dir, const QByteArray& name, const QString& stem, int* first_free = nullptr);
 
 // Whether the two files hold the same bytes.
 bool same_contents(int a, int b);

@@ -33,9 +33,27 @@ QString in_place_write::temporary_path(const QString& path)
     return path + QLatin1String(suffix);
 }
 
+QString in_place_write::where_it_lies(const QString& path)
+{
+    const QString lies = QFileInfo(path).canonicalFilePath();
+    return lies.isEmpty() ? path : lies;
+}
+
 QString in_place_write::set_aside(const QString& file, const QString& label)
 {
     return file_copy::move_to_free_name(file, file + QLatin1Char('.') + label);
+}
+
+QString in_place_write::temporary_in_the_way(const QString& path)
+{
+    const QString temporary = temporary_path(path);
+    struct stat in_the_way
+    {};
+    if (lstat(QFile::encodeName(temporary).constData(), &in_the_way) != 0)
+        return QString();
+    return tr("%1 lies beside it, left by another program's write or by one that was cut off; not written, so that "
+              "neither is lost")
+        .arg(QFileInfo(temporary).fileName());
 }
 
 QString in_place_write::prepare(const file_stamp* expected)
@@ -49,12 +67,8 @@ QString in_place_write::prepare(const file_stamp* expected)
             .arg(name_bytes)
             .arg(limit - qint64(std::strlen(suffix)));
 
-    struct stat in_the_way
-    {};
-    if (lstat(QFile::encodeName(temporary).constData(), &in_the_way) == 0)
-        return tr("%1 lies beside it, left by another program's write or by one that was cut off; not written, so "
-                  "that neither is lost")
-            .arg(QFileInfo(temporary).fileName());
+    if (const QString in_the_way = temporary_in_the_way(path); !in_the_way.isEmpty())
+        return in_the_way;
 
     // Without a stamp (no such file, say) the tool says what is wrong, and nothing it leaves is touched.
     stamp = file_stamp::of(path);

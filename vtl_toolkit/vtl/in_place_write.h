@@ -25,9 +25,14 @@ public:
     explicit in_place_write(const QString& file);
 
     static QString temporary_path(const QString& path);
+    // Where the tool writes the file: where it lies, through every link to it. A file that is not there keeps
+    // its path.
+    static QString where_it_lies(const QString& path);
     // Renames the file to a free name beside it, made of its name and the label; never replaces a file. The new
     // path, or an empty text when it could not be renamed.
     static QString set_aside(const QString& file, const QString& label);
+    // Why the file may not be written while a file lies under the temporary name beside it; empty when none does.
+    static QString temporary_in_the_way(const QString& path);
 
     // Checks that the tool can write the file and stamps it. Empty when the write may start, otherwise why not.
     // expected: when given, the state the file must still be in (the caller's copy of it was taken then).
