@@ -196,6 +196,15 @@ vtl::status undo_copies::force_copies()
     return dir ? dir->force() : vtl::success();
 }
 
+vtl::status undo_copies::check_copy(const undo_record& record) const
+{
+    if (!dir || record.empty())
+        return vtl::fail(tr("its undo copy is missing"));
+    const vtl::result<vtl::unique_fd> copy =
+        dir->open_copy(QFile::encodeName(name_of(record)), record.before.size, &record.copy_made);
+    return copy ? vtl::success() : vtl::failure{copy.reason()};
+}
+
 void undo_copies::written(const vtl::locked_file& file, undo_record& record)
 {
     // A file the write made smaller keeps the blocks its copy needs: putting the copy back then reserves nothing,
