@@ -260,7 +260,8 @@ vtl::result<vtl::unique_fd> undo_folder::open_copy(const QByteArray& name, qint6
         return not_whole();
     if (made) {
         const vtl::file_stamp now = vtl::file_stamp::of_descriptor(copy.get());
-        if (!now.same_file(*made) || now.modified_ns != made->modified_ns)
+        // A change in place shows in the change time, also when the size and the modification time were kept.
+        if (!now.same_file(*made) || now.modified_ns != made->modified_ns || now.changed_ns != made->changed_ns)
             return not_whole();
     }
     return copy;

@@ -877,6 +877,7 @@ void tst_undo_copies::undo_of_a_copy_cleaned_away_data()
     QTest::newRow("copy removed") << "copy";
     QTest::newRow("undo folder removed") << "folder";
     QTest::newRow("copy replaced by another file of its size") << "replaced";
+    QTest::newRow("copy changed in place, its size and times kept") << "changed";
 }
 
 // Undo of a file whose copy a cleaner took away names the copy and ends that file's undo, without a byte written.
@@ -897,10 +898,24 @@ void tst_undo_copies::undo_of_a_copy_cleaned_away()
         QVERIFY(QFile::remove(copy));
     } else if (cleaned == "folder") {
         QVERIFY(QDir(store.folder()).removeRecursively());
-    } else {
+    } else if (cleaned == "replaced") {
         QByteArray other = file_contents(copy);
         other[other.size() / 2] = char(other[other.size() / 2] ^ 1);
         QVERIFY(write_file(copy + ".other", other) && QFile::remove(copy) && QFile::rename(copy + ".other", copy));
+    } else {
+        struct stat status
+        {};
+        QCOMPARE(::stat(QFile::encodeName(copy).constData(), &status), 0);
+        // Past the tick of the copy's last change, so that the change in place shows in its change time.
+        vtl::file_stamp::of(copy).wait_until_changes_show();
+        const char zero = 0;
+        const int fd = ::open(QFile::encodeName(copy).constData(), O_WRONLY);
+        QVERIFY(fd >= 0);
+        const bool changed = ::pwrite(fd, &zero, 1, status.st_size / 2) == 1;
+        const timespec times[2] = {status.st_atim, status.st_mtim};
+        const bool timed = ::futimens(fd, times) == 0;
+        ::close(fd);
+        QVERIFY(changed && timed);
     }
     const vtl::file_stamp written = vtl::file_stamp::of(path);
 
