@@ -2,6 +2,7 @@
 
 #include "vtl/file_stamp.h"
 #include "vtl/result.h"
+#include "vtl/unique_fd.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -125,6 +126,8 @@ public:
 private:
     undo_folder* open_folder();
     QString name_of(const undo_record& record) const;
+    // The record's copy when it is whole (undo_folder::open_copy).
+    vtl::result<vtl::unique_fd> open_copy(const undo_record& record) const;
 
     const QString base;
     std::unique_ptr<undo_folder> dir;

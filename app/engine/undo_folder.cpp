@@ -163,6 +163,13 @@ QByteArray undo_folder::next_name()
     return QByteArray::number(++taken);
 }
 
+bool undo_folder::removed() const
+{
+    struct stat status
+    {};
+    return ::fstat(dir.get(), &status) == 0 && status.st_nlink == 0;
+}
+
 journal_contents undo_folder::contents() const
 {
     const int journal_fd = notes.descriptor();

@@ -270,6 +270,7 @@ private slots:
     void undo_not_noted_keeps_the_copy();
     void undo_of_a_copy_cleaned_away_data();
     void undo_of_a_copy_cleaned_away();
+    void writes_go_on_after_the_undo_folder_was_removed();
     void file_renamed_onto_the_path_during_a_restore_data();
     void undo_cut_off_told_from_a_later_edit_data();
     void undo_cut_off_told_from_a_later_edit();
@@ -927,6 +928,39 @@ void tst_undo_copies::undo_of_a_copy_cleaned_away()
     QVERIFY(record.empty());
     QCOMPARE(file_contents(path), new_bytes);
     QCOMPARE(vtl::file_stamp::of(path), written);
+}
+
+// A cleaner of the undo data that removes the folder of a running program takes its copies, whose undo is then
+// named, but not the next writes: their copies go into a new folder, under names no copy taken away had.
+void tst_undo_copies::writes_go_on_after_the_undo_folder_was_removed()
+{
+    const QString first = photo("first.jpg"), second = photo("second.jpg");
+    QVERIFY(!first.isEmpty() && !second.isEmpty());
+    const QByteArray second_before = file_contents(second);
+    const QByteArray first_synced = synced(first), second_synced = synced(second);
+    QVERIFY(!first_synced.isEmpty() && !second_synced.isEmpty());
+    QTemporaryDir base;
+    undo_copies store(base.path());
+    vtl::result<undo_record> taken_away = write_with_copy(store, first, first_synced);
+    QVERIFY2(taken_away, qPrintable(taken_away.reason()));
+    const QString removed = store.folder();
+    QVERIFY(QDir(removed).removeRecursively());
+
+    QVERIFY(store.room_for_write(second, vtl::file_stamp::of(second)));
+    vtl::result<undo_record> made = write_with_copy(store, second, second_synced);
+    QVERIFY2(made, qPrintable(made.reason()));
+    QVERIFY(store.folder() != removed);
+    QCOMPARE(QFileInfo(store.folder()).dir(), QDir(base.path()));
+    QCOMPARE(QDir(store.folder()).entryList(QDir::Files), QStringList({"2", "journal", "lock"}));
+
+    QVERIFY(store.begin_undo());
+    const vtl::status missing = store.put_back(first, taken_away.value());
+    QVERIFY(!missing && missing.reason().contains(removed + "/1"));
+    QCOMPARE(file_contents(first), first_synced);
+    QVERIFY(store.put_back(second, made.value()));
+    QVERIFY(store.finish_restores());
+    QCOMPARE(file_contents(second), second_before);
+    QCOMPARE(QDir(store.folder()).entryList(QDir::Files), QStringList({"journal", "lock"}));
 }
 
 void tst_undo_copies::file_renamed_onto_the_path_during_a_restore_data()
