@@ -257,6 +257,10 @@ bool gps_edit::edit(const QString& path, const vtl::exif_tag_map& tags)
         return fail(path, ready.reason());
     const vtl::locked_file& file = ready.value().file;
     undo_record record = std::move(ready.value().record);
+    if (const vtl::status copy = store.check_copy(record); !copy) {
+        store.forget(record);
+        return fail(path, tr("%1; not written").arg(copy.reason()));
+    }
     // A write that sets a value must change the file; one that only deletes may find nothing to delete.
     const bool sets_value =
         std::any_of(tags.begin(), tags.end(), [](const auto& tag) { return !tag.second.isEmpty(); });

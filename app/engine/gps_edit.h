@@ -43,11 +43,11 @@ public:
 
     // Locks the file, copies it and writes tags into it. False, with nothing written and no record kept, when the
     // cache could not read the file, another program is writing it, it is no longer the file that was loaded,
-    // there is no room for the write and its copy, its copy cannot be made, it changed after it was copied, or the
-    // tool would drop or repair metadata to write it; false, with no record kept, when the write fails or changes
-    // nothing. A write that changed the file keeps its record, also when the tool reported an error or was cut off
-    // after its copy back. A write that left the file damaged gives it back its copy. False, with no record kept
-    // and the copy kept beside the file, when another file took its place during the write.
+    // there is no room for the write and its copy, its copy cannot be made or was taken away before the write, it
+    // changed after it was copied, or the tool would drop or repair metadata to write it; false, with no record kept,
+    // when the write fails or changes nothing. A write that changed the file keeps its record, also when the tool
+    // reported an error or was cut off after its copy back. A write that left the file damaged gives it back its copy.
+    // False, with no record kept and the copy kept beside the file, when another file took its place during the write.
     bool edit(const QString& path, const vtl::exif_tag_map& tags);
     // The files the action is to edit, in order: their copies are then made a batch at a time, ahead of their
     // writes, and each batch is forced to the disk at once instead of file by file.

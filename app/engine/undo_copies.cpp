@@ -96,6 +96,10 @@ void undo_copies::set_free_space_probe(free_space_probe probe)
 
 undo_folder* undo_copies::open_folder()
 {
+    // The copies of a folder that was removed are gone with it, and it takes no new one: they go into a new folder.
+    std::unique_ptr<undo_folder> removed;
+    if (dir && dir->removed())
+        removed = std::move(dir);
     if (!dir) {
         auto made = undo_folder::create(base);
         if (made)
@@ -103,6 +107,8 @@ undo_folder* undo_copies::open_folder()
         else
             folder_failure = made.reason();
     }
+    if (dir && removed)
+        dir->name_after(*removed);
     return dir.get();
 }
 
@@ -114,6 +120,14 @@ QString undo_copies::folder()
 QString undo_copies::name_of(const undo_record& record) const
 {
     return QFileInfo(record.copy).fileName();
+}
+
+vtl::result<vtl::unique_fd> undo_copies::open_copy(const undo_record& record) const
+{
+    // A copy of a folder that was removed went with it; its name may stand for another copy of the folder now.
+    if (!dir || record.copy != dir->copy_path(QFile::encodeName(name_of(record))))
+        return vtl::fail(tr("its undo copy %1 is missing or was changed since it was made").arg(record.copy));
+    return dir->open_copy(QFile::encodeName(name_of(record)), record.before.size, &record.copy_made);
 }
 
 vtl::status undo_copies::room_for_write(const QString& path, const vtl::file_stamp& file)
@@ -196,6 +210,14 @@ vtl::status undo_copies::force_copies()
     return dir ? dir->force() : vtl::success();
 }
 
+vtl::status undo_copies::check_copy(const undo_record& record) const
+{
+    if (!dir || record.empty())
+        return vtl::fail(tr("its undo copy is missing"));
+    const vtl::result<vtl::unique_fd> copy = open_copy(record);
+    return copy ? vtl::success() : vtl::failure{copy.reason()};
+}
+
 void undo_copies::written(const vtl::locked_file& file, undo_record& record)
 {
     // A file the write made smaller keeps the blocks its copy needs: putting the copy back then reserves nothing,
@@ -244,7 +266,7 @@ QStringList undo_copies::let_go(records& kept)
         const vtl::result<vtl::unique_fd> file = vtl::file_copy::open_regular(path, O_RDONLY);
         bool chosen = false;
         if (file && record.undo_failed) {
-            const vtl::result<vtl::unique_fd> copy = dir->open_copy(name, record.before.size, &record.copy_made);
+            const vtl::result<vtl::unique_fd> copy = open_copy(record);
             chosen = copy && vtl::file_copy::same_contents(file.value().get(), copy.value().get());
         } else if (file && !record.doubtful) {
             chosen = undo_settling::holds_written(file.value().get(), record.after, record.digest);
@@ -282,7 +304,7 @@ vtl::status undo_copies::put_back(const QString& path, undo_record& record)
         return vtl::fail(tr("its undo copy is missing; not restored"));
     }
     const QByteArray name = QFile::encodeName(name_of(record));
-    const vtl::result<vtl::unique_fd> copy = dir->open_copy(name, record.before.size, &record.copy_made);
+    const vtl::result<vtl::unique_fd> copy = open_copy(record);
     if (!copy) {
         record = undo_record();
         return vtl::fail(tr("%1; not restored").arg(copy.reason()));
@@ -363,8 +385,7 @@ vtl::status undo_copies::put_back_into(int fd, const undo_record& record)
 {
     if (!dir || record.empty())
         return vtl::fail(tr("its undo copy is missing"));
-    const vtl::result<vtl::unique_fd> copy =
-        dir->open_copy(QFile::encodeName(name_of(record)), record.before.size, &record.copy_made);
+    const vtl::result<vtl::unique_fd> copy = open_copy(record);
     if (!copy)
         return vtl::failure{copy.reason()};
     // Opened anew for writing through the descriptor, which reaches the file whatever name it has now.
@@ -381,7 +402,7 @@ vtl::status undo_copies::put_back_into(int fd, const undo_record& record)
 
 QString undo_copies::keep_lasting(const QString& path, undo_record& record)
 {
-    if (!dir || record.empty())
+    if (!dir || record.empty() || record.copy != dir->copy_path(QFile::encodeName(name_of(record))))
         return record.copy;
     const QByteArray name = QFile::encodeName(name_of(record));
     const QString kept = dir->keep_lasting(name, path);

@@ -2,6 +2,7 @@
 
 #include "vtl/file_stamp.h"
 #include "vtl/result.h"
+#include "vtl/unique_fd.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -76,6 +77,9 @@ public:
     // disk since it was made, costs far less than a flush after each.
     vtl::result<undo_record> make_copy(const QString& path, const vtl::locked_file& file);
     vtl::status force_copies();
+    // Whether the copy is still there and as it was made: one made ahead of its write can be taken away by a cleaner
+    // of the undo data before the write comes to it.
+    vtl::status check_copy(const undo_record& record) const;
     // After a write that changed the file, open in file: notes the file as the write left it.
     void written(const vtl::locked_file& file, undo_record& record);
     // Lets the copy of each record go when its file holds the version the user chose, once that is on the disk;
@@ -122,6 +126,8 @@ public:
 private:
     undo_folder* open_folder();
     QString name_of(const undo_record& record) const;
+    // The record's copy when it is whole (undo_folder::open_copy).
+    vtl::result<vtl::unique_fd> open_copy(const undo_record& record) const;
 
     const QString base;
     std::unique_ptr<undo_folder> dir;

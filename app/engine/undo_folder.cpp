@@ -172,6 +172,13 @@ QByteArray undo_folder::next_name()
     return QByteArray::number(++taken);
 }
 
+bool undo_folder::removed() const
+{
+    struct stat status
+    {};
+    return ::fstat(dir.get(), &status) == 0 && status.st_nlink == 0;
+}
+
 journal_contents undo_folder::contents() const
 {
     const int journal_fd = notes.descriptor();
@@ -270,7 +277,8 @@ vtl::result<vtl::unique_fd> undo_folder::open_copy(const QByteArray& name, qint6
         return not_whole();
     if (made) {
         const vtl::file_stamp now = vtl::file_stamp::of_descriptor(copy.get());
-        if (!now.same_file(*made) || now.modified_ns != made->modified_ns)
+        // A change in place shows in the change time, also when the size and the modification time were kept.
+        if (!now.same_file(*made) || now.modified_ns != made->modified_ns || now.changed_ns != made->changed_ns)
             return not_whole();
     }
     return copy;

@@ -35,6 +35,10 @@ public:
 
     // A name for the next copy.
     QByteArray next_name();
+    // Names the next copies after those of the other folder, so that no name stands for copies of both.
+    void name_after(const undo_folder& other) { taken = other.taken.load(); }
+    // Whether the folder was removed, by a cleaner of the undo data, say: it takes no new file then.
+    bool removed() const;
     // What the journal holds of the copies in the folder, read within bounds (undo_journal::read).
     journal_contents contents() const;
     // The copies in the folder: regular files of the program's own names.

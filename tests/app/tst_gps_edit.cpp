@@ -328,6 +328,8 @@ private slots:
     void file_the_tool_leaves_unchanged_named();
     void files_left_unchanged_keep_no_copy();
     void files_planned_but_not_reached_keep_no_copy();
+    void copy_taken_away_before_its_write_data();
+    void copy_taken_away_before_its_write();
     void one_file_under_several_names_written_once();
     void copies_in_private_folder();
     void no_write_without_room_for_the_copy_data();
@@ -1050,6 +1052,65 @@ void tst_gps_edit::files_planned_but_not_reached_keep_no_copy()
     QCOMPARE(file_contents(changed), edited);
     QCOMPARE(QDir(copies.folder()).entryList(QDir::Files), QStringList({"journal", "lock"}));
     QVERIFY(records.empty());
+}
+
+void tst_gps_edit::copy_taken_away_before_its_write_data()
+{
+    QTest::addColumn<QString>("cleaned");
+    QTest::addColumn<QList<int>>("unwritten"); // of the second and third file
+
+    QTest::newRow("copy of the second file removed") << "copy" << QList<int>{1};
+    QTest::newRow("copy of the second file cut short") << "cut" << QList<int>{1};
+    QTest::newRow("undo folder removed") << "folder" << QList<int>{1, 2};
+}
+
+// The copies of a batch are made ahead of their writes. A cleaner of the undo data that takes one away while the
+// files before it are written leaves that file unwritten and named, never written without its copy.
+void tst_gps_edit::copy_taken_away_before_its_write()
+{
+    QFETCH(QString, cleaned);
+    QFETCH(QList<int>, unwritten);
+    std::vector<QString> paths;
+    std::vector<QByteArray> before;
+    exif_cache cache;
+    for (const char* name : {"first.jpg", "second.jpg", "third.jpg"}) {
+        paths.push_back(prepare(name, QString(), {}));
+        QVERIFY(!paths.back().isEmpty());
+        before.push_back(file_contents(paths.back()));
+        cache.load(paths.back());
+    }
+    const vtl::exif_tag_map tags = gps_edit::sync_tags(position("20", "30"), false, false);
+
+    QTemporaryDir base;
+    undo_copies copies(base.path());
+    gps_edit::undo_records records;
+    gps_edit edit(cache, records, copies);
+    edit.plan(paths);
+    QVERIFY(edit.edit(paths[0], tags));
+    const QString folder = copies.folder();
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList({"1", "2", "3", "journal", "lock"}));
+    if (cleaned == "copy")
+        QVERIFY(QFile::remove(folder + "/2"));
+    else if (cleaned == "cut")
+        QCOMPARE(::truncate(QFile::encodeName(folder + "/2").constData(), 100), 0);
+    else
+        QVERIFY(QDir(folder).removeRecursively());
+    for (std::size_t i = 1; i < paths.size(); ++i)
+        QCOMPARE(edit.edit(paths[i], tags), !unwritten.contains(int(i)));
+    edit.finish();
+
+    QStringList named, reasons;
+    for (const int i : unwritten) {
+        named << paths[std::size_t(i)];
+        reasons << "its undo copy " + folder + QLatin1Char('/') + QString::number(i + 1) +
+                       " is missing or was changed since it was made; not written";
+    }
+    QCOMPARE(edit.failed(), named);
+    QCOMPARE(edit.reasons(), reasons);
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        QCOMPARE(file_contents(paths[i]) == before[i], unwritten.contains(int(i)));
+        QCOMPARE(records.count(paths[i]), std::size_t(unwritten.contains(int(i)) ? 0 : 1));
+    }
 }
 
 // A photo loaded under its name, a link to it and a second hard link is written once, under the first name; the

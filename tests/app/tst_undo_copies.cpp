@@ -273,6 +273,7 @@ private slots:
     void undo_not_noted_keeps_the_copy();
     void undo_of_a_copy_cleaned_away_data();
     void undo_of_a_copy_cleaned_away();
+    void writes_go_on_after_the_undo_folder_was_removed();
     void file_renamed_onto_the_path_during_a_restore_data();
     void undo_cut_off_told_from_a_later_edit_data();
     void undo_cut_off_told_from_a_later_edit();
@@ -1000,6 +1001,7 @@ void tst_undo_copies::undo_of_a_copy_cleaned_away_data()
     QTest::newRow("copy removed") << "copy";
     QTest::newRow("undo folder removed") << "folder";
     QTest::newRow("copy replaced by another file of its size") << "replaced";
+    QTest::newRow("copy changed in place, its size and times kept") << "changed";
 }
 
 // Undo of a file whose copy a cleaner took away names the copy and ends that file's undo, without a byte written.
@@ -1020,10 +1022,24 @@ void tst_undo_copies::undo_of_a_copy_cleaned_away()
         QVERIFY(QFile::remove(copy));
     } else if (cleaned == "folder") {
         QVERIFY(QDir(store.folder()).removeRecursively());
-    } else {
+    } else if (cleaned == "replaced") {
         QByteArray other = file_contents(copy);
         other[other.size() / 2] = char(other[other.size() / 2] ^ 1);
         QVERIFY(write_file(copy + ".other", other) && QFile::remove(copy) && QFile::rename(copy + ".other", copy));
+    } else {
+        struct stat status
+        {};
+        QCOMPARE(::stat(QFile::encodeName(copy).constData(), &status), 0);
+        // Past the tick of the copy's last change, so that the change in place shows in its change time.
+        vtl::file_stamp::of(copy).wait_until_changes_show();
+        const char zero = 0;
+        const int fd = ::open(QFile::encodeName(copy).constData(), O_WRONLY);
+        QVERIFY(fd >= 0);
+        const bool changed = ::pwrite(fd, &zero, 1, status.st_size / 2) == 1;
+        const timespec times[2] = {status.st_atim, status.st_mtim};
+        const bool timed = ::futimens(fd, times) == 0;
+        ::close(fd);
+        QVERIFY(changed && timed);
     }
     const vtl::file_stamp written = vtl::file_stamp::of(path);
 
@@ -1035,6 +1051,39 @@ void tst_undo_copies::undo_of_a_copy_cleaned_away()
     QVERIFY(record.empty());
     QCOMPARE(file_contents(path), new_bytes);
     QCOMPARE(vtl::file_stamp::of(path), written);
+}
+
+// A cleaner of the undo data that removes the folder of a running program takes its copies, whose undo is then
+// named, but not the next writes: their copies go into a new folder, under names no copy taken away had.
+void tst_undo_copies::writes_go_on_after_the_undo_folder_was_removed()
+{
+    const QString first = photo("first.jpg"), second = photo("second.jpg");
+    QVERIFY(!first.isEmpty() && !second.isEmpty());
+    const QByteArray second_before = file_contents(second);
+    const QByteArray first_synced = synced(first), second_synced = synced(second);
+    QVERIFY(!first_synced.isEmpty() && !second_synced.isEmpty());
+    QTemporaryDir base;
+    undo_copies store(base.path());
+    vtl::result<undo_record> taken_away = write_with_copy(store, first, first_synced);
+    QVERIFY2(taken_away, qPrintable(taken_away.reason()));
+    const QString removed = store.folder();
+    QVERIFY(QDir(removed).removeRecursively());
+
+    QVERIFY(store.room_for_write(second, vtl::file_stamp::of(second)));
+    vtl::result<undo_record> made = write_with_copy(store, second, second_synced);
+    QVERIFY2(made, qPrintable(made.reason()));
+    QVERIFY(store.folder() != removed);
+    QCOMPARE(QFileInfo(store.folder()).dir(), QDir(base.path()));
+    QCOMPARE(QDir(store.folder()).entryList(QDir::Files), QStringList({"2", "journal", "lock"}));
+
+    QVERIFY(store.begin_undo());
+    const vtl::status missing = store.put_back(first, taken_away.value());
+    QVERIFY(!missing && missing.reason().contains(removed + "/1"));
+    QCOMPARE(file_contents(first), first_synced);
+    QVERIFY(store.put_back(second, made.value()));
+    QVERIFY(store.finish_restores());
+    QCOMPARE(file_contents(second), second_before);
+    QCOMPARE(QDir(store.folder()).entryList(QDir::Files), QStringList({"journal", "lock"}));
 }
 
 void tst_undo_copies::file_renamed_onto_the_path_during_a_restore_data()
