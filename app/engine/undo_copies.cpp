@@ -126,7 +126,8 @@ vtl::result<vtl::unique_fd> undo_copies::open_copy(const undo_record& record) co
 {
     // A copy of a folder that was removed went with it; its name may stand for another copy of the folder now.
     if (!dir || record.copy != dir->copy_path(QFile::encodeName(name_of(record))))
-        return vtl::fail(tr("its undo copy %1 is missing or was changed since it was made").arg(record.copy));
+        return vtl::fail(
+            tr("its undo copy %1 is missing or was changed since it was made").arg(shown_path(record.copy)));
     return dir->open_copy(QFile::encodeName(name_of(record)), record.before.size, &record.copy_made);
 }
 
@@ -155,8 +156,8 @@ vtl::status undo_copies::room_for_write(const QString& path, const vtl::file_sta
     const QString copies = dir->path();
     const QString lies = QFileInfo(vtl::in_place_write::where_it_lies(path)).absolutePath();
     add(copies, file.size, true);
-    add(lies, file.size + growth_allowance, false);
-    add(lies, growth_allowance, false);
+    // The temporary file, and the growth in place of the file beside it.
+    add(lies, file.size + 2 * growth_allowance, false);
     for (const need& each : needs) {
         const qint64 free = free_space(each.folder);
         if (free - each.bytes >= free_space_margin)

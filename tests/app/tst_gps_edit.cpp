@@ -49,6 +49,8 @@ using test_support::corpus_photos;
 using test_support::file_contents;
 using test_support::gps_state;
 using test_support::misplace_ifd0;
+using test_support::non_gps_changes;
+using test_support::non_gps_lines;
 using test_support::read_only_file;
 
 gps_pos position(const QString& latitude, const QString& longitude)
@@ -84,57 +86,6 @@ vtl::exif_tag_map edit_tags(edit_kind kind, bool has_xmp_gps)
         break;
     }
     return gps_edit::removal_tags();
-}
-
-// Every tag line of the tool's plain listing ("[Group] Name : value"), duplicates counted, sorted; none of GPS,
-// of the file system and the tool, of the composite tags the tool derives, or of where a block lies in the file
-// (offsets, a JPEG's checksum of its extended XMP), which follow the layout.
-QStringList non_gps_lines(const QString& path)
-{
-    const QByteArray listing = test_support::run_tool({"-a", "-G1", "-s", "-u", path});
-    static const QRegularExpression line("^\\[([^\\]]+)\\]\\s+(\\S+)\\s*:");
-    QStringList lines;
-    for (const QByteArray& bytes : listing.split('\n')) {
-        const QString text = QString::fromUtf8(bytes);
-        const QRegularExpressionMatch match = line.match(text);
-        if (!match.hasMatch())
-            continue;
-        const QString group = match.captured(1), name = match.captured(2);
-        if (group == "File" || group == "System" || group == "ExifTool" || group == "Composite" ||
-            name.contains("GPS") || name.contains("Offset") || name.startsWith("MediaData") || name == "HasExtendedXMP")
-            continue;
-        lines << text.simplified();
-    }
-    lines.sort();
-    return lines;
-}
-
-// What a write did to tags other than GPS: lines it dropped or changed, and lines it added. A block that GPS
-// brings or takes along is no change: the tags the tool must put into a new EXIF block come and go with the GPS
-// data they were made for, and an XMP packet's toolkit name goes with the last XMP tag.
-QStringList non_gps_changes(const QStringList& before, const QStringList& after)
-{
-    QStringList lost = before, added = after;
-    for (const QString& line : before)
-        if (added.removeOne(line))
-            lost.removeOne(line);
-    const auto has_block = [](const QStringList& lines, const char* pattern) {
-        return !lines.filter(QRegularExpression(pattern)).isEmpty();
-    };
-    const auto brought_along = [&](const QString& line, const QStringList& without) {
-        static const QStringList new_block = {"XResolution", "YResolution", "ResolutionUnit", "YCbCrPositioning"};
-        if (line.startsWith("[IFD0]"))
-            return new_block.contains(line.section(' ', 1, 1)) && !has_block(without, "^\\[IFD0\\]");
-        return line.startsWith("[XMP-x] XMPToolkit") && !has_block(without, "^\\[XMP-");
-    };
-    QStringList changes;
-    for (const QString& line : lost)
-        if (!brought_along(line, after))
-            changes << "lost: " + line;
-    for (const QString& line : added)
-        if (!brought_along(line, before))
-            changes << "added: " + line;
-    return changes;
 }
 
 // Sets the seconds of the EXIF GPSLatitude of a JPEG to 0/0, a value the tool prints empty.

@@ -23,6 +23,10 @@ namespace {
 
 using test_support::file_contents;
 using test_support::gps_state;
+using test_support::non_gps_changes;
+using test_support::non_gps_lines;
+using test_support::png_crc32;
+using test_support::write_file;
 
 gps_pos position(const QString& latitude, const QString& longitude)
 {
@@ -40,53 +44,6 @@ const vtl::exif_tag_map& sync_tags()
 {
     static const vtl::exif_tag_map tags = gps_edit::sync_tags(position("47.5", "-8.25"), false, false);
     return tags;
-}
-
-// Every tag line of the tool's plain listing ("[Group] Name : value"), duplicates counted, sorted; none of GPS,
-// of the file system and the tool, of the composite tags the tool derives, or of where a block lies in the file.
-QStringList non_gps_lines(const QString& path)
-{
-    const QByteArray listing = test_support::run_tool({"-a", "-G1", "-s", "-u", path});
-    static const QRegularExpression line("^\\[([^\\]]+)\\]\\s+(\\S+)\\s*:");
-    QStringList lines;
-    for (const QByteArray& bytes : listing.split('\n')) {
-        const QString text = QString::fromUtf8(bytes);
-        const QRegularExpressionMatch match = line.match(text);
-        if (!match.hasMatch())
-            continue;
-        const QString group = match.captured(1), name = match.captured(2);
-        if (group == "File" || group == "System" || group == "ExifTool" || group == "Composite" ||
-            name.contains("GPS") || name.contains("Offset"))
-            continue;
-        lines << text.simplified();
-    }
-    lines.sort();
-    return lines;
-}
-
-// What a write did to tags other than GPS. The tags the tool must put into a new EXIF block come with the GPS data
-// they were made for, and are no change.
-QStringList non_gps_changes(const QStringList& before, const QStringList& after)
-{
-    QStringList lost = before, added = after;
-    for (const QString& line : before)
-        if (added.removeOne(line))
-            lost.removeOne(line);
-    static const QStringList new_block = {"XResolution", "YResolution", "ResolutionUnit", "YCbCrPositioning"};
-    const bool had_ifd0 = !before.filter(QRegularExpression("^\\[IFD0\\]")).isEmpty();
-    QStringList changes;
-    for (const QString& line : lost)
-        changes << "lost: " + line;
-    for (const QString& line : added)
-        if (had_ifd0 || !line.startsWith("[IFD0]") || !new_block.contains(line.section(' ', 1, 1)))
-            changes << "added: " + line;
-    return changes;
-}
-
-bool write_file(const QString& path, const QByteArray& bytes)
-{
-    QFile out(path);
-    return out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(bytes) == bytes.size();
 }
 
 // A JPEG of noise, which compresses badly: about three bytes a pixel.
@@ -265,17 +222,6 @@ bool edit_image_data(const QString& path, const vtl::file_stamp& stamp)
     return written && ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
 }
 
-quint32 crc32(const QByteArray& bytes)
-{
-    quint32 crc = 0xffffffffu;
-    for (const char byte : bytes) {
-        crc ^= quint8(byte);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
 // A PNG made with QImage, with a text chunk; the CRC of the named chunk is spoilt, and the end chunk cut off when
 // asked.
 QByteArray spoilt_png(const QByteArray& chunk, bool cut_end)
@@ -291,7 +237,7 @@ QByteArray spoilt_png(const QByteArray& chunk, bool cut_end)
         const int length = int(qFromBigEndian<quint32>(reinterpret_cast<const uchar*>(png.constData() + at)));
         if (png.mid(at + 4, 4) == chunk) {
             const int crc_at = at + 8 + length;
-            const quint32 right = crc32(png.mid(at + 4, 4 + length));
+            const quint32 right = png_crc32(png.mid(at + 4, 4 + length));
             qToBigEndian<quint32>(right ^ 0x00010000u, reinterpret_cast<uchar*>(png.data() + crc_at));
             break;
         }

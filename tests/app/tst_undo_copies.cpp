@@ -30,16 +30,11 @@ namespace {
 using test_support::limit_file_size;
 
 using test_support::file_contents;
+using test_support::write_file;
 
 const QString dash = QString::fromUtf8(" \u2014 ");
 // Below the size of every version of the photos the tests make, far above that of a journal.
 constexpr qint64 small_file_limit = 4096;
-
-bool write_file(const QString& path, const QByteArray& bytes)
-{
-    QFile out(path);
-    return out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(bytes) == bytes.size();
-}
 
 // Writes the bytes over the start of the file in place, as a copy back or a restore does; with whole, the file is
 // then cut to them, as one that ends does.

@@ -5,7 +5,9 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QString>
+#include <QStringList>
 #include <QtEndian>
 
 #include <unistd.h>
@@ -31,6 +33,75 @@ inline QByteArray file_contents(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+inline bool write_file(const QString& path, const QByteArray& bytes)
+{
+    QFile out(path);
+    return out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(bytes) == bytes.size();
+}
+
+// Every tag line of the tool's plain listing ("[Group] Name : value"), duplicates counted, sorted; none of GPS,
+// of the file system and the tool, of the composite tags the tool derives, or of where a block lies in the file
+// (offsets, a JPEG's checksum of its extended XMP), which follow the layout.
+inline QStringList non_gps_lines(const QString& path)
+{
+    const QByteArray listing = test_support::run_tool({"-a", "-G1", "-s", "-u", path});
+    static const QRegularExpression line("^\\[([^\\]]+)\\]\\s+(\\S+)\\s*:");
+    QStringList lines;
+    for (const QByteArray& bytes : listing.split('\n')) {
+        const QString text = QString::fromUtf8(bytes);
+        const QRegularExpressionMatch match = line.match(text);
+        if (!match.hasMatch())
+            continue;
+        const QString group = match.captured(1), name = match.captured(2);
+        if (group == "File" || group == "System" || group == "ExifTool" || group == "Composite" ||
+            name.contains("GPS") || name.contains("Offset") || name.startsWith("MediaData") || name == "HasExtendedXMP")
+            continue;
+        lines << text.simplified();
+    }
+    lines.sort();
+    return lines;
+}
+
+// What a write did to tags other than GPS: lines it dropped or changed, and lines it added. A block that GPS
+// brings or takes along is no change: the tags the tool must put into a new EXIF block come and go with the GPS
+// data they were made for, and an XMP packet's toolkit name goes with the last XMP tag.
+inline QStringList non_gps_changes(const QStringList& before, const QStringList& after)
+{
+    QStringList lost = before, added = after;
+    for (const QString& line : before)
+        if (added.removeOne(line))
+            lost.removeOne(line);
+    const auto has_block = [](const QStringList& lines, const char* pattern) {
+        return !lines.filter(QRegularExpression(pattern)).isEmpty();
+    };
+    const auto brought_along = [&](const QString& line, const QStringList& without) {
+        static const QStringList new_block = {"XResolution", "YResolution", "ResolutionUnit", "YCbCrPositioning"};
+        if (line.startsWith("[IFD0]"))
+            return new_block.contains(line.section(' ', 1, 1)) && !has_block(without, "^\\[IFD0\\]");
+        return line.startsWith("[XMP-x] XMPToolkit") && !has_block(without, "^\\[XMP-");
+    };
+    QStringList changes;
+    for (const QString& line : lost)
+        if (!brought_along(line, after))
+            changes << "lost: " + line;
+    for (const QString& line : added)
+        if (!brought_along(line, before))
+            changes << "added: " + line;
+    return changes;
+}
+
+// The CRC a PNG chunk ends with, of its type and data.
+inline quint32 png_crc32(const QByteArray& bytes)
+{
+    quint32 crc = 0xffffffffu;
+    for (const char byte : bytes) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
 }
 
 // Copies a corpus file to path, writable; false when the corpus or the file is missing.
@@ -83,20 +154,11 @@ inline bool make_png_with_text_after_image(const QString& path, const QByteArray
     QBuffer buffer(&png);
     if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
         return false;
-    const auto crc32 = [](const QByteArray& bytes) {
-        quint32 crc = 0xffffffffu;
-        for (const char byte : bytes) {
-            crc ^= quint8(byte);
-            for (int bit = 0; bit < 8; ++bit)
-                crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
-        }
-        return ~crc;
-    };
     const QByteArray body = "tEXt" + keyword + '\0' + text;
     QByteArray chunk(4, '\0');
     qToBigEndian<quint32>(quint32(body.size() - 4), chunk.data());
     chunk += body + QByteArray(4, '\0');
-    qToBigEndian<quint32>(crc32(body), chunk.data() + chunk.size() - 4);
+    qToBigEndian<quint32>(png_crc32(body), chunk.data() + chunk.size() - 4);
     // IEND, the last chunk, is twelve bytes long.
     png.insert(png.size() - 12, chunk);
     QFile file(path);
